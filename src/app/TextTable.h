@@ -1,0 +1,40 @@
+#pragma once
+// The 170 interface texts of text.xml, keyed tc_*. Loaded once at start-up, read-only after.
+#include <QString>
+
+enum class Tc : int {
+    title, mutex, appdata, config, exit, version, restore, ok, cancel, apply, protitle, proname,
+    str1, str2, str3, page1, page2, page3, page4, page5, page6,
+    macro_stop, macro_start, macro_list, macro_key_list, macro_auto, macro_loop, macro_loop1,
+    macro_loop2, macro_loop3,
+    macro_msg1, macro_msg2, macro_msg3, macro_msg4, macro_msg5, macro_msg6, macro_msg7, macro_msg8,
+    macro_msg9, macro_msg10, macro_msg11, macro_msg12, macro_msg13, macro_msg14, macro_msg15,
+    macro_msg16, macro_msg17, macro_msg18, macro_msg19, macro_msg20, macro_msg21, macro_msg22,
+    macro_msg23,
+    msfun, click, menu, middle, forward, back, scrollup, scrolldown, mac_def, key_off,
+    ms_str1, ms_str2, ms_str3, PL, stop, pre_media, next_media, vol_up, vol_dw, mute,
+    kbmedia_stop, kbmedia_search, kbmedia_mail, kbmedia_main, kbmedia_explore, kbmedia_cal,
+    kbmedia_refresh, kbmedia_favor, kbmedia_msel, combokey, media, combo_tips, dpi, dpiadd, dpisub,
+    dpiloop, three, fire, rgb, snipe, singlekey, windows, shift,
+    msg1, msg2, msg3, msg4, msg5, msg6, msg7, msg8, msg9, msg10, msg11, msg12, msg13, msg14, msg15,
+    msg16, msg17, msg18, msg19, msg20, msg21, msg22, msg23, msg24, msg25, msg26, msg27, msg28,
+    msg29, msg30, msg31, msg32, msg33, msg34, msg35, msg36, msg37,
+    led_mode1, led_mode2, led_mode3, led_mode4, led_mode5, led_mode6, led_mode7, led_mode8,
+    led_mode9, led_mode10, led_mode11, led_mode12, led_mode13, led_mode14, led_mode15, led_mode16,
+    led_mode17, led_mode18,
+    adv_str1, adv_str2, adv_str3, adv_str4, adv_str5, adv_str6, adv_str7, adv_str8, adv_str9,
+    adv_str10, adv_str11, adv_str12, adv_str13, adv_str14, adv_str15, adv_str16, adv_str17,
+    adv_str18, adv_str19,
+    Count
+};
+constexpr int TextCount = int(Tc::Count);
+static_assert(TextCount == 170);
+
+// The text of a key; empty until loaded or when text.xml lacks it.
+const QString &Text(Tc key);
+// The element name of a key, e.g. "tc_title".
+QString TextKeyName(Tc key);
+// Loads all texts from text.xml at path (missing or broken file: texts stay empty).
+void LoadTextTable(const QString &path);
+// Loads from bytes (used by the loader and by tests).
+void LoadTextTableFromBytes(const QByteArray &bytes);

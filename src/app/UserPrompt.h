@@ -1,0 +1,22 @@
+#pragma once
+// Plain message boxes ("Error", "Warning" ...). The core and varkelctl print them on standard
+// error; the window program installs real boxes. ShowPrompt returns once the user closed the box.
+#include <QString>
+
+enum class PromptIcon { None, Information, Warning, Error };
+
+class UserPrompt {
+public:
+    virtual ~UserPrompt() = default;
+    virtual void message(const QString &text, const QString &caption, PromptIcon icon) = 0;
+};
+
+// Prints "caption: text" on standard error.
+class StderrPrompt : public UserPrompt {
+public:
+    void message(const QString &text, const QString &caption, PromptIcon icon) override;
+};
+
+// Installs the prompt used from now on (nullptr restores the standard-error prompt).
+void SetUserPrompt(UserPrompt *prompt);
+void ShowPrompt(const QString &text, const QString &caption, PromptIcon icon = PromptIcon::None);

@@ -1,0 +1,27 @@
+#include "platform/WinMessage.h"
+
+#include <QCoreApplication>
+
+WinMessage::WinMessage(uint32_t m, uintptr_t w, intptr_t l)
+    : QEvent(eventType()), msg(m), wParam(w), lParam(l) {}
+
+QEvent::Type WinMessage::eventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+void PostWinMessage(QObject *target, uint32_t msg, uintptr_t wParam, intptr_t lParam)
+{
+    if (target)
+        QCoreApplication::postEvent(target, new WinMessage(msg, wParam, lParam));
+}
+
+intptr_t SendWinMessage(QObject *target, uint32_t msg, uintptr_t wParam, intptr_t lParam)
+{
+    if (!target)
+        return 0;
+    WinMessage message(msg, wParam, lParam);
+    QCoreApplication::sendEvent(target, &message);
+    return message.result;
+}
