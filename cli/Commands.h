@@ -1,0 +1,10 @@
+#pragma once
+// varkelctl commands. Each returns the exit status: 0 success, 1 failure, 2 usage error.
+#include <QStringList>
+
+// Loads options, layout and texts from the program folder the way the program does.
+// Messages of the loaders go to standard error.
+bool LoadProgramData();
+
+int CmdLayout(const QStringList &args);
+int CmdOptions(const QStringList &args);

@@ -1,0 +1,41 @@
+// varkelctl: the command-line tool. Reads the same option, layout and data files as the program
+// and never opens a window.
+#include "Commands.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+const char *const Usage =
+    "usage: varkelctl COMMAND [ARGS]\n"
+    "  layout [--raw]        the loaded key, LED and gesture records\n"
+    "  options               every option as loaded\n";
+
+using Command = std::function<int(const QStringList &)>;
+const std::map<QString, Command> &commands()
+{
+    static const std::map<QString, Command> table = {
+        {QStringLiteral("layout"), CmdLayout},
+        {QStringLiteral("options"), CmdOptions},
+    };
+    return table;
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    const auto it = commands().find(args.takeFirst());
+    if (it == commands().end()) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    return it->second(args);
+}
