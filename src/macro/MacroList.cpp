@@ -1,0 +1,58 @@
+#include "macro/MacroList.h"
+
+#include "macro/MacroLimits.h"
+
+MacroList &MacroList::instance()
+{
+    static MacroList list;
+    return list;
+}
+
+bool MacroList::add(const StMacro &record)
+{
+    auto *copy = new (std::nothrow) StMacro(record);
+    if (!copy)
+        return false;
+    if (!m_list.append(copy)) {
+        delete copy;
+        return false;
+    }
+    return true;
+}
+
+StMacro *MacroList::element(uint32_t id) const
+{
+    auto *node = m_list.findNode([id](const StMacro *m) { return m->MacroId == id; });
+    return node ? node->element : nullptr;
+}
+
+void MacroList::remove(const StMacro *record)
+{
+    m_list.remove(m_list.findNode([record](const StMacro *m) { return m == record; }));
+}
+
+void MacroList::clear()
+{
+    m_list.removeAll();
+}
+
+const StMacro *FindMacro(uint32_t id)
+{
+    return MacroList::instance().find(id);
+}
+
+int NextFreeBufferId(const MacroList &list)
+{
+    for (int id = 1; id <= MacroBufferCount; ++id) {
+        bool taken = false;
+        for (const StMacro *macro : list) {
+            if (macro->Macro_Buffer_ID == uint32_t(id)) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken)
+            return id;
+    }
+    return -1;
+}
