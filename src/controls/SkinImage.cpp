@@ -1,0 +1,34 @@
+#include "controls/SkinImage.h"
+
+#include "app/Folders.h"
+
+QString SkinPath(const QString &name)
+{
+    return ProgramFile(QStringLiteral("skins/") + name);
+}
+
+QImage LoadSkinImage(const QString &name)
+{
+    return LoadImageFile(SkinPath(name));
+}
+
+QImage LoadImageFile(const QString &path)
+{
+    QImage image;
+    if (path.isEmpty() || !image.load(path))
+        return {};
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage CropImage(const QImage &source, const QRect &rect)
+{
+    const QRect inside = rect.intersected(source.rect());
+    if (source.isNull() || inside.isEmpty())
+        return {};
+    return source.copy(inside);
+}
+
+QColor ColorFromRef(uint32_t colorRef, int alpha)
+{
+    return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF), alpha);
+}
