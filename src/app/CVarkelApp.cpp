@@ -1,0 +1,103 @@
+#include "app/CVarkelApp.h"
+
+#include "app/DataInit.h"
+#include "app/Folders.h"
+#include "app/Log.h"
+#include "app/Messages.h"
+#include "app/SkinCheck.h"
+#include "app/TextTable.h"
+#include "app/UserPrompt.h"
+#include "config/AppOptions.h"
+#include "platform/Paths.h"
+#include "platform/SingleInstance.h"
+#include "platform/WinMessage.h"
+#include "platform/WindowRegistry.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace {
+const char *const DefaultInstanceName = "VARKEL_TORMIN_MUTEX";
+}
+
+CVarkelApp::CVarkelApp(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+CVarkelApp::~CVarkelApp() = default;
+
+QString CVarkelApp::LaunchLine(int year, int month, int day, int hour, const QString &version)
+{
+    return QString::asprintf("Launch %04d-%d-%d:%dH, App Ver=", year, month, day, hour) + version;
+}
+
+QString CVarkelApp::InstanceName()
+{
+    return Text(Tc::mutex).isEmpty() ? QString::fromLatin1(DefaultInstanceName) : Text(Tc::mutex);
+}
+
+bool CVarkelApp::prepareDataFolder()
+{
+    const QString folder = DataFolderFor(Options().appdir);
+    SetDataFolder(folder);
+    WriteLog("Mk AppData=%s", qUtf8Printable(folder));
+    if (QFileInfo(folder).isDir())
+        return true;
+    // The parent folders are created too: on a new account ~/.local/share may not exist yet,
+    // and without the folder no profile or macro could ever be saved.
+    if (QDir().mkpath(folder))
+        return true;
+    WriteLog("CreateDirectory err=%d", errno);
+    return false;
+}
+
+bool CVarkelApp::InitInstance()
+{
+    SetProgramFolder(Paths::executableFolder());
+    LoadTextTable(ProgramFile(QStringLiteral("text.xml")));
+    if (!RunDataInitialisation(DefaultLogFilePath())) {
+        ShowPrompt(QStringLiteral("     Data Init failed.     "), QStringLiteral("Error"), PromptIcon::Error);
+        m_outcome = Outcome::DataInitFailed;
+        return false;
+    }
+    SetWindowTitle(Options().Title.isEmpty() ? Text(Tc::title) : Options().Title);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    WriteLog("--------------------------------------------------");
+    WriteLog("%s", qUtf8Printable(LaunchLine(now.date().year(), now.date().month(), now.date().day(),
+                                             now.time().hour(), Text(Tc::version))));
+
+    if (m_hooks.loadMenuLibrary)
+        m_hooks.loadMenuLibrary();
+    if (!CheckSkin()) {
+        m_outcome = Outcome::SkinRejected;
+        return false;
+    }
+    prepareDataFolder();
+
+    m_instance = std::make_unique<SingleInstance>(InstanceName());
+    const bool first = m_instance->acquire([](const QString &title, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+        PostWinMessage(WindowRegistry::find(title), msg, wParam, lParam);
+    });
+    if (!first) {
+        m_instance->sendToRunning(WindowTitle(), Msg::TrayNotify, 0, Msg::TrayRestore);
+        m_instance.reset();
+        m_outcome = Outcome::SecondInstance;
+        return false;
+    }
+    if (m_hooks.runMainDialog) {
+        m_hooks.runMainDialog();
+        m_outcome = Outcome::MainDialogClosed;
+    } else {
+        m_outcome = Outcome::ChecksPassed;
+    }
+    return false;
+}
+
+int CVarkelApp::ExitInstance()
+{
+    m_instance.reset();
+    WriteLog("Driver exit");
+    return 0;
+}

@@ -1,0 +1,132 @@
+#include "app/TextTable.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <array>
+#include <map>
+
+namespace {
+
+// Element names without their "tc_" prefix, in loading order (the order of Tc).
+constexpr const char *KeyNames[TextCount] = {
+    "title", "mutex", "appdata", "config", "exit", "version", "restore", "ok", "cancel", "apply",
+    "protitle", "proname", "str1", "str2", "str3", "page1", "page2", "page3", "page4", "page5",
+    "page6", "macro_stop", "macro_start", "macro_list", "macro_key_list", "macro_auto",
+    "macro_loop", "macro_loop1", "macro_loop2", "macro_loop3", "macro_msg1", "macro_msg2",
+    "macro_msg3", "macro_msg4", "macro_msg5", "macro_msg6", "macro_msg7", "macro_msg8",
+    "macro_msg9", "macro_msg10", "macro_msg11", "macro_msg12", "macro_msg13", "macro_msg14",
+    "macro_msg15", "macro_msg16", "macro_msg17", "macro_msg18", "macro_msg19", "macro_msg20",
+    "macro_msg21", "macro_msg22", "macro_msg23", "msfun", "click", "menu", "middle", "forward",
+    "back", "scrollup", "scrolldown", "mac_def", "key_off", "ms_str1", "ms_str2", "ms_str3", "PL",
+    "stop", "pre_media", "next_media", "vol_up", "vol_dw", "mute", "kbmedia_stop",
+    "kbmedia_search", "kbmedia_mail", "kbmedia_main", "kbmedia_explore", "kbmedia_cal",
+    "kbmedia_refresh", "kbmedia_favor", "kbmedia_msel", "combokey", "media", "combo_tips", "dpi",
+    "dpiadd", "dpisub", "dpiloop", "three", "fire", "rgb", "snipe", "singlekey", "windows",
+    "shift", "msg1", "msg2", "msg3", "msg4", "msg5", "msg6", "msg7", "msg8", "msg9", "msg10",
+    "msg11", "msg12", "msg13", "msg14", "msg15", "msg16", "msg17", "msg18", "msg19", "msg20",
+    "msg21", "msg22", "msg23", "msg24", "msg25", "msg26", "msg27", "msg28", "msg29", "msg30",
+    "msg31", "msg32", "msg33", "msg34", "msg35", "msg36", "msg37", "led_mode1", "led_mode2",
+    "led_mode3", "led_mode4", "led_mode5", "led_mode6", "led_mode7", "led_mode8", "led_mode9",
+    "led_mode10", "led_mode11", "led_mode12", "led_mode13", "led_mode14", "led_mode15",
+    "led_mode16", "led_mode17", "led_mode18", "adv_str1", "adv_str2", "adv_str3", "adv_str4",
+    "adv_str5", "adv_str6", "adv_str7", "adv_str8", "adv_str9", "adv_str10", "adv_str11",
+    "adv_str12", "adv_str13", "adv_str14", "adv_str15", "adv_str16", "adv_str17", "adv_str18",
+    "adv_str19",
+};
+
+std::array<QString, TextCount> texts;
+
+// The encoding of an XML file: byte-order mark, else the declared encoding, else UTF-8 when the
+// bytes are valid UTF-8, else Latin-1.
+QString decodeXml(const QByteArray &bytes)
+{
+    struct Bom {
+        QByteArray mark;
+        QStringConverter::Encoding encoding;
+    };
+    const Bom boms[] = {
+        {QByteArray("\xFF\xFE\x00\x00", 4), QStringConverter::Utf32LE},
+        {QByteArray("\x00\x00\xFE\xFF", 4), QStringConverter::Utf32BE},
+        {QByteArray("\xEF\xBB\xBF"), QStringConverter::Utf8},
+        {QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
+        {QByteArray("\xFE\xFF"), QStringConverter::Utf16BE},
+    };
+    for (const Bom &bom : boms) {
+        if (bytes.startsWith(bom.mark)) {
+            QStringDecoder decoder(bom.encoding);
+            return decoder.decode(bytes.mid(bom.mark.size()));
+        }
+    }
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
+    const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(200)));
+    if (match.hasMatch()) {
+        QStringDecoder decoder(match.captured(1).toLatin1().constData());
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
+// The first "config" child of each direct child of the root, by element name; a later element
+// of the same name does not count. Parsing stops at the first error, keeping what was read.
+std::map<QString, QString> readConfigTexts(const QString &xml)
+{
+    std::map<QString, QString> found;
+    QXmlStreamReader reader(xml);
+    if (!reader.readNextStartElement())
+        return found;
+    while (reader.readNextStartElement()) {
+        const QString key = reader.name().toString();
+        const bool first = found.find(key) == found.end();
+        QString text;
+        bool haveConfig = false;
+        while (reader.readNextStartElement()) {
+            if (!haveConfig && reader.name() == QLatin1String("config")) {
+                text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                haveConfig = true;
+            } else {
+                reader.skipCurrentElement();
+            }
+        }
+        if (reader.hasError())
+            break;
+        if (first)
+            found.emplace(key, text);
+    }
+    return found;
+}
+
+}  // namespace
+
+const QString &Text(Tc key)
+{
+    return texts[size_t(key)];
+}
+
+QString TextKeyName(Tc key)
+{
+    return QStringLiteral("tc_") + QLatin1String(KeyNames[int(key)]);
+}
+
+void LoadTextTableFromBytes(const QByteArray &bytes)
+{
+    const std::map<QString, QString> found = readConfigTexts(decodeXml(bytes));
+    for (int i = 0; i < TextCount; ++i) {
+        const auto it = found.find(TextKeyName(Tc(i)));
+        texts[size_t(i)] = it == found.end() ? QString() : it->second;
+    }
+}
+
+void LoadTextTable(const QString &path)
+{
+    QFile file(path);
+    LoadTextTableFromBytes(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
