@@ -1,0 +1,136 @@
+#include "SimBackend.h"
+
+#include "Support.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lowerdev {
+
+namespace {
+
+constexpr const char *NodePrefix = "sim:";
+
+class SimDevice : public Device {
+public:
+    SimDevice(std::shared_ptr<SimKeyboard> keyboard, SimRole role, std::vector<uint64_t> failingCalls,
+              int fifo)
+        : keyboard_(std::move(keyboard)), role_(role), failingCalls_(std::move(failingCalls)), fifo_(fifo)
+    {
+    }
+    ~SimDevice() override
+    {
+        if (fifo_ >= 0)
+            ::close(fifo_);
+    }
+
+    bool setFeature(const uint8_t *buffer, uint32_t length) override
+    {
+        if (length == 0)
+            return Fail(EINVAL);
+        if (SimCallFails(failingCalls_)) {
+            keyboard_->traceFailure("SET", role_, length);
+            return Fail(EIO);
+        }
+        return keyboard_->setFeature(role_, buffer, length);
+    }
+
+    bool getFeature(uint8_t *buffer, uint32_t length) override
+    {
+        if (length == 0)
+            return Fail(EINVAL);
+        if (SimCallFails(failingCalls_)) {
+            keyboard_->traceFailure("GET", role_, length);
+            return Fail(EIO);
+        }
+        return keyboard_->getFeature(role_, buffer, length);
+    }
+
+    int inputFd() const override { return fifo_; }
+
+    int readInput(uint8_t *buffer, uint32_t length) override
+    {
+        uint8_t report[5];
+        const ssize_t got = ::read(fifo_, report, sizeof report);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return 0;
+        if (got <= 0) {
+            Fail(got < 0 ? errno : ENODEV);
+            return -1;
+        }
+        const size_t copied = std::min<size_t>(size_t(got), length);
+        std::memcpy(buffer, report, copied);
+        return int(copied);
+    }
+
+private:
+    std::shared_ptr<SimKeyboard> keyboard_;
+    SimRole role_;
+    std::vector<uint64_t> failingCalls_;
+    int fifo_;
+};
+
+// Opens the input FIFO read-write, so that it never reports a hang-up when a writer leaves.
+int OpenInputFifo(const std::string &path, int &error)
+{
+    if (::mkfifo(path.c_str(), 0600) != 0 && errno != EEXIST) {
+        error = errno;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        error = errno;
+    return fd;
+}
+
+}  // namespace
+
+SimBackend::SimBackend(SimSettings settings) : settings_(std::move(settings))
+{
+    SimNoteSettings(settings_);
+}
+
+std::vector<HidNode> SimBackend::enumerate(bool log)
+{
+    const std::vector<uint8_t> &descriptor = SimReportDescriptor();
+    std::vector<HidNode> nodes;
+    for (int n = 1; n <= settings_.count; ++n) {
+        HidNode node;
+        node.node = NodePrefix + std::to_string(n);
+        node.vendorId = settings_.vendorId;
+        node.productId = settings_.productId;
+        node.product = settings_.product;
+        node.collections = ParseReportDescriptor(descriptor.data(), descriptor.size());
+        nodes.push_back(std::move(node));
+    }
+    if (log)
+        Log("lowerdev: simulated keyboards in %s: %d", settings_.folder.c_str(), settings_.count);
+    return nodes;
+}
+
+std::unique_ptr<Device> SimBackend::open(const HidNode &node, uint32_t index, bool, int &error)
+{
+    const int number = std::atoi(node.node.c_str() + std::strlen(NodePrefix));
+    const SimRole roles[] = {SimRole::Device, SimRole::Cmd, SimRole::Input};
+    if (node.node.rfind(NodePrefix, 0) != 0 || number < 1 || index >= std::size(roles)) {
+        error = ENODEV;
+        return nullptr;
+    }
+    std::shared_ptr<SimKeyboard> keyboard = SimKeyboard::get(settings_, number);
+    if (!keyboard) {
+        error = errno ? errno : EIO;
+        return nullptr;
+    }
+    int fifo = -1;
+    if (roles[index] == SimRole::Input && (fifo = OpenInputFifo(keyboard->inputFifoPath(), error)) < 0)
+        return nullptr;
+    error = 0;
+    return std::make_unique<SimDevice>(std::move(keyboard), roles[index], settings_.failingCalls, fifo);
+}
+
+}  // namespace lowerdev
+
