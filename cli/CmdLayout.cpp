@@ -6,6 +6,7 @@
 #include "config/KeyNames.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -28,19 +29,20 @@ QString describeFunction(const KeyFunc &f)
     return text;
 }
 
-QString describeKey(const KeyInfo &k)
+// Keys show their Fn layer too; LED and gesture records use only their first function.
+QString describeRecord(const KeyInfo &k, bool withFnLayer)
 {
     const KeyFunc &n = k.normal;
     QString text = QString::asprintf("rect=%d,%d,%d,%d matrix=%d ", n.left, n.top, n.right, n.bottom, n.matrixIndex);
     text += describeFunction(n);
-    if (k.fnSlot >= 0)
+    if (withFnLayer && k.fnSlot >= 0)
         text += QString::asprintf(" | fn slot=%d ", k.fnSlot) + describeFunction(k.fn);
     return text;
 }
 
 void print(const char *kind, int index, const KeyInfo &record, bool raw)
 {
-    const QString body = raw ? hexOf(record) : describeKey(record);
+    const QString body = raw ? hexOf(record) : describeRecord(record, std::strcmp(kind, "KEY") == 0);
     std::printf("%s %d %s\n", kind, index, qUtf8Printable(body));
 }
 

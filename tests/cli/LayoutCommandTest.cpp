@@ -1,0 +1,62 @@
+// varkelctl layout and options against the shipped data in the program folder.
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+struct CtlRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+CtlRun varkelctl(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VARKEL_PROGRAM_DIR "/varkelctl"), args);
+    p.waitForFinished(20000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+}  // namespace
+
+TEST(VarkelctlLayout, RawPrintsEveryRecordAsItLiesInMemory)
+{
+    const CtlRun run = varkelctl({"layout", "--raw"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    static const QRegularExpression record(QStringLiteral("^(KEY|LED|GEST) \\d+ [0-9a-f]{152}$"));
+    int keys = 0;
+    for (const QString &line : lines.mid(0, lines.size() - 2)) {
+        EXPECT_TRUE(record.match(line).hasMatch()) << line.toStdString();
+        keys += line.startsWith("KEY ");
+    }
+    EXPECT_TRUE(lines.first().startsWith("KEY 0 a0000002"));  // funid 0x020000A0, little-endian
+    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("KeyCount 104"));
+    EXPECT_EQ(lines.last(), QStringLiteral("LedKeyCount 104"));
+    EXPECT_EQ(keys, 104);
+    EXPECT_EQ(run.out.count("GEST "), 7);
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();  // the shipped files load cleanly
+}
+
+TEST(VarkelctlLayout, ReadableListingAndUsage)
+{
+    const CtlRun run = varkelctl({"layout"});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.contains("\"Esc\""));
+    EXPECT_TRUE(run.out.contains("\"Fn\""));
+    EXPECT_EQ(varkelctl({"layout", "--bogus"}).status, 2);
+    EXPECT_EQ(varkelctl({"no-such-command"}).status, 2);
+}
+
+TEST(VarkelctlOptions, PrintsEveryOptionButNeverThePassword)
+{
+    const CtlRun run = varkelctl({"options"});
+    ASSERT_EQ(run.status, 0);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.first(), QStringLiteral("Debug=0"));
+    EXPECT_TRUE(lines.contains("VID=4617"));
+    EXPECT_TRUE(lines.contains("rcKB=280,180,954,365"));
+    EXPECT_TRUE(lines.contains("PSD=(none)") || lines.contains("PSD=(set)"));
+    EXPECT_TRUE(lines.last().startsWith("LedOpt17="));
+    EXPECT_EQ(lines.size(), 49 + 17);
+}
