@@ -1,0 +1,285 @@
+#include "controls/CMsgDlg.h"
+
+#include "app/Messages.h"
+#include "app/TextTable.h"
+#include "config/AppOptions.h"
+#include "config/KeyNames.h"
+#include "controls/CreatePngButton.h"
+#include "controls/KeyEventCode.h"
+#include "controls/SkinFont.h"
+#include "controls/SkinImage.h"
+#include "macro/MacroLimits.h"
+#include "platform/WinMessage.h"
+#include "platform/WindowRegistry.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+const QString WindowCaption = QStringLiteral("VarkelMsgTopWindow");
+constexpr int MaxTextChars = 259;
+
+// Centre of size over the owner's window, or over the screen when there is no owner.
+QPoint centredOver(const QWidget *owner, const QSize &size)
+{
+    QRect area;
+    if (owner)
+        area = owner->window()->frameGeometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->geometry();
+    return {area.left() + (area.width() - size.width()) / 2,
+            area.top() + (area.height() - size.height()) / 2};
+}
+}  // namespace
+
+CMsgDlg::CMsgDlg(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint),
+      m_textFont(SkinFont(14, 400)),
+      m_editFont(SkinFont(16, 600))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setWindowTitle(WindowCaption);
+    installEventFilter(this);
+}
+
+CMsgDlg::~CMsgDlg()
+{
+    WindowRegistry::remove(this);
+}
+
+bool CMsgDlg::Initialise()
+{
+    m_background = LoadSkinImage(QStringLiteral("msg_nr.png"));
+    if (m_background.width() <= 0) {
+        done(ResultCancel);
+        return false;
+    }
+    m_icon = LoadSkinImage(QStringLiteral("msgico.png"));
+    setWindowTitle(WindowCaption);
+    WindowRegistry::add(WindowCaption, this);
+    setFixedSize(m_background.size());
+    move(centredOver(parentWidget(), m_background.size()));
+    createButtons();
+    if (m_mode >= 2 && m_mode <= 4)
+        createEditField();
+    return true;
+}
+
+int CMsgDlg::Run()
+{
+    if (!Initialise())
+        return ResultCancel;
+    return exec();
+}
+
+void CMsgDlg::createButtons()
+{
+    const AppOptions &options = Options();
+    PngButtonSetup closeSetup;
+    closeSetup.parentBackground = &m_background;
+    closeSetup.tooltip = options.BtnTips != 0;
+    closeSetup.backgroundPoint = QPoint(width() - options.MinBtnWH.x - 20, 7);
+    CreatePngButton(m_close, this, QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"),
+                    QStringLiteral("exit_ov.png"), closeSetup, closeSetup.backgroundPoint.x(),
+                    closeSetup.backgroundPoint.y());
+
+    const QPoint cancelAt(width() - options.BtnWH.x - 30, height() - options.BtnWH.y - 15);
+    const QPoint okAt = m_mode == 1 ? cancelAt : QPoint(cancelAt.x() - options.BtnWH.x - 20, cancelAt.y());
+    auto makeButton = [&](CPngBtn &button, const QPoint &at, const QString &text) {
+        PngButtonSetup setup;
+        setup.parentBackground = &m_background;
+        setup.backgroundPoint = at;
+        setup.tooltip = options.BtnTips != 0;
+        setup.text = text;
+        CreatePngButton(button, this, QStringLiteral("btn_nr.png"), QStringLiteral("btn_ov.png"),
+                        QStringLiteral("btn_nr.png"), setup, at.x(), at.y());
+    };
+    makeButton(m_ok, okAt, Text(Tc::ok));
+    makeButton(m_cancel, cancelAt, Text(Tc::cancel));
+    if (m_mode == 1)
+        m_cancel.setVisible(false);
+    connect(&m_close, &QAbstractButton::clicked, this, &CMsgDlg::onCancel);
+    connect(&m_cancel, &QAbstractButton::clicked, this, &CMsgDlg::onCancel);
+    connect(&m_ok, &QAbstractButton::clicked, this, &CMsgDlg::onOk);
+}
+
+void CMsgDlg::createEditField()
+{
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QString::number(EditControlId));
+    m_edit->setGeometry((m_background.width() - 400) / 2, 100, 400, 24);
+    m_edit->setAlignment(Qt::AlignCenter);
+    m_edit->setFont(m_editFont);
+    if (m_mode == 3) {
+        m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
+        connect(m_edit, &QLineEdit::textChanged, this, &CMsgDlg::onEditChanged);
+    }
+    if (m_mode == 4)
+        m_edit->setReadOnly(true);
+    m_edit->installEventFilter(this);
+    m_edit->setFocus();
+}
+
+void CMsgDlg::onEditChanged(const QString &text)
+{
+    static const QRegularExpression leadingZeros(QStringLiteral("^0+(?=[0-9])"));
+    QString corrected = text;
+    corrected.remove(leadingZeros);
+    if (corrected == text && text.toLongLong() > MacroMaxDelay)
+        corrected = QString::number(MacroMaxDelay);
+    if (corrected != text)
+        m_edit->setText(corrected);
+}
+
+void CMsgDlg::onOk()
+{
+    if (m_mode == 3 && m_edit)
+        m_numberResult = m_edit->text().toInt();
+    if (m_mode == 2 && m_edit) {
+        m_textResult = m_edit->text();
+        if (m_textResult.isEmpty()) {
+            done(ResultCancel);
+            return;
+        }
+    }
+    done(ResultOk);
+}
+
+void CMsgDlg::onCancel()
+{
+    m_numberResult = 0;
+    done(ResultCancel);
+}
+
+void CMsgDlg::reject()
+{
+    onCancel();
+}
+
+void CMsgDlg::captureEvent(int vk, bool release)
+{
+    const CaptureFlags flags{m_singleKey, m_noModifiers};
+    if (!CaptureKeyEvent(m_combo, SharedCaptureHistory(), vk, release, flags,
+                         std::chrono::steady_clock::now()))
+        return;
+    if (m_edit)
+        m_edit->setText(ComboLabel(m_combo.modifiers, m_combo.key, m_combo.key2));
+}
+
+bool CMsgDlg::event(QEvent *event)
+{
+    if (event->type() == WinMessage::eventType()) {
+        const auto *message = static_cast<WinMessage *>(event);
+        if (message->msg == Msg::KeyCapture && m_mode == 4) {
+            captureEvent(int(message->wParam & 0xFF), (message->lParam & 0x80) != 0);
+            return true;
+        }
+        if (message->msg == Msg::Close) {
+            onCancel();
+            return true;
+        }
+    }
+    return QDialog::event(event);
+}
+
+bool CMsgDlg::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        return handleKey(static_cast<QKeyEvent *>(event));
+    return false;
+}
+
+bool CMsgDlg::handleKey(QKeyEvent *event)
+{
+    const bool release = event->type() == QEvent::KeyRelease;
+    if (m_mode == 4) {
+        // X11 repeats a held key as release/press pairs; only the first press counts.
+        if (!event->isAutoRepeat())
+            captureEvent(VirtualKeyOfEvent(*event), release);
+        return true;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!release && (m_mode == 2 || m_mode == 3))
+            onOk();
+        return true;
+    case Qt::Key_Space:
+        // A space is text in the text prompt; elsewhere it must not press a button.
+        return m_mode != 2;
+    case Qt::Key_Escape:
+    case Qt::Key_F1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMsgDlg::Render(QPainter &painter) const
+{
+    const QRect whole(QPoint(0, 0), size());
+    painter.drawImage(whole, m_background);
+    if (m_mode == 1 && !m_icon.isNull())
+        painter.drawImage(QPoint(45, 85), m_icon);
+    painter.setFont(m_textFont);
+    painter.setPen(ColorFromRef(Options().Txt_clr));
+    const QRect captionRect(12, 9, 100, 20);
+    painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(m_caption, Qt::ElideRight, captionRect.width()));
+    if (m_message.isEmpty())
+        return;
+    const QRect messageRect = m_mode == 1 ? QRect(110, 98, 400, 20) : QRect(65, 75, 400, 20);
+    // The message may run below its rectangle onto the rest of the dialog.
+    const QRect flowRect(messageRect.topLeft(), QSize(messageRect.width(), height() - messageRect.top()));
+    painter.drawText(flowRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_message);
+}
+
+void CMsgDlg::paintEvent(QPaintEvent *)
+{
+    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    {
+        QPainter offscreen(&frame);
+        Render(offscreen);
+    }
+    QPainter(this).drawImage(0, 0, frame);
+}
+
+void CMsgDlg::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+    QDialog::mousePressEvent(event);
+}
+
+int ShowMessage(QWidget *owner, const QString &text)
+{
+    CMsgDlg dialog(owner);
+    dialog.SetMode(1);
+    dialog.SetMessageText(text);
+    return dialog.Run();
+}
+
+int AskConfirm(QWidget *owner, const QString &text)
+{
+    CMsgDlg dialog(owner);
+    dialog.SetMode(5);
+    dialog.SetMessageText(text);
+    return dialog.Run();
+}
+
+int AskText(QWidget *owner, const QString &message, QString &text)
+{
+    CMsgDlg dialog(owner);
+    dialog.SetMode(2);
+    dialog.SetMessageText(message);
+    if (dialog.Run() != CMsgDlg::ResultOk)
+        return 0;
+    text = dialog.TextResult().left(MaxTextChars);
+    return 1;
+}

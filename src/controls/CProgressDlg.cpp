@@ -1,0 +1,195 @@
+#include "controls/CProgressDlg.h"
+
+#include "app/Messages.h"
+#include "app/UserPrompt.h"
+#include "config/AppOptions.h"
+#include "controls/CreatePngButton.h"
+#include "controls/SkinFont.h"
+#include "controls/SkinImage.h"
+#include "platform/WinMessage.h"
+#include "platform/WindowRegistry.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <cstdio>
+
+const QString CProgressDlg::WindowCaption = QStringLiteral("MyProgressDlg..");
+
+int ProgressBarRightEdge(int pos, int minimum, int maximum, int barStart, int barEnd)
+{
+    if (maximum <= minimum)
+        return barStart;
+    return (pos - minimum) * (barEnd - barStart) / (maximum - minimum) + barStart;
+}
+
+CProgressDlg::CProgressDlg(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_font(SkinFont(14, 300))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setWindowTitle(WindowCaption);
+}
+
+CProgressDlg::~CProgressDlg()
+{
+    WindowRegistry::remove(this);
+}
+
+void CProgressDlg::SetImagePaths(const QString &background, const QString &bar)
+{
+    m_backgroundPath = background;
+    m_barPath = bar;
+}
+
+void CProgressDlg::SetBar(int start, int top, int end, int bottom)
+{
+    m_barStart = start;
+    m_barTop = top;
+    m_barEnd = end;
+    m_barBottom = bottom;
+}
+
+void CProgressDlg::SetText(const QString &text, const QRect &rect)
+{
+    m_text = text;
+    m_textRect = rect;
+}
+
+void CProgressDlg::SetRange(int minimum, int maximum)
+{
+    m_min = minimum;
+    m_max = maximum;
+    m_pos = minimum;
+}
+
+bool CProgressDlg::Initialise()
+{
+    m_background = LoadImageFile(m_backgroundPath);
+    m_bar = LoadImageFile(m_barPath);
+    // Registered before anything can fail, so that a worker waiting for the window finds it.
+    WindowRegistry::add(WindowCaption, this);
+    if (m_background.width() <= 0 || m_bar.width() <= 0) {
+        ShowPrompt(QStringLiteral("ProgressDlg skin loss"), QGuiApplication::applicationDisplayName(),
+                   PromptIcon::Warning);
+        PostWinMessage(this, Msg::Close);
+        return false;
+    }
+    setFixedSize(m_background.size());
+    QRect area;
+    if (parentWidget())
+        area = parentWidget()->window()->frameGeometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->geometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+
+    const AppOptions &options = Options();
+    PngButtonSetup setup;
+    setup.parentBackground = &m_background;
+    setup.backgroundPoint = QPoint(width() - options.MinBtnWH.x - 20, 10);
+    setup.tooltip = options.BtnTips != 0;
+    CreatePngButton(m_close, this, QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"),
+                    QStringLiteral("exit_ov.png"), setup, setup.backgroundPoint.x(), setup.backgroundPoint.y());
+    connect(&m_close, &QAbstractButton::clicked, this, [this] { done(ResultCancel); });
+    setWindowTitle(WindowCaption);
+    return true;
+}
+
+int CProgressDlg::Run()
+{
+    Initialise();
+    return exec();
+}
+
+void CProgressDlg::setPos(int value)
+{
+    if (m_debug)
+        std::fprintf(stderr, "CProgressDlg::OnSetPos = %d\n", value);
+    m_pos = (value >= m_min && value <= m_max) ? value : m_min;
+    repaint();
+}
+
+bool CProgressDlg::event(QEvent *event)
+{
+    if (event->type() == WinMessage::eventType()) {
+        auto *message = static_cast<WinMessage *>(event);
+        if (message->msg == Msg::ApplyProgress) {
+            setPos(int(message->wParam));
+            message->result = 1;
+            return true;
+        }
+        if (message->msg == Msg::Close) {
+            if (m_debug)
+                std::fprintf(stderr, "CProgressDlg::DestroyWindow\n");
+            done(ResultCancel);
+            return true;
+        }
+    }
+    return QDialog::event(event);
+}
+
+void CProgressDlg::reject()
+{
+    done(ResultCancel);
+}
+
+void CProgressDlg::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Space:
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CProgressDlg::keyReleaseEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Space:
+        return;
+    default:
+        QDialog::keyReleaseEvent(event);
+    }
+}
+
+void CProgressDlg::Render(QPainter &painter) const
+{
+    painter.drawImage(QRect(QPoint(0, 0), size()), m_background);
+    const int right = ProgressBarRightEdge(m_pos, m_min, m_max, m_barStart, m_barEnd);
+    if (right > 0) {
+        const QRect part(0, 0, right, height());
+        painter.drawImage(part, m_bar, part);
+    }
+    if (m_text.isEmpty())
+        return;
+    painter.setFont(m_font);
+    painter.setPen(ColorFromRef(Options().Txt_clr));
+    painter.drawText(m_textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(m_text, Qt::ElideRight, m_textRect.width()));
+}
+
+void CProgressDlg::paintEvent(QPaintEvent *)
+{
+    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    {
+        QPainter offscreen(&frame);
+        Render(offscreen);
+    }
+    QPainter(this).drawImage(0, 0, frame);
+}
+
+void CProgressDlg::mousePressEvent(QMouseEvent *event)
+{
+    if (windowHandle())
+        windowHandle()->startSystemMove();
+    QDialog::mousePressEvent(event);
+}

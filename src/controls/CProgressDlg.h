@@ -1,0 +1,59 @@
+#pragma once
+// CProgressDlg: the skinned progress window shown while the apply worker writes the keyboard.
+// The worker finds it by its caption "MyProgressDlg.." in the window registry, moves the bar
+// with message 1067 (wParam position) and ends it with close requests; both arrive as posted
+// messages, so the worker never calls the dialog directly.
+#include "controls/CPngBtn.h"
+
+#include <QDialog>
+#include <QImage>
+
+class CProgressDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int ResultCancel = 2;
+    static const QString WindowCaption;
+
+    explicit CProgressDlg(QWidget *parent = nullptr);
+    ~CProgressDlg() override;
+
+    void SetImagePaths(const QString &background, const QString &bar);
+    void SetBar(int start, int top, int end, int bottom);
+    void SetText(const QString &text, const QRect &rect);
+    void SetRange(int minimum, int maximum);
+    void SetDebugOutput(bool on) { m_debug = on; }
+
+    int Pos() const { return m_pos; }
+    // Loads the skin and places the window; false (a close request already posted) when an
+    // image is missing.
+    bool Initialise();
+    int Run();
+    void Render(QPainter &painter) const;
+    CPngBtn &CloseButton() { return m_close; }
+
+public slots:
+    void reject() override;
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void setPos(int value);
+
+    QString m_backgroundPath, m_barPath;
+    QImage m_background, m_bar;
+    CPngBtn m_close;
+    int m_min = 0, m_max = 10, m_pos = 0;
+    int m_barStart = 0, m_barEnd = 0, m_barTop = 0, m_barBottom = 0;
+    QString m_text;
+    QRect m_textRect;
+    bool m_debug = false;
+    QFont m_font;
+};
+
+// The right edge of the bar for a position: bar start at the minimum, bar end at the maximum.
+int ProgressBarRightEdge(int pos, int minimum, int maximum, int barStart, int barEnd);
