@@ -1,0 +1,129 @@
+#pragma once
+// CTreeCtrlEx: the owner-painted tree behind the macro library, the event list and the picker's
+// macro tree. Every item carries a record (kind, value, image); the control paints itself from
+// a background picture or colour, a coloured selection row, folder and item images and two text
+// colours, shows tooltips for long names, and reports clicks and the Delete key to its parent
+// as posted messages (wParam control id, lParam the item).
+#include "controls/CMyList.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QTreeWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+struct TreeItemRecord {
+    static constexpr uint32_t Leaf = 1;
+    static constexpr uint32_t Folder = 2;
+
+    QTreeWidgetItem *item = nullptr;
+    const QImage *image = nullptr;
+    bool ownsImage = false;       // the image was loaded for this item and dies with the record
+    uint32_t value = 0;           // macro id, key code or delay
+    uint32_t subtype = 0;         // the owner's item type
+    uint32_t kind = Leaf;
+    int textOffset = 0;           // pixels added to the left edge of the text
+    bool expanded = false;        // folders: toggled with every expand/collapse through the control
+};
+
+class CTreeCtrlEx : public QTreeWidget {
+    Q_OBJECT
+public:
+    static constexpr int ToolTipThreshold = 20;
+
+    explicit CTreeCtrlEx(QWidget *parent = nullptr);
+    ~CTreeCtrlEx() override;
+
+    // Becomes a visible child of parent in rect. The part of background under rect becomes the
+    // control's picture; the folder images are loaded when both paths are given.
+    void Create(QWidget *parent, int controlId, const QImage *background, const QString &openPath,
+                const QString &closePath, const QRect &rect);
+
+    // parent nullptr (or the invisible root) is the top level. Refused (nullptr) when a folder
+    // would go too deep or the parent is not a folder.
+    QTreeWidgetItem *InsertItem(QTreeWidgetItem *parent, bool select, bool folder, const QString &imagePath,
+                                const QString &text, uint32_t value, uint32_t subtype, int textOffset);
+    QTreeWidgetItem *InsertItemNear(QTreeWidgetItem *anchor, bool before, const QImage *sharedImage,
+                                    const QString &text, uint32_t value, uint32_t subtype);
+    QTreeWidgetItem *AppendItem(const QImage *sharedImage, const QString &text, uint32_t value, uint32_t subtype);
+    void DeleteItem(QTreeWidgetItem *item);
+    void DeleteAll();
+    void SetItem(QTreeWidgetItem *item, std::optional<uint32_t> value, const QString *text);
+    void ToggleExpand(QTreeWidgetItem *item);
+    TreeItemRecord *FindRecord(const QTreeWidgetItem *item) const;
+    int Depth(const QTreeWidgetItem *item) const;
+    // Calls back for each child (depth first when recursive); a true answer stops the walk and
+    // the result is true. The callback may delete the child it is given.
+    using WalkCallback = std::function<bool(QTreeWidgetItem *, TreeItemRecord *, const QString &)>;
+    bool WalkChildren(QTreeWidgetItem *item, const WalkCallback &callback, bool recursive);
+
+    QTreeWidgetItem *SelectedItem() const;
+    int ControlId() const { return m_controlId; }
+    uint32_t RecordCount() const { return m_records.count(); }
+    QString ActiveToolTip() const { return m_toolTip; }
+
+    void SetBackgroundPicture(const QImage &picture);
+    void SetBackgroundColor(const QColor &color) { m_backgroundColor = color; }
+    void SetSelectedRowColor(const QColor &color) { m_selectedRowColor = color; }
+    void SetHoverRowColor(const QColor &color) { m_hoverRowColor = color; }
+    void SetHoverHighlight(bool on) { m_hoverHighlight = on; }
+    void SetTextColors(const QColor &normal, const QColor &selected);
+    void SetFrameColor(const QColor &color) { m_frameColor = color; }
+    void SetItemHeight(int height);
+    void SetImageSize(int width, int height);
+    void SetReserveImageSpace(bool on) { m_reserveImageSpace = on; }
+    void SetMouseHandling(bool on) { m_mouseHandling = on; }
+    void SetNotifyOnlyOnChange(bool on) { m_notifyOnlyOnChange = on; }
+    void SetMaxFolderDepth(int depth) { m_maxFolderDepth = depth; }
+
+    // Paints the visible items into any painter of the viewport's size.
+    void Render(QPainter &painter) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    static void freeRecord(TreeItemRecord *record);
+    QTreeWidgetItem *addRecord(QTreeWidgetItem *item, const QImage *image, bool ownsImage, uint32_t value,
+                               uint32_t subtype, uint32_t kind, int textOffset);
+    void removeRecord(const QTreeWidgetItem *item);
+    QTreeWidgetItem *selectAt(const QPoint &point);
+    void post(uint32_t message, const QTreeWidgetItem *item);
+    void drawItem(QPainter &painter, QTreeWidgetItem *item) const;
+    static void drawFitted(QPainter &painter, const QImage *image, const QRect &box);
+
+    CMyList<TreeItemRecord> m_records{ListMode::Owning, &CTreeCtrlEx::freeRecord};
+    int m_controlId = 0;
+    QImage m_backgroundPicture;
+    QColor m_backgroundColor = QColor::fromRgba(0xFF000000);
+    QColor m_selectedRowColor = QColor::fromRgba(0x96FFFFFF);
+    QColor m_hoverRowColor = QColor::fromRgba(0xFF000000);
+    bool m_hoverHighlight = false;
+    QColor m_textColor{200, 200, 200};
+    QColor m_selectedTextColor{255, 255, 255};
+    QColor m_frameColor{100, 100, 100};
+    int m_itemHeight = 20;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
+    int m_imageGap = 2;
+    bool m_reserveImageSpace = true;
+    bool m_mouseHandling = true;
+    bool m_notifyOnlyOnChange = true;
+    int m_maxFolderDepth = 5;
+    QFont m_font;
+    QFont m_selectedFont;
+    QString m_toolTip;
+    QTreeWidgetItem *m_hovered = nullptr;
+    QImage m_openImage;
+    QImage m_closeImage;
+};
