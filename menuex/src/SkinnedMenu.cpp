@@ -1,0 +1,226 @@
+#include "SkinnedMenu.h"
+
+#include "menuex.h"
+#include "platform/WinMessage.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+QPointer<SkinnedMenu> openMenu;
+
+constexpr int TextPadding = 8;
+const QColor FallbackNormal(28, 28, 32);
+const QColor FallbackHover(70, 20, 20);
+}  // namespace
+
+SkinnedMenu *OpenMenu()
+{
+    return openMenu.data();
+}
+
+void SetOpenMenu(SkinnedMenu *menu)
+{
+    openMenu = menu;
+}
+
+void CloseOpenMenu()
+{
+    if (SkinnedMenu *menu = openMenu.data()) {
+        openMenu = nullptr;
+        menu->closeChain();
+    }
+}
+
+SkinnedMenu::SkinnedMenu(std::shared_ptr<const MenuSession> session, int level, SkinnedMenu *parentMenu)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+      m_session(std::move(session)),
+      m_level(level),
+      m_parentMenu(parentMenu)
+{
+    setObjectName(QStringLiteral("VarkelSkinnedMenu"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    for (int i = 0; i < int(m_session->entries.size()); ++i) {
+        if (m_session->entries[size_t(i)].parent == level)
+            m_rows.push_back(i);
+    }
+}
+
+SkinnedMenu::~SkinnedMenu() = default;
+
+bool SkinnedMenu::popupAt(const QPoint &screenPoint)
+{
+    if (m_rows.empty())
+        return false;
+    setGeometry(screenPoint.x(), screenPoint.y(), m_session->width, m_session->itemHeight * rowCount());
+    show();
+    return true;
+}
+
+void SkinnedMenu::closeChain()
+{
+    m_closingChain = true;
+    closeSubMenu();
+    hide();
+    deleteLater();
+}
+
+int SkinnedMenu::rowAt(const QPoint &point) const
+{
+    if (!rect().contains(point) || m_session->itemHeight <= 0)
+        return -1;
+    const int row = point.y() / m_session->itemHeight;
+    return row < rowCount() ? row : -1;
+}
+
+bool SkinnedMenu::hasChildren(int entryIndex) const
+{
+    for (const MenuEntry &entry : m_session->entries)
+        if (entry.parent == entryIndex)
+            return true;
+    return false;
+}
+
+void SkinnedMenu::paintEvent(QPaintEvent *)
+{
+    if (size().isEmpty())
+        return;
+    const bool sub = m_level != MENUEX_TOP_LEVEL;
+    const MenuPictures &pictures = sub ? m_session->sub : m_session->top;
+    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&frame);
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    for (int row = 0; row < rowCount(); ++row) {
+        const QRect cell(0, row * m_session->itemHeight, width(), m_session->itemHeight);
+        const bool pressed = row == m_pressedRow;
+        const bool hover = row == m_hoverRow;
+        const QImage &picture = pressed ? pictures.pressed : hover ? pictures.hover : pictures.normal;
+        if (picture.isNull())
+            painter.fillRect(cell, hover || pressed ? FallbackHover : FallbackNormal);
+        else
+            painter.drawImage(cell, picture);
+        const MenuEntry &entry = m_session->entries[size_t(m_rows[size_t(row)])];
+        const bool arrow = hasChildren(m_rows[size_t(row)]);
+        painter.setPen(pressed ? m_session->textPressed : hover ? m_session->textHover : m_session->text);
+        const QRect textRect = cell.adjusted(TextPadding, 0, -(arrow ? 2 * TextPadding : TextPadding), 0);
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         metrics.elidedText(entry.text, Qt::ElideRight, textRect.width()));
+        if (arrow)
+            painter.drawText(cell.adjusted(0, 0, -TextPadding / 2, 0), Qt::AlignRight | Qt::AlignVCenter,
+                             QStringLiteral("\u203A"));
+    }
+    painter.setPen(m_session->frame);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.end();
+    QPainter(this).drawImage(0, 0, frame);
+}
+
+void SkinnedMenu::setHoverRow(int row)
+{
+    if (row == m_hoverRow)
+        return;
+    m_hoverRow = row;
+    update();
+    if (row >= 0 && hasChildren(m_rows[size_t(row)]))
+        openSubMenuFor(row);
+    else if (row >= 0)
+        closeSubMenu();
+}
+
+void SkinnedMenu::openSubMenuFor(int row)
+{
+    closeSubMenu();
+    auto *menu = new SkinnedMenu(m_session, m_rows[size_t(row)], this);
+    const QPoint corner = mapToGlobal(QPoint(width(), row * m_session->itemHeight));
+    if (!menu->popupAt(corner)) {
+        delete menu;
+        return;
+    }
+    m_subMenu = menu;
+}
+
+void SkinnedMenu::closeSubMenu()
+{
+    if (SkinnedMenu *menu = m_subMenu.data()) {
+        m_subMenu = nullptr;
+        menu->closeChain();
+    }
+}
+
+void SkinnedMenu::choose(int row)
+{
+    const MenuEntry &entry = m_session->entries[size_t(m_rows[size_t(row)])];
+    const QPointer<QObject> owner = m_session->owner;
+    const int id = entry.id;
+    const int value = m_session->userValue;
+    // Every level is gone before the owner hears of the choice, so that the owner may open
+    // another menu at once.
+    CloseOpenMenu();
+    if (owner)
+        SendWinMessage(owner.data(), MENUEX_CHOICE_MESSAGE, uintptr_t(uint32_t(id)), value);
+}
+
+void SkinnedMenu::mouseMoveEvent(QMouseEvent *event)
+{
+    setHoverRow(rowAt(event->position().toPoint()));
+}
+
+void SkinnedMenu::mousePressEvent(QMouseEvent *event)
+{
+    if (!rect().contains(event->position().toPoint())) {
+        QWidget::mousePressEvent(event);  // a press outside closes the popup
+        return;
+    }
+    m_pressedRow = rowAt(event->position().toPoint());
+    update();
+}
+
+void SkinnedMenu::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int row = rowAt(event->position().toPoint());
+    m_pressedRow = -1;
+    update();
+    if (event->button() == Qt::LeftButton && row >= 0 && !hasChildren(m_rows[size_t(row)]))
+        choose(row);
+}
+
+void SkinnedMenu::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        CloseOpenMenu();
+        return;
+    case Qt::Key_Down:
+        setHoverRow(m_hoverRow + 1 < rowCount() ? m_hoverRow + 1 : 0);
+        return;
+    case Qt::Key_Up:
+        setHoverRow(m_hoverRow > 0 ? m_hoverRow - 1 : rowCount() - 1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_hoverRow >= 0 && !hasChildren(m_rows[size_t(m_hoverRow)]))
+            choose(m_hoverRow);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void SkinnedMenu::leaveEvent(QEvent *event)
+{
+    if (!m_subMenu)
+        setHoverRow(-1);
+    QWidget::leaveEvent(event);
+}
+
+void SkinnedMenu::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden from outside (a click elsewhere): the whole menu goes, not just this level.
+    if (!m_closingChain)
+        QMetaObject::invokeMethod(this, [] { CloseOpenMenu(); }, Qt::QueuedConnection);
+}
