@@ -1,0 +1,239 @@
+#include "device/CUSBDriver.h"
+
+#include "app/Folders.h"
+#include "app/Log.h"
+#include "config/AppOptions.h"
+#include "device/DeviceProtocol.h"
+#include "device/InputListener.h"
+
+#include <cerrno>
+
+namespace {
+
+const char *const LibraryFile = "liblowerdev.so";
+const char *const DefaultProductString = "Gaming Mouse";
+constexpr uint32_t OpenAccess = LOWERDEV_ACCESS_WRITE;  // 0x40000000
+constexpr uint32_t ProductBufferSize = 260;
+
+int LongReportFilter(void *, const LowerdevCollection *, uint32_t, uint32_t featureLength)
+{
+    return featureLength == Proto::DeviceFeatureLength;
+}
+
+int ShortReportFilter(void *, const LowerdevCollection *, uint32_t, uint32_t featureLength)
+{
+    return featureLength == Proto::CmdFeatureLength;
+}
+
+int InputReportFilter(void *, const LowerdevCollection *, uint32_t inputLength, uint32_t)
+{
+    return inputLength == Proto::InputLength;
+}
+
+int CollectFilter(void *context, const LowerdevCollection *c, uint32_t, uint32_t)
+{
+    auto *list = static_cast<QList<HidCollectionInfo> *>(context);
+    list->append({QString::fromUtf8(c->node), c->index, c->vendorId, c->productId, c->usagePage,
+                  c->usage, c->inputLength, c->outputLength, c->featureLength,
+                  QString::fromUtf8(c->product), c->openError});
+    return 0;
+}
+
+void LibraryLog(void *, const char *line)
+{
+    WriteLog("%s", line);
+}
+
+unsigned long long HandleValue(LowerdevHandle handle)
+{
+    return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(handle));
+}
+
+const char16_t *Utf16(const QString &text)
+{
+    return reinterpret_cast<const char16_t *>(text.utf16());
+}
+
+}  // namespace
+
+CUSBDriver::CUSBDriver() = default;
+
+CUSBDriver::~CUSBDriver()
+{
+    StopListener();
+    ClearHandle();
+    if (m_SetLog)
+        m_SetLog(nullptr, nullptr);
+    m_library.unload();
+}
+
+bool CUSBDriver::LoadLowerdev(QObject *mainWindow)
+{
+    m_mainWindow = mainWindow;
+    if (m_library.load(ProgramFolder() + QLatin1String(LibraryFile))) {
+        m_OpenHidDevice = m_library.resolve<OpenHidDeviceProc>("OpenHidDevice");
+        m_SetFeature = m_library.resolve<SetFeatureProc>("SetFeature");
+        m_GetFeature = m_library.resolve<GetFeatureProc>("GetFeature");
+        m_GetProductString = m_library.resolve<GetProductStringProc>("GetProductString");
+        m_GetInputReport = m_library.resolve<GetInputReportProc>("GetInputReport");
+        m_CloseHidDevice = m_library.resolve<CloseHidDeviceProc>("CloseHidDevice");
+        m_CancelInputReport = m_library.resolve<CancelInputReportProc>("CancelInputReport");
+        m_GetLastError = m_library.resolve<LowerdevGetLastErrorProc>("LowerdevGetLastError");
+        m_SetLog = m_library.resolve<LowerdevSetLogProc>("LowerdevSetLog");
+    }
+    if (!m_library.isLoaded() || !m_OpenHidDevice || !m_SetFeature || !m_GetProductString
+        || !m_CloseHidDevice) {
+        WriteLog("load dll failed.");
+        if (!m_library.isLoaded())
+            WriteLog("%s", qUtf8Printable(m_library.errorText()));
+        m_OpenHidDevice = nullptr;  // FindDev and CountDevices then report nothing found
+        return false;
+    }
+    if (m_SetLog)
+        m_SetLog(LibraryLog, nullptr);
+    if (Options().Pop != 0 && !m_listener) {
+        m_listener = std::make_unique<InputListener>(*this, m_mainWindow);
+        m_listener->Start();
+    }
+    return true;
+}
+
+QString CUSBDriver::MatchText() const
+{
+    return QString::asprintf("VID_%04X&PID_%04X", Options().VID, Options().PID);
+}
+
+bool CUSBDriver::FindDev()
+{
+    ClearHandle();
+    if (!m_OpenHidDevice)
+        return false;
+    const QString match = MatchText();
+    WriteLog("FindDev: looking for %s", qUtf8Printable(match));
+    m_openError = 0;
+    LowerdevHandle device = m_OpenHidDevice(Proto::UsagePage, Proto::Usage, Utf16(match), LongReportFilter,
+                                            nullptr, 0, Options().Debug, 0, OpenAccess, nullptr);
+    if (!device)
+        m_openError = int(LastError());
+    LowerdevHandle cmd = m_OpenHidDevice(Proto::UsagePage, Proto::Usage, Utf16(match), ShortReportFilter,
+                                         nullptr, 0, 0, 0, OpenAccess, nullptr);
+    if (!cmd && !m_openError)
+        m_openError = int(LastError());
+    m_hDevice.store(device);
+    m_hCmd.store(cmd);
+    WriteLog("m_hDevice=0x%llx, m_hCmd=0x%llx", HandleValue(device), HandleValue(cmd));
+    if (!device || !cmd) {
+        if (m_openError == EACCES || m_openError == EPERM)
+            WriteLog("FindDev: access to the keyboard denied; install the udev rule 70-varkel.rules and replug it");
+        ClearHandle();
+        return false;
+    }
+    if (Options().MatchStr == 0)
+        return true;
+    if (ProductMatches())
+        return true;
+    ClearHandle();
+    return false;
+}
+
+bool CUSBDriver::ProductMatches()
+{
+    char16_t buffer[ProductBufferSize] = {};
+    if (!m_GetProductString(m_hDevice.load(), buffer, ProductBufferSize))
+        buffer[0] = 0;
+    const QString product = QString::fromUtf16(buffer);
+    const QString expected =
+        Options().USBString.isEmpty() ? QString::fromLatin1(DefaultProductString) : Options().USBString;
+    WriteLog("Usb String=%s, Our Str=%s", qUtf8Printable(product), qUtf8Printable(expected));
+    return product.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+uint32_t CUSBDriver::CountDevices()
+{
+    if (!m_OpenHidDevice)
+        return 0;
+    uint32_t count = 0;
+    const QString match = MatchText();
+    // With a count to fill the library opens nothing, so there is no handle to close.
+    m_OpenHidDevice(Proto::UsagePage, Proto::Usage, Utf16(match), LongReportFilter, nullptr, 0, 0, 0,
+                    OpenAccess, &count);
+    return count;
+}
+
+void CUSBDriver::ClearHandle()
+{
+    WriteLog("ClearHandle");
+    for (std::atomic<LowerdevHandle> *slot : {&m_hDevice, &m_hCmd}) {
+        if (LowerdevHandle handle = slot->exchange(nullptr); handle && m_CloseHidDevice)
+            m_CloseHidDevice(handle);
+    }
+}
+
+void CUSBDriver::StopListener()
+{
+    if (!m_listener)
+        return;
+    m_listener->Stop();
+    m_listener.reset();
+}
+
+bool CUSBDriver::SetFeature(LowerdevHandle handle, const uint8_t *buffer, uint32_t length)
+{
+    if (!m_SetFeature) {
+        errno = ENOSYS;
+        return false;
+    }
+    return uint8_t(m_SetFeature(handle, buffer, length)) != 0;
+}
+
+bool CUSBDriver::GetFeature(LowerdevHandle handle, uint8_t *buffer, uint32_t length)
+{
+    if (!m_GetFeature) {
+        errno = ENOSYS;
+        return false;
+    }
+    return uint8_t(m_GetFeature(handle, buffer, length)) != 0;
+}
+
+uint32_t CUSBDriver::LastError() const
+{
+    return m_GetLastError ? m_GetLastError() : uint32_t(errno);
+}
+
+LowerdevHandle CUSBDriver::OpenInputCollection()
+{
+    if (!m_OpenHidDevice || !m_GetInputReport)
+        return nullptr;
+    const QString match = MatchText();
+    return m_OpenHidDevice(Proto::UsagePage, Proto::Usage, Utf16(match), InputReportFilter, nullptr, 0, 0,
+                           0, OpenAccess, nullptr);
+}
+
+int32_t CUSBDriver::ReadInputReport(LowerdevHandle handle, uint8_t *buffer, uint32_t length, int32_t timeoutMs)
+{
+    return m_GetInputReport ? m_GetInputReport(handle, buffer, length, timeoutMs) : -1;
+}
+
+void CUSBDriver::CancelInputReport(LowerdevHandle handle)
+{
+    if (m_CancelInputReport && handle)
+        m_CancelInputReport(handle);
+}
+
+void CUSBDriver::CloseCollection(LowerdevHandle handle)
+{
+    if (m_CloseHidDevice && handle)
+        m_CloseHidDevice(handle);
+}
+
+QList<HidCollectionInfo> CUSBDriver::ListCollections()
+{
+    QList<HidCollectionInfo> list;
+    if (!m_OpenHidDevice)
+        return list;
+    uint32_t count = 0;
+    const QString match = MatchText();
+    m_OpenHidDevice(Proto::UsagePage, Proto::Usage, Utf16(match), CollectFilter, &list, 0, 0, 0, OpenAccess,
+                    &count);
+    return list;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The device object: loads liblowerdev.so, finds the keyboard and holds its two open collections,
+// m_hDevice (the 1032-byte command reports) and m_hCmd (the short request report).
+#include "lowerdev.h"
+#include "platform/Library.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class InputListener;
+
+// One collection as the library enumerates it (for listings such as varkelctl devices).
+struct HidCollectionInfo {
+    QString node;
+    uint32_t index = 0;
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    uint16_t usagePage = 0;
+    uint16_t usage = 0;
+    uint32_t inputLength = 0;
+    uint32_t outputLength = 0;
+    uint32_t featureLength = 0;
+    QString product;
+    int openError = 0;  // errno of the open attempt, 0 when it could be opened
+};
+
+class CUSBDriver {
+public:
+    CUSBDriver();
+    virtual ~CUSBDriver();
+    CUSBDriver(const CUSBDriver &) = delete;
+    CUSBDriver &operator=(const CUSBDriver &) = delete;
+
+    // Loads liblowerdev.so from the program folder and resolves its exports; remembers the main
+    // window (target of the input-report messages) and starts the input listener when the Pop
+    // option is set. False when the library or a required export is missing.
+    bool LoadLowerdev(QObject *mainWindow);
+    // (Re)opens both collections of the keyboard; true when connected.
+    bool FindDev();
+    // The number of matching keyboards.
+    uint32_t CountDevices();
+    // Closes both collections.
+    void ClearHandle();
+    // Stops the input listener (if it runs) and waits for it to end.
+    void StopListener();
+
+    bool IsConnected() const { return m_hDevice.load() != nullptr; }
+    LowerdevHandle DeviceHandle() const { return m_hDevice.load(); }
+    LowerdevHandle CmdHandle() const { return m_hCmd.load(); }
+    // The errno of the last failed open in FindDev (EACCES: the user may not open the node).
+    int OpenError() const { return m_openError; }
+
+    // Report calls through the library; false when the entry is missing or the call failed.
+    bool SetFeature(LowerdevHandle handle, const uint8_t *buffer, uint32_t length);
+    bool GetFeature(LowerdevHandle handle, uint8_t *buffer, uint32_t length);
+    // The library's error code of the calling thread's last failing call (an errno value).
+    uint32_t LastError() const;
+
+    // Every report sequence (a whole apply, a password exchange, a configuration read) holds this
+    // lock, so that two sequences never interleave on the keyboard. It may be taken again by the
+    // thread that holds it.
+    std::unique_lock<std::recursive_mutex> LockSequence() { return std::unique_lock(m_sequence); }
+
+    // The input collection for the listener, and reads on it.
+    LowerdevHandle OpenInputCollection();
+    int32_t ReadInputReport(LowerdevHandle handle, uint8_t *buffer, uint32_t length, int32_t timeoutMs);
+    void CancelInputReport(LowerdevHandle handle);
+    void CloseCollection(LowerdevHandle handle);
+
+    // Every collection with the configured ids on the keyboard's usage page.
+    QList<HidCollectionInfo> ListCollections();
+    QString LibraryError() const { return m_library.errorText(); }
+
+private:
+    QString MatchText() const;
+    bool ProductMatches();
+
+    Library m_library;
+    OpenHidDeviceProc m_OpenHidDevice = nullptr;
+    SetFeatureProc m_SetFeature = nullptr;
+    GetFeatureProc m_GetFeature = nullptr;
+    GetInputReportProc m_GetInputReport = nullptr;
+    GetProductStringProc m_GetProductString = nullptr;
+    CloseHidDeviceProc m_CloseHidDevice = nullptr;
+    CancelInputReportProc m_CancelInputReport = nullptr;
+    LowerdevGetLastErrorProc m_GetLastError = nullptr;
+    LowerdevSetLogProc m_SetLog = nullptr;
+    std::atomic<LowerdevHandle> m_hDevice{nullptr};
+    std::atomic<LowerdevHandle> m_hCmd{nullptr};
+
+    QPointer<QObject> m_mainWindow;
+    std::unique_ptr<InputListener> m_listener;
+    std::recursive_mutex m_sequence;
+    int m_openError = 0;
+};

@@ -1,0 +1,60 @@
+#include "device/DeviceChange.h"
+
+#include "app/Log.h"
+#include "config/AppOptions.h"
+#include "device/CUSBDriver.h"
+
+#include <QRegularExpression>
+#include <chrono>
+#include <thread>
+
+namespace {
+constexpr int ArrivalTries = 3;
+constexpr auto ArrivalWait = std::chrono::milliseconds(100);
+}  // namespace
+
+bool HidIdsFromPath(const QString &devicePath, uint16_t &vendorId, uint16_t &productId)
+{
+    static const QRegularExpression hidName(
+        QStringLiteral("^[0-9A-Fa-f]{4}:([0-9A-Fa-f]{4}):([0-9A-Fa-f]{4})\\.[0-9A-Fa-f]+$"));
+    const QStringList parts = devicePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
+        const QRegularExpressionMatch match = hidName.match(*it);
+        if (match.hasMatch()) {
+            vendorId = uint16_t(match.captured(1).toUInt(nullptr, 16));
+            productId = uint16_t(match.captured(2).toUInt(nullptr, 16));
+            return true;
+        }
+    }
+    return false;
+}
+
+DeviceChangeResult OnDeviceChange(CUSBDriver &driver, DeviceEventKind kind, const QString &devicePath)
+{
+    uint16_t vendorId = 0, productId = 0;
+    if (!HidIdsFromPath(devicePath, vendorId, productId) || vendorId != Options().VID
+        || productId != Options().PID)
+        return DeviceChangeResult::Ignored;
+
+    if (kind == DeviceEventKind::Arrival) {
+        WriteLog("Device IN");
+        // Each of the keyboard's nodes announces itself; once connected, the others change nothing.
+        if (driver.IsConnected())
+            return DeviceChangeResult::Ignored;
+        for (int attempt = 0; attempt < ArrivalTries; ++attempt) {
+            std::this_thread::sleep_for(ArrivalWait);
+            if (driver.FindDev())
+                return DeviceChangeResult::Connected;
+        }
+        return DeviceChangeResult::NotFound;
+    }
+
+    WriteLog("Device OUT");
+    const bool wasConnected = driver.IsConnected();
+    driver.ClearHandle();
+    // The nodes of one keyboard leave one after the other: only the first one is news.
+    if (!wasConnected)
+        return DeviceChangeResult::Ignored;
+    const int tray = Options().TrayIcon;
+    return tray == 1 || tray == 3 ? DeviceChangeResult::HideWindows : DeviceChangeResult::ShowBalloon;
+}
