@@ -8,3 +8,6 @@ bool LoadProgramData();
 
 int CmdLayout(const QStringList &args);
 int CmdOptions(const QStringList &args);
+int CmdProfiles(const QStringList &args);
+int CmdMacros(const QStringList &args);
+int CmdDecode(const QStringList &args);

@@ -11,7 +11,10 @@ namespace {
 const char *const Usage =
     "usage: varkelctl COMMAND [ARGS]\n"
     "  layout [--raw]        the loaded key, LED and gesture records\n"
-    "  options               every option as loaded\n";
+    "  options               every option as loaded\n"
+    "  profiles              the profiles as the program loads them, the current one marked\n"
+    "  macros                the macro files the program loads from the macro folder\n"
+    "  decode FILE           readable dump of a pro.dct, curid.dct, .mck or .bk file\n";
 
 using Command = std::function<int(const QStringList &)>;
 const std::map<QString, Command> &commands()
@@ -19,6 +22,9 @@ const std::map<QString, Command> &commands()
     static const std::map<QString, Command> table = {
         {QStringLiteral("layout"), CmdLayout},
         {QStringLiteral("options"), CmdOptions},
+        {QStringLiteral("profiles"), CmdProfiles},
+        {QStringLiteral("macros"), CmdMacros},
+        {QStringLiteral("decode"), CmdDecode},
     };
     return table;
 }
