@@ -21,6 +21,7 @@ constexpr size_t UeventLimit = 64 * 1024;
 constexpr size_t DescriptorLimit = 64 * 1024;
 constexpr size_t ProductLimit = 1024;
 constexpr int UsbDeviceSearchDepth = 8;  // hidraw -> hid -> interface -> usb device, with margin
+constexpr uint16_t BusUsb = 0x0003;
 constexpr uint32_t MaxIoctlLength = (1u << _IOC_SIZEBITS) - 1;
 
 std::string_view Trimmed(std::string_view text)
@@ -146,10 +147,10 @@ std::optional<UeventIds> ParseUevent(std::string_view text)
             uint32_t bus, vendor, product;
             if (!ParseHexField(value.substr(0, first), bus)
                 || !ParseHexField(value.substr(first + 1, second - first - 1), vendor)
-                || !ParseHexField(value.substr(second + 1), product) || vendor > 0xFFFF
+                || !ParseHexField(value.substr(second + 1), product) || bus > 0xFFFF || vendor > 0xFFFF
                 || product > 0xFFFF)
                 return std::nullopt;
-            ids = UeventIds{uint16_t(vendor), uint16_t(product), {}};
+            ids = UeventIds{uint16_t(bus), uint16_t(vendor), uint16_t(product), {}};
         } else if (line.substr(0, 9) == "HID_NAME=") {
             name = std::string(line.substr(9));
         }
@@ -207,7 +208,8 @@ std::optional<HidNode> HidrawBackend::readNode(const std::string &name, bool log
     node.node = devRoot_ + "/" + name;
     node.vendorId = ids->vendorId;
     node.productId = ids->productId;
-    node.product = usbProduct(name);
+    if (ids->bus == BusUsb)
+        node.product = usbProduct(name);
     if (node.product.empty())
         node.product = ids->name;
     node.collections = ParseReportDescriptor(reinterpret_cast<const uint8_t *>(descriptor.data()),

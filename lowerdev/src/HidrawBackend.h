@@ -9,6 +9,7 @@
 namespace lowerdev {
 
 struct UeventIds {
+    uint16_t bus;
     uint16_t vendorId;
     uint16_t productId;
     std::string name;  // HID_NAME, empty when absent
