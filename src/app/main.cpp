@@ -1,12 +1,18 @@
-// The Varkel program: start-up, then shutdown.
+// The Varkel program: start-up with real message boxes and the skinned-menu library, then shutdown.
 #include "app/CVarkelApp.h"
+#include "controls/MenuLibrary.h"
+#include "controls/QtUserPrompt.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    CVarkelApp theApp({});
+    QtUserPrompt prompt;
+    SetUserPrompt(&prompt);
+    CVarkelApp theApp({.loadMenuLibrary = [] { LoadMenuLibrary(); }, .runMainDialog = {}});
     theApp.InitInstance();
-    return theApp.ExitInstance();
+    const int exitCode = theApp.ExitInstance();
+    SetUserPrompt(nullptr);
+    return exitCode;
 }
