@@ -1,0 +1,176 @@
+// Finding the keyboard: ids, counting, the product-string check, a missing library, hot-plug
+// notices and their results.
+#include "SimFixture.h"
+
+#include "device/DeviceChange.h"
+
+#include <chrono>
+
+namespace {
+
+class Driver : public SimFixture {};
+
+using Clock = std::chrono::steady_clock;
+
+const QString KeyboardPath =
+    QStringLiteral("/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/0003:1209:0005.000A/hidraw/hidraw3");
+const QString OtherPath =
+    QStringLiteral("/devices/pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0/0003:046D:C31C.0004/hidraw/hidraw1");
+
+}  // namespace
+
+TEST_F(Driver, FindsTheKeyboardAndLogsWhatItLooksFor)
+{
+    g_AppOptions.VID = 0x12AB;
+    g_AppOptions.PID = 0x00CD;
+    setenv("LOWERDEV_SIM_ID", "vid_12ab&pid_00cd", 1);
+    CUSBDriver driver;
+    ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+    EXPECT_TRUE(driver.FindDev());
+    EXPECT_TRUE(driver.IsConnected());
+    EXPECT_NE(driver.CmdHandle(), nullptr);
+    EXPECT_NE(driver.DeviceHandle(), driver.CmdHandle());
+    const QString log = Log();
+    EXPECT_TRUE(log.contains("FindDev: looking for VID_12AB&PID_00CD"));
+    EXPECT_TRUE(log.contains("m_hDevice=0x"));
+    driver.ClearHandle();
+    EXPECT_FALSE(driver.IsConnected());
+    EXPECT_EQ(driver.CmdHandle(), nullptr);
+}
+
+TEST_F(Driver, CountsKeyboardsAndStillOpensTheFirst)
+{
+    struct Case {
+        const char *count;
+        uint32_t expected;
+        bool found;
+    };
+    for (const Case &c : {Case{"2", 2, true}, Case{"1", 1, true}, Case{"0", 0, false}}) {
+        SCOPED_TRACE(c.count);
+        setenv("LOWERDEV_SIM_COUNT", c.count, 1);
+        CUSBDriver driver;
+        ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+        EXPECT_EQ(driver.CountDevices(), c.expected);
+        EXPECT_EQ(driver.FindDev(), c.found);
+    }
+    // The first keyboard answers: its collections are named without a number in the trace.
+    setenv("LOWERDEV_SIM_COUNT", "2", 1);
+    CUSBDriver driver;
+    Connect(driver);
+    uint8_t buffer[9] = {6, 5, 0x76};
+    ASSERT_TRUE(driver.SetFeature(driver.DeviceHandle(), buffer, sizeof buffer));
+    EXPECT_EQ(Trace().last(), "SET dev 9 060576000000000000");
+}
+
+TEST_F(Driver, OtherIdsAreNotTheKeyboard)
+{
+    setenv("LOWERDEV_SIM_ID", "VID_1209&PID_0006", 1);
+    CUSBDriver driver;
+    ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+    EXPECT_FALSE(driver.FindDev());
+    EXPECT_EQ(driver.CountDevices(), 0u);
+    EXPECT_EQ(driver.OpenError(), ENODEV);
+}
+
+TEST_F(Driver, ProductStringIsComparedWithoutRegardToCase)
+{
+    struct Case {
+        const char *product;
+        const char *usbString;
+        bool found;
+    };
+    const Case cases[] = {
+        {"GAMING MOUSE", "", true},                       // empty option: "Gaming Mouse" expected
+        {"Varkel Gaming Keyboard", "varkel gaming keyboard", true},
+        {"Varkel Gaming Keyboard", "", false},
+        {"Varkel Gaming Keyboard", "Varkel Gaming", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.product);
+        setenv("LOWERDEV_SIM_PRODUCT", c.product, 1);
+        g_AppOptions.MatchStr = 1;
+        g_AppOptions.USBString = QString::fromUtf8(c.usbString);
+        CUSBDriver driver;
+        ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+        EXPECT_EQ(driver.FindDev(), c.found);
+        EXPECT_EQ(driver.IsConnected(), c.found);
+        const QString expected = *c.usbString ? QString::fromUtf8(c.usbString) : QStringLiteral("Gaming Mouse");
+        EXPECT_TRUE(Log().contains(QStringLiteral("Usb String=%1, Our Str=%2").arg(c.product, expected)));
+    }
+}
+
+TEST_F(Driver, MissingLibraryMeansNothingFound)
+{
+    QTemporaryDir empty;
+    SetProgramFolder(empty.path() + "/");
+    CUSBDriver driver;
+    EXPECT_FALSE(driver.LoadLowerdev(nullptr));
+    EXPECT_TRUE(Log().contains("load dll failed."));
+    EXPECT_FALSE(driver.FindDev());
+    EXPECT_EQ(driver.CountDevices(), 0u);
+    uint8_t report[9] = {6};
+    EXPECT_FALSE(driver.SetFeature(driver.DeviceHandle(), report, sizeof report));
+}
+
+TEST(DevicePath, NamesTheIdsOfTheHidDevice)
+{
+    struct Case {
+        const char *path;
+        bool ok;
+        uint16_t vendor, product;
+    };
+    const Case cases[] = {
+        {"/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/0003:1209:0005.000A/hidraw/hidraw3", true, 0x1209, 0x0005},
+        {"/devices/virtual/misc/uhid/0003:12ab:00CD.0001/hidraw/hidraw0", true, 0x12AB, 0x00CD},
+        {"/devices/platform/0005:1209:0005.0007/hidraw/hidraw9", true, 0x1209, 0x0005},
+        {"/devices/virtual/hidraw/hidraw0", false, 0, 0},
+        {"/devices/x/0003:1209:0005/hidraw/hidraw0", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        uint16_t vendor = 0, product = 0;
+        ASSERT_EQ(HidIdsFromPath(QString::fromLatin1(c.path), vendor, product), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(vendor, c.vendor);
+            EXPECT_EQ(product, c.product);
+        }
+    }
+}
+
+TEST_F(Driver, ArrivalOpensTheKeyboardAndRemovalDropsIt)
+{
+    g_AppOptions.TrayIcon = 3;
+    CUSBDriver driver;
+    ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+    EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Arrival, OtherPath), DeviceChangeResult::Ignored);
+    EXPECT_FALSE(driver.IsConnected());
+    EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Arrival, KeyboardPath), DeviceChangeResult::Connected);
+    EXPECT_TRUE(driver.IsConnected());
+    EXPECT_TRUE(Log().contains("Device IN"));
+
+    EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Removal, OtherPath), DeviceChangeResult::Ignored);
+    EXPECT_TRUE(driver.IsConnected());
+    EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Removal, KeyboardPath), DeviceChangeResult::HideWindows);
+    EXPECT_FALSE(driver.IsConnected());
+    EXPECT_TRUE(Log().contains("Device OUT"));
+    // The keyboard's other nodes leave too: nothing more to tell the user.
+    EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Removal, KeyboardPath), DeviceChangeResult::Ignored);
+
+    g_AppOptions.TrayIcon = 2;
+    ASSERT_TRUE(driver.FindDev());
+    EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Removal, KeyboardPath), DeviceChangeResult::ShowBalloon);
+}
+
+TEST_F(Driver, ArrivalTriesThreeTimesOneHundredMillisecondsApart)
+{
+    setenv("LOWERDEV_SIM_COUNT", "0", 1);
+    CUSBDriver driver;
+    ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+    const auto start = Clock::now();
+    EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Arrival, KeyboardPath), DeviceChangeResult::NotFound);
+    const auto elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(300));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(450));
+    EXPECT_EQ(Log().count("FindDev: looking for"), 3);
+}
