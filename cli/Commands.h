@@ -11,3 +11,4 @@ int CmdOptions(const QStringList &args);
 int CmdProfiles(const QStringList &args);
 int CmdMacros(const QStringList &args);
 int CmdDecode(const QStringList &args);
+int CmdDevices(const QStringList &args);

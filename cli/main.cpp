@@ -14,7 +14,8 @@ const char *const Usage =
     "  options               every option as loaded\n"
     "  profiles              the profiles as the program loads them, the current one marked\n"
     "  macros                the macro files the program loads from the macro folder\n"
-    "  decode FILE           readable dump of a pro.dct, curid.dct, .mck or .bk file\n";
+    "  decode FILE           readable dump of a pro.dct, curid.dct, .mck or .bk file\n"
+    "  devices               the keyboard's HID collections and whether they can be opened\n";
 
 using Command = std::function<int(const QStringList &)>;
 const std::map<QString, Command> &commands()
@@ -25,6 +26,7 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("profiles"), CmdProfiles},
         {QStringLiteral("macros"), CmdMacros},
         {QStringLiteral("decode"), CmdDecode},
+        {QStringLiteral("devices"), CmdDevices},
     };
     return table;
 }
