@@ -1,0 +1,34 @@
+#pragma once
+// ApplySetting: writes one profile into the keyboard, in the keyboard's fixed command order.
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class CUSBDriver;
+struct ProfileRecord;
+
+// nFlag: the parts an apply writes.
+namespace ApplyFlag {
+constexpr uint32_t Keys = 0x0001;          // macro chunks and key table
+constexpr uint32_t Configuration = 0x0002; // configuration block read, update, write
+constexpr uint32_t Led = 0x0004;           // LED table (only in the custom lighting mode)
+constexpr uint32_t Progress = 0x8000;      // a progress window accompanies the apply
+constexpr uint32_t All = Keys | Configuration | Led;
+}  // namespace ApplyFlag
+
+// The restore flag: set by the restore button before it starts an apply, cleared at the end of
+// every apply. While set, the configuration write restores the factory lighting and turns the
+// game mode off.
+void SetRestoreFlag(bool on);
+bool RestoreFlag();
+
+// Told about every command of an apply as it completes: a short name and whether it went through.
+using ApplyStepReport = std::function<void(const QString &step, bool ok)>;
+
+// Writes profile into the keyboard of driver. Progress (20, 40, 100 percent) is posted to
+// progressWindow as progressMessage when one is given. Holds the driver's sequence lock for the
+// whole apply, so two applies never interleave on the keyboard. False when a command failed and
+// the GoWithNoDev option is 0, or when there is no driver or profile (nothing is sent then).
+bool ApplySetting(CUSBDriver *driver, const ProfileRecord *profile, QPointer<QObject> progressWindow,
+                  uint32_t progressMessage, uint32_t nFlag, const ApplyStepReport &report = {});

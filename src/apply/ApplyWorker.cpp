@@ -1,0 +1,160 @@
+#include "apply/ApplyWorker.h"
+
+#include "app/Log.h"
+#include "app/Messages.h"
+#include "app/UserPrompt.h"
+#include "apply/ApplySetting.h"
+#include "device/CUSBDriver.h"
+#include "platform/WinMessage.h"
+#include "platform/WindowRegistry.h"
+#include "settings/SettingsStore.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+#include <utility>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+const char *const ProgressWindowTitle = "MyProgressDlg..";
+constexpr int ProgressWindowTries = 20;
+constexpr milliseconds ProgressWindowPoll{50};
+constexpr milliseconds SecondCloseDelay{20};
+constexpr std::ptrdiff_t MaxPendingRequests = 100;
+
+class ApplyWorker {
+public:
+    ApplyWorker(CUSBDriver *driver, ApplyProfileSource profile) : m_driver(driver), m_profile(std::move(profile))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~ApplyWorker()
+    {
+        m_stop.store(true);
+        m_requests.release();
+        m_thread.join();
+    }
+
+    void request(uint32_t flags)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_requestWord |= flags;
+        }
+        // The semaphore counts wakes, at most MaxPendingRequests; beyond that the merged word
+        // already carries the request.
+        if (m_wakes.fetch_add(1) < MaxPendingRequests)
+            m_requests.release();
+        else
+            m_wakes.fetch_sub(1);
+    }
+
+private:
+    void run()
+    {
+        WriteLog("Start Thread");
+        while (true) {
+            m_requests.acquire();
+            m_wakes.fetch_sub(1);
+            if (m_stop.load()) {
+                WriteLog("thread exit");
+                return;
+            }
+            // An empty word: this request's parts went with the run that took the word.
+            if (const uint32_t flags = takeRequestWord(); flags != 0)
+                apply(flags);
+        }
+    }
+
+    uint32_t takeRequestWord()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_requestWord, 0);
+    }
+
+    void apply(uint32_t flags)
+    {
+        WriteLog("Start Apply: hDevice=0x%x, nFlag=0x%x",
+                 unsigned(reinterpret_cast<uintptr_t>(m_driver ? m_driver->DeviceHandle() : nullptr)), flags);
+        QPointer<QObject> window;
+        if (flags & ApplyFlag::Progress)
+            window = findProgressWindow();
+        if (!ApplySetting(m_driver, m_profile ? m_profile() : nullptr, window, Msg::ApplyProgress, flags))
+            ShowPrompt(QStringLiteral("   Update settings failed!      "), QStringLiteral("Error"), PromptIcon::Warning);
+        if (window) {
+            PostWinMessage(window.data(), Msg::Close);
+            std::this_thread::sleep_for(SecondCloseDelay);
+            if (window)
+                PostWinMessage(window.data(), Msg::Close);
+        }
+        WriteLog("Apply Over");
+    }
+
+    static QObject *findProgressWindow()
+    {
+        for (int i = 0; i < ProgressWindowTries; ++i) {
+            std::this_thread::sleep_for(ProgressWindowPoll);
+            if (QObject *window = WindowRegistry::find(QString::fromLatin1(ProgressWindowTitle)))
+                return window;
+        }
+        return nullptr;
+    }
+
+    CUSBDriver *m_driver;
+    ApplyProfileSource m_profile;
+    std::counting_semaphore<MaxPendingRequests + 1> m_requests{0};  // one more for the stop wake
+    std::atomic<std::ptrdiff_t> m_wakes{0};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    uint32_t m_requestWord = 0;  // guarded by m_mutex
+    std::thread m_thread;
+};
+
+std::mutex workerMutex;
+std::unique_ptr<ApplyWorker> worker;  // guarded by workerMutex
+
+}  // namespace
+
+const ProfileRecord *CurrentProfileOfStore()
+{
+    return SettingsStore::instance().currentProfile();
+}
+
+bool StartApplyWorker(CUSBDriver *driver, ApplyProfileSource profile)
+{
+    std::lock_guard lock(workerMutex);
+    if (worker)
+        return false;
+    worker = std::make_unique<ApplyWorker>(driver, std::move(profile));
+    return true;
+}
+
+void RequestApply(uint32_t flags)
+{
+    std::lock_guard lock(workerMutex);
+    if (worker)
+        worker->request(flags & ~ApplyFlag::Progress);
+}
+
+void RequestApplyWithProgress()
+{
+    std::lock_guard lock(workerMutex);
+    if (worker)
+        worker->request(ApplyFlag::Progress | ApplyFlag::All);
+}
+
+void StopApplyWorker()
+{
+    std::unique_ptr<ApplyWorker> ending;
+    {
+        std::lock_guard lock(workerMutex);
+        ending = std::move(worker);
+    }
+    ending.reset();  // joins: a running apply completes first
+}
