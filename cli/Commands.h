@@ -12,3 +12,12 @@ int CmdProfiles(const QStringList &args);
 int CmdMacros(const QStringList &args);
 int CmdDecode(const QStringList &args);
 int CmdDevices(const QStringList &args);
+int CmdApply(const QStringList &args);
+int CmdKeytable(const QStringList &args);
+
+class SettingsStore;
+struct ProfileRecord;
+// Loads the profiles into store and the macro folder into the macro list, as the program does
+// before an apply; returns the profile with the hex id profileId, or the current one when it is
+// empty; none (with a message on standard error) when there is no such profile.
+const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileId);

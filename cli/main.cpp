@@ -15,7 +15,11 @@ const char *const Usage =
     "  profiles              the profiles as the program loads them, the current one marked\n"
     "  macros                the macro files the program loads from the macro folder\n"
     "  decode FILE           readable dump of a pro.dct, curid.dct, .mck or .bk file\n"
-    "  devices               the keyboard's HID collections and whether they can be opened\n";
+    "  devices               the keyboard's HID collections and whether they can be opened\n"
+    "  apply [--flags HEX] [--restore] [--profile ID]\n"
+    "                        apply a profile (default: the current one) to the keyboard\n"
+    "  keytable [--profile ID]\n"
+    "                        the 256 key-table entries an apply would send, hex\n";
 
 using Command = std::function<int(const QStringList &)>;
 const std::map<QString, Command> &commands()
@@ -27,6 +31,8 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("macros"), CmdMacros},
         {QStringLiteral("decode"), CmdDecode},
         {QStringLiteral("devices"), CmdDevices},
+        {QStringLiteral("apply"), CmdApply},
+        {QStringLiteral("keytable"), CmdKeytable},
     };
     return table;
 }

@@ -1,0 +1,142 @@
+// varkelctl apply: writes a profile into the keyboard the way the program's apply does, with no
+// progress window, printing every command as it completes.
+#include "Commands.h"
+
+#include "app/Folders.h"
+#include "app/Messages.h"
+#include "apply/ApplySetting.h"
+#include "config/AppOptions.h"
+#include "device/CUSBDriver.h"
+#include "macro/MacroFile.h"
+#include "macro/MacroList.h"
+#include "settings/ProfileRecord.h"
+#include "settings/SettingsStore.h"
+
+#include <QDirIterator>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+const char *const ApplyUsage = "usage: varkelctl apply [--flags HEX] [--restore] [--profile ID]\n";
+constexpr int MaxFolderPathLength = 257;
+
+// Every good macro file of a folder, and with MacroDir those of its sub-folders, as the
+// program's start-up loads them; files that are not macros are skipped silently.
+void loadMacroFolder(const QString &folder, bool withSubFolders)
+{
+    if (folder.size() >= MaxFolderPathLength)
+        return;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (entry.isDir()) {
+            if (withSubFolders && !entry.fileName().startsWith(QLatin1Char('.'))
+                && !entry.fileName().startsWith(QLatin1Char('$')))
+                loadMacroFolder(entry.filePath(), withSubFolders);
+            continue;
+        }
+        StMacro macro;
+        if (ReadMacroFile(entry.filePath(), macro) == MacroFileRead::Ok)
+            MacroList::instance().add(macro);
+    }
+}
+
+bool parseHex(const QString &text, uint32_t &value)
+{
+    QString digits = text;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits = digits.mid(2);
+    bool ok = false;
+    value = digits.toUInt(&ok, 16);
+    return ok && !digits.isEmpty();
+}
+
+struct ApplyArgs {
+    uint32_t flags = ApplyFlag::All;
+    bool restore = false;
+    QString profileId;
+};
+
+bool parseApplyArgs(const QStringList &args, ApplyArgs &out)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == QLatin1String("--restore")) {
+            out.restore = true;
+        } else if (arg == QLatin1String("--flags") && i + 1 < args.size()) {
+            if (!parseHex(args[++i], out.flags) || out.flags > 0xFFFF)
+                return false;
+        } else if (arg == QLatin1String("--profile") && i + 1 < args.size()) {
+            out.profileId = args[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The keyboard, opened; false with a message for the user.
+bool openKeyboard(CUSBDriver &driver)
+{
+    if (!driver.LoadLowerdev(nullptr)) {
+        std::fprintf(stderr, "cannot load liblowerdev.so: %s\n", qUtf8Printable(driver.LibraryError()));
+        return false;
+    }
+    if (driver.FindDev())
+        return true;
+    if (driver.OpenError() == EACCES || driver.OpenError() == EPERM)
+        std::fprintf(stderr, "the keyboard was found but may not be opened: install the udev rule "
+                             "70-varkel.rules and replug it\n");
+    else
+        std::fprintf(stderr, "no keyboard found\n");
+    return false;
+}
+
+}  // namespace
+
+const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileId)
+{
+    store.load();
+    const ProfileRecord *profile = store.currentProfile();
+    if (!profileId.isEmpty()) {
+        uint32_t id = 0;
+        profile = parseHex(profileId, id) ? store.findProfile(id) : nullptr;
+        if (!profile)
+            std::fprintf(stderr, "no profile with id %s (see varkelctl profiles)\n", qUtf8Printable(profileId));
+    }
+    if (!profile)
+        return nullptr;
+    MacroList::instance().clear();
+    loadMacroFolder(DataFolder() + QStringLiteral("Mac"), Options().MacroDir != 0);
+    return profile;
+}
+
+int CmdApply(const QStringList &args)
+{
+    ApplyArgs parsed;
+    if (!parseApplyArgs(args, parsed)) {
+        std::fputs(ApplyUsage, stderr);
+        return 2;
+    }
+    if (!LoadProgramData())
+        return 1;
+    SettingsStore store;
+    const ProfileRecord *profile = LoadApplyData(store, parsed.profileId);
+    if (!profile)
+        return 1;
+    CUSBDriver driver;
+    if (!openKeyboard(driver))
+        return 1;
+    std::printf("applying profile 0x%06x \"%s\", flags 0x%04x%s\n", profile->profileId,
+                qUtf8Printable(ProfileNameText(*profile)), parsed.flags, parsed.restore ? ", restore" : "");
+    std::fflush(stdout);
+    SetRestoreFlag(parsed.restore);
+    const bool applied = ApplySetting(&driver, profile, nullptr, Msg::ApplyProgress, parsed.flags,
+                                      [](const QString &step, bool ok) {
+                                          std::printf("  %-24s %s\n", qUtf8Printable(step), ok ? "ok" : "FAILED");
+                                          std::fflush(stdout);
+                                      });
+    std::printf("%s\n", applied ? "apply succeeded" : "apply failed");
+    return applied ? 0 : 1;
+}
