@@ -61,9 +61,11 @@ MacroFileRead DecodeMacroFile(QByteArrayView bytes, StMacro &record)
 MacroFileRead ReadMacroFile(const QString &path, StMacro &record)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return MacroFileRead::OpenFailed;
-    return DecodeMacroFile(file.read(sizeof(StMacro)), record);
+    char bytes[sizeof(StMacro)];
+    const qint64 length = file.read(bytes, sizeof bytes);
+    return DecodeMacroFile(QByteArrayView(bytes, std::max<qint64>(length, 0)), record);
 }
 
 namespace {
