@@ -1,0 +1,140 @@
+// varkelctl apply and keytable, run as processes on the shipped data and the simulated keyboard.
+#include "SimKeyboardFixture.h"
+
+#include "app/DataInit.h"
+#include "apply/KeyMatrix.h"
+#include "macro/MacroFile.h"
+#include "settings/ProfileStore.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace {
+
+struct CtlRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+class ApplyCommandTest : public SimKeyboardFixture {
+protected:
+    void SetUp() override
+    {
+        SimKeyboardFixture::SetUp();
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir.path() + "/home");
+        env.insert("LOWERDEV_SIM", simFolder());
+        env.remove("LOWERDEV_SIM_FAIL");
+    }
+
+    CtlRun varkelctl(const QStringList &args) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VARKEL_PROGRAM_DIR "/varkelctl"), args);
+        p.waitForFinished(20000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // A data folder with three profiles (the second current) and one macro file; the shipped
+    // layout is loaded in this process as well, to build the expected tables.
+    void writeDataFolder()
+    {
+        ASSERT_TRUE(LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/")));
+        const QString data = dir.path() + "/home/" + Options().appdir + "/";
+        ASSERT_TRUE(QDir().mkpath(data + "Mac"));
+        SetDataFolder(data);
+        StMacro macro = MacroOf(0x4242, {{0x41, 1, 10}, {0x41, 0, 10}});
+        macro.MacroFlags = MacroFlagUnsaved;
+        ASSERT_EQ(WriteMacroFile(data + "Mac/m4242.mck", macro), MacroFileWrite::Written);
+        ProfileList list;
+        for (uint32_t id : {0x111111u, 0x222222u, 0x333333u}) {
+            ProfileRecord record = profile(id);
+            std::memcpy(record.keys, g_defKEY, sizeof record.keys);
+            record.keys[5].normal = MacroFunc(0x4242, g_defKEY[5].normal.matrixIndex);
+            record.keys[5].fnSlot = -1;
+            list.append(record);
+        }
+        ASSERT_TRUE(SaveProfileStore(list));
+        ASSERT_TRUE(SaveCurrentId(list.find(0x222222)));
+        MacroList::instance().add(macro);
+        expected = *list.find(0x222222);
+    }
+
+    QProcessEnvironment env;
+    ProfileRecord expected;
+};
+
+TEST_F(ApplyCommandTest, FreshDataFolderAppliesTheFirstDefaultProfile)
+{
+    const CtlRun run = varkelctl({"apply"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("flags 0x0007"));
+    EXPECT_TRUE(run.out.contains("  key table                ok\n"));
+    EXPECT_TRUE(run.out.endsWith("apply succeeded\n"));
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_EQ(steps(), QStringList({"password", "password answer", "begin", "config request", "config answer",
+                                    "key table", "config write", "end"}));
+}
+
+TEST_F(ApplyCommandTest, KeytablePrintsTheTableAnApplySends)
+{
+    writeDataFolder();
+    KeyTable table{};
+    MacroArea area;
+    int count = 0;
+    FillMatrix(expected, MacroList::instance(), table, area, count);
+    ASSERT_EQ(count, 1);
+
+    const CtlRun run = varkelctl({"keytable"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), KeyTableEntries);
+    for (int i = 0; i < KeyTableEntries; ++i)
+        EXPECT_EQ(lines[i], QStringLiteral("%1 %2").arg(i).arg(table[i], 8, 16, QLatin1Char('0')));
+    EXPECT_EQ(lines[g_defKEY[5].normal.matrixIndex].section(' ', 1), "10000100");
+    EXPECT_TRUE(traceLines().isEmpty());  // the keyboard is not touched
+
+    EXPECT_EQ(varkelctl({"keytable", "--profile", "0x111111"}).status, 0);
+    const CtlRun missing = varkelctl({"keytable", "--profile", "123"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains("no profile with id 123"));
+}
+
+TEST_F(ApplyCommandTest, ChosenProfileAndFlagsWithTheMacroChunk)
+{
+    writeDataFolder();
+    const CtlRun run = varkelctl({"apply", "--flags", "1", "--profile", "333333"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("applying profile 0x333333"));
+    EXPECT_TRUE(run.out.contains("macro chunk 0 (0xcc)"));
+    EXPECT_EQ(steps(), QStringList({"password", "password answer", "macro cc", "key table", "end"}));
+    EXPECT_EQ(sent("0605cc").mid(8, 8), QByteArray::fromHex("00010a048a040000"));
+}
+
+TEST_F(ApplyCommandTest, RestoreAndFailuresAndUsage)
+{
+    CtlRun run = varkelctl({"apply", "--restore", "--flags", "0x0002"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(sent("0603").at(8), 0);  // game mode off during a restore
+    EXPECT_EQ(sent("0603").mid(8 + 8 + 61, 2), QByteArray::fromHex("55aa"));
+
+    env.insert("LOWERDEV_SIM", simFolder() + "-failing");
+    env.insert("LOWERDEV_SIM_FAIL", "3,4,5");
+    run = varkelctl({"apply", "--flags", "0x0001"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.contains("  key table                FAILED\n"));
+    EXPECT_TRUE(run.out.endsWith("apply failed\n"));
+
+    env.insert("LOWERDEV_SIM_COUNT", "0");
+    run = varkelctl({"apply"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("no keyboard found"));
+
+    for (const QStringList &args : {QStringList{"apply", "--flags"}, QStringList{"apply", "--flags", "xyz"},
+                                    QStringList{"apply", "--bogus"}, QStringList{"keytable", "extra"}})
+        EXPECT_EQ(varkelctl(args).status, 2) << args.join(' ').toStdString();
+}
+
+}  // namespace
