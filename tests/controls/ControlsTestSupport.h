@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -54,6 +55,7 @@ struct PostedMessage {
 class MessageSink : public QWidget {
 public:
     std::vector<PostedMessage> messages;
+    std::vector<int> keys;  // Qt keys of key events passed on to this widget
 
     std::vector<PostedMessage> take(uint32_t msg)
     {
@@ -76,6 +78,8 @@ protected:
             messages.push_back({m->msg, m->wParam, m->lParam});
             return true;
         }
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            keys.push_back(static_cast<QKeyEvent *>(event)->key());
         return QWidget::event(event);
     }
 };
