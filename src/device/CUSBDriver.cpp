@@ -70,6 +70,8 @@ CUSBDriver::~CUSBDriver()
 bool CUSBDriver::LoadLowerdev(QObject *mainWindow)
 {
     m_mainWindow = mainWindow;
+    if (m_library.isLoaded())  // loaded before: reloading would pull the code from under open handles
+        return m_OpenHidDevice != nullptr;
     if (m_library.load(ProgramFolder() + QLatin1String(LibraryFile))) {
         m_OpenHidDevice = m_library.resolve<OpenHidDeviceProc>("OpenHidDevice");
         m_SetFeature = m_library.resolve<SetFeatureProc>("SetFeature");
