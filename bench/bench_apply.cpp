@@ -1,0 +1,195 @@
+// Cost of an apply: encoding a full profile (key table with Fn slots, 32 macros of 127 events,
+// 7 gestures, the LED table of the custom mode), and a whole `varkelctl apply --flags 0x0007`
+// against the simulated keyboard compared with the waits the protocol fixes for that run.
+#include "app/DataInit.h"
+#include "app/Folders.h"
+#include "app/Log.h"
+#include "apply/KeyMatrix.h"
+#include "apply/LedTable.h"
+#include "config/AppOptions.h"
+#include "config/KeyLayout.h"
+#include "macro/MacroFile.h"
+#include "macro/MacroList.h"
+#include "macro/MacroRecord.h"
+#include "settings/ProfileStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int MacroCount = 32;
+constexpr int EventsPerMacro = 127;
+constexpr int FnSlots = 48;
+
+StMacro LongMacro(uint32_t id)
+{
+    StMacro macro = NewMacroRecord(QStringLiteral("bench %1").arg(id));
+    macro.MacroId = id;
+    macro.LoopCount = 3;
+    for (int i = 0; i < EventsPerMacro; ++i)
+        macro.Events[i] = {uint16_t(0x41 + i % 26), uint16_t(i % 2 ? 0 : 1), uint32_t(i % 3 ? 20 : 300)};
+    return macro;
+}
+
+// The full profile on top of whatever layout is loaded: Fn slots on the first 48 keys, a macro
+// on 32 others, every gesture set, the custom lighting mode with every key coloured.
+ProfileRecord FullProfile(uint32_t id)
+{
+    ProfileRecord record{};
+    record.magic = ProfileMagic;
+    record.profileId = id;
+    std::memcpy(record.keys, g_defKEY, sizeof record.keys);
+    for (int k = 0; k < MaxKeys; ++k) {
+        KeyInfo &key = record.keys[k];
+        if (key.normal.funid == 0)
+            key.normal.funid = FunidKey;
+        key.fnSlot = k < FnSlots ? k : -1;
+        key.fn.funid = 0x03000021 + uint32_t(k % 8);
+    }
+    // The macros go on keys without Fn slot whose matrix index is their own: not 75 and 80,
+    // which the keyboard reads as one key.
+    for (int k = FnSlots, m = 0; k < MaxKeys && m < MacroCount; ++k) {
+        const int index = g_defKEY[k].normal.matrixIndex;
+        if (g_defKEY[k].normal.funid == 0 || index == 75 || index == 80)
+            continue;
+        KeyFunc &func = record.keys[k].normal;
+        func.funid = 0x05000000;
+        func.macroId = 0x100 + uint32_t(m++);
+        func.matrixIndex = index;
+    }
+    for (int g = 0; g < GestureCount; ++g) {
+        record.gestures[g].normal.funid = 0x03000021 + uint32_t(g);
+        record.gestures[g].normal.matrixIndex = 124 + g;
+    }
+    record.lightingMode = 17;
+    for (int m = 0; m < 18; ++m)
+        record.modes[m].step = record.modes[m].percent = 3;
+    for (int k = 0; k < MaxKeys; ++k)
+        record.groupKeyColours[0][k] = 0x00102030u + uint32_t(k);
+    return record;
+}
+
+void FillMacroList(MacroList &list)
+{
+    list.clear();
+    for (int m = 0; m < MacroCount; ++m)
+        list.add(LongMacro(0x100 + uint32_t(m)));
+}
+
+void BM_EncodeFullProfile(benchmark::State &state)
+{
+    SetupLog(0, QString());
+    for (int k = 0; k < MaxKeys; ++k) {
+        KeyInfo &key = g_defKEY[k];
+        key = KeyInfo{};
+        key.normal.funid = FunidKey;
+        key.normal.keyCode = uint8_t(0x41 + k % 26);
+        key.normal.matrixIndex = k;
+        LedKeyTable[k] = key;
+    }
+    LedKeyCount = MaxKeys;
+    MacroList &macros = MacroList::instance();
+    FillMacroList(macros);
+    const ProfileRecord record = FullProfile(0x123456);
+    KeyTable table;
+    MacroArea area;
+    int count = 0;
+    for (auto _ : state) {
+        FillMatrix(record, macros, table, area, count);
+        LedBuffer led = BuildLedTable(record);
+        benchmark::DoNotOptimize(table.data());
+        benchmark::DoNotOptimize(led.data());
+    }
+    if (count != MacroCount)
+        state.SkipWithError("not every macro was encoded");
+}
+BENCHMARK(BM_EncodeFullProfile)->Unit(benchmark::kMicrosecond);
+
+// The waits of one apply with flags 0x0007 in the custom mode with this many macro chunks:
+// password and configuration-read settles (10 + 10), after the read 10, after the LED table 15,
+// 15 per macro chunk, after the key table 10, after the configuration write 10, at the end 20.
+double FixedWaitsMs(int chunks)
+{
+    return 10 + 10 + 10 + 15 + 15.0 * chunks + 10 + 10 + 20;
+}
+
+// A data folder (XDG_DATA_HOME) holding the full profile as the current one and its macros.
+QString PrepareDataHome(const QTemporaryDir &dir)
+{
+    LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/"));
+    const QString data = dir.path() + QStringLiteral("/home/") + Options().appdir + QLatin1Char('/');
+    QDir().mkpath(data + QStringLiteral("Mac"));
+    SetDataFolder(data);
+    for (int m = 0; m < MacroCount; ++m) {
+        StMacro macro = LongMacro(0x100 + uint32_t(m));
+        macro.MacroFlags = MacroFlagsDirty;
+        WriteMacroFile(data + QStringLiteral("Mac/bench %1.mck").arg(m), macro);
+    }
+    ProfileList list;
+    for (uint32_t id : {0x111111u, 0x222222u, 0x333333u})
+        list.append(FullProfile(id));
+    SaveProfileStore(list);
+    SaveCurrentId(list.at(0));
+    return dir.path() + QStringLiteral("/home");
+}
+
+int RunProcess(const std::string &program, const std::vector<std::string> &args, const std::vector<std::string> &env)
+{
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (const std::string &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    for (char **e = environ; *e; ++e)
+        envp.push_back(*e);
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_VarkelctlApply(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString home = PrepareDataHome(dir);
+    const std::vector<std::string> env = {"XDG_DATA_HOME=" + home.toStdString(),
+                                          "LOWERDEV_SIM=" + (dir.path() + QStringLiteral("/sim")).toStdString()};
+    const std::string program = VARKEL_PROGRAM_DIR "/varkelctl";
+    double totalMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (RunProcess(program, {"apply", "--flags", "0x0007"}, env) != 0) {
+            state.SkipWithError("varkelctl apply failed");
+            break;
+        }
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count() / 1000);
+        totalMs += took.count();
+    }
+    const double waits = FixedWaitsMs(MacroCount / 4);
+    state.counters["fixed_waits_ms"] = waits;
+    state.counters["wall_ms"] = totalMs / double(state.iterations());
+    state.counters["wall_per_waits"] = totalMs / double(state.iterations()) / waits;
+}
+BENCHMARK(BM_VarkelctlApply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
