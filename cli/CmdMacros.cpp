@@ -29,6 +29,11 @@ void listFolder(const QString &folder, const QString &macroRoot, bool withSubFol
             continue;
         }
         const QString shown = QDir(macroRoot).relativeFilePath(entry.filePath());
+        if (!entry.isWritable()) {
+            // The program opens macro files for writing too, so it passes over read-only ones.
+            std::fprintf(stderr, "skipped %s: read-only\n", qUtf8Printable(shown));
+            continue;
+        }
         StMacro macro;
         const MacroFileRead result = ReadMacroFile(entry.filePath(), macro);
         if (result != MacroFileRead::Ok) {
