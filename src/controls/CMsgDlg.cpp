@@ -115,6 +115,10 @@ void CMsgDlg::createEditField()
     m_edit->setGeometry((m_background.width() - 400) / 2, 100, 400, 24);
     m_edit->setAlignment(Qt::AlignCenter);
     m_edit->setFont(m_editFont);
+    const QColor text = ColorFromRef(Options().Txt_clr);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(14, 14, 17); color: %1;"
+                                         " border: 1px solid rgb(70, 70, 84); selection-background-color: rgb(140, 18, 30); }")
+                              .arg(text.name()));
     if (m_mode == 3) {
         m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
         connect(m_edit, &QLineEdit::textChanged, this, &CMsgDlg::onEditChanged);

@@ -7,15 +7,27 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
+#include <QStyledItemDelegate>
 
 namespace {
 constexpr int MaxWalkTextChars = 1024;
 constexpr int TextRightMargin = 5;
+
+// Gives every row the control's item height (the rows themselves are painted by the control).
+class RowHeightDelegate : public QStyledItemDelegate {
+public:
+    RowHeightDelegate(const int &height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), m_height};
+    }
+
+private:
+    const int &m_height;
+};
 }  // namespace
 
 CTreeCtrlEx::CTreeCtrlEx(QWidget *parent)
@@ -28,6 +40,7 @@ CTreeCtrlEx::CTreeCtrlEx(QWidget *parent)
     setRootIsDecorated(true);
     setUniformRowHeights(true);
     setMouseTracking(true);
+    setItemDelegate(new RowHeightDelegate(m_itemHeight, this));
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -77,8 +90,7 @@ void CTreeCtrlEx::SetTextColors(const QColor &normal, const QColor &selected)
 void CTreeCtrlEx::SetItemHeight(int height)
 {
     m_itemHeight = height;
-    for (TreeItemRecord *record : m_records)
-        record->item->setSizeHint(0, QSize(-1, m_itemHeight));
+    doItemsLayout();
     viewport()->update();
 }
 
@@ -96,7 +108,6 @@ QTreeWidgetItem *CTreeCtrlEx::addRecord(QTreeWidgetItem *item, const QImage *ima
         delete record;
         return nullptr;
     }
-    item->setSizeHint(0, QSize(-1, m_itemHeight));
     return item;
 }
 
