@@ -86,12 +86,15 @@ private:
     GetFeatureProc m_GetFeature = nullptr;
     GetInputReportProc m_GetInputReport = nullptr;
     GetProductStringProc m_GetProductString = nullptr;
+    // Written by the user-interface thread, read by the apply worker and the listener.
+    std::atomic<LowerdevHandle> m_hDevice{nullptr};
+    std::atomic<LowerdevHandle> m_hCmd{nullptr};
+
+    // The library's other exports: closing handles, waking reads, errors and its log.
     CloseHidDeviceProc m_CloseHidDevice = nullptr;
     CancelInputReportProc m_CancelInputReport = nullptr;
     LowerdevGetLastErrorProc m_GetLastError = nullptr;
     LowerdevSetLogProc m_SetLog = nullptr;
-    std::atomic<LowerdevHandle> m_hDevice{nullptr};
-    std::atomic<LowerdevHandle> m_hCmd{nullptr};
 
     QPointer<QObject> m_mainWindow;
     std::unique_ptr<InputListener> m_listener;

@@ -15,6 +15,10 @@ CliRun Devices(const QString &simFolder, const QString &count)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : env.keys()) {
+        if (name.startsWith(QLatin1String("LOWERDEV_")))
+            env.remove(name);
+    }
     env.insert("LOWERDEV_SIM", simFolder);
     if (!count.isEmpty())
         env.insert("LOWERDEV_SIM_COUNT", count);

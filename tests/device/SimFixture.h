@@ -19,9 +19,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        for (const char *name : {"LOWERDEV_SIM_ID", "LOWERDEV_SIM_PRODUCT", "LOWERDEV_SIM_COUNT",
-                                 "LOWERDEV_SIM_PASSWORD", "LOWERDEV_SIM_FAIL", "LOWERDEV_SYSFS", "LOWERDEV_DEV"})
-            unsetenv(name);
+        ClearEnvironment();
         setenv("LOWERDEV_SIM", qPrintable(simFolder()), 1);
         SetProgramFolder(QStringLiteral(VARKEL_PROGRAM_DIR "/"));
         g_AppOptions = AppOptions{};
@@ -32,8 +30,14 @@ protected:
     void TearDown() override
     {
         SetupLog(0, QString());
-        unsetenv("LOWERDEV_SIM");
-        unsetenv("LOWERDEV_SIM_FAIL");
+        ClearEnvironment();
+    }
+
+    static void ClearEnvironment()
+    {
+        for (const char *name : {"LOWERDEV_SIM", "LOWERDEV_SIM_ID", "LOWERDEV_SIM_PRODUCT", "LOWERDEV_SIM_COUNT",
+                                 "LOWERDEV_SIM_PASSWORD", "LOWERDEV_SIM_FAIL", "LOWERDEV_SYSFS", "LOWERDEV_DEV"})
+            unsetenv(name);
     }
 
     QString simFolder() const { return dir.path() + QStringLiteral("/sim"); }
