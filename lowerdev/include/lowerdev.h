@@ -89,7 +89,8 @@ typedef int (*LowerdevFilter)(void *context, const LowerdevCollection *collectio
  *                     return 0 (so nothing has to be closed).
  * Returns the handle (owned by the caller; close it with CloseHidDevice) or 0 when nothing was
  * opened; the error is then ENODEV, or the open error (e.g. EACCES) of the last accepted
- * collection that could not be opened. Open failures are always logged, with the reason.
+ * collection that could not be opened. An accepted collection that cannot be opened is always
+ * logged with the reason (whatever the log flag), so that callers can tell the user.
  */
 LOWERDEV_API LowerdevHandle OpenHidDevice(uint16_t usagePage, uint16_t usage, const char16_t *match,
                                           LowerdevFilter filter, void *filterContext,
