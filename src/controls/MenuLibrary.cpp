@@ -23,10 +23,11 @@ struct MenuBinding {
     std::array<QString, 8> pictures;
 };
 
+// Loaded once and never freed: menu windows of the library may outlive any static destructor.
 MenuBinding &binding()
 {
-    static MenuBinding instance;
-    return instance;
+    static MenuBinding *instance = new MenuBinding;
+    return *instance;
 }
 
 constexpr std::array<const char *, 8> PictureNames = {
