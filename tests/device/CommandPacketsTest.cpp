@@ -5,6 +5,7 @@
 #include "device/CommandPackets.h"
 #include "device/DeviceProtocol.h"
 
+#include <QDir>
 #include <chrono>
 #include <functional>
 
@@ -109,6 +110,12 @@ TEST_F(CommandPackets, GetProfileRequestsOnCmdAndReadsTheBlockFromDev)
 
 TEST_F(CommandPackets, FactoryBlockEndsInTheMarkerAndSurvivesARestart)
 {
+    // A memory file of the wrong size is replaced by the factory state.
+    QDir().mkpath(simFolder());
+    QFile broken(simFolder() + "/memory.bin");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a keyboard");
+    broken.close();
     uint8_t config[136] = {};
     {
         CUSBDriver driver;
@@ -118,6 +125,8 @@ TEST_F(CommandPackets, FactoryBlockEndsInTheMarkerAndSurvivesARestart)
         EXPECT_EQ(config[72 + 63], Proto::BlockEndMarker[1]);
         EXPECT_EQ(config[8 + 61], Proto::BlockEndMarker[0]);
         EXPECT_EQ(config[8 + 62], Proto::BlockEndMarker[1]);
+        EXPECT_EQ(config[0], 1);  // game mode
+        EXPECT_EQ(Memory().size(), LOWERDEV_SIM_MEM_SIZE);
         config[0] = 0x42;
         ASSERT_TRUE(SetProfile(driver, config));
     }
