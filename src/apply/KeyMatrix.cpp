@@ -8,7 +8,6 @@
 #include "macro/MacroList.h"
 #include "settings/ProfileRecord.h"
 
-
 namespace {
 
 constexpr int MirroredIndexA = 75;  // two matrix positions the keyboard reads as one key
