@@ -192,6 +192,18 @@ TEST_F(ApplySettingTest, FailuresStopTheApplyUnlessGoWithNoDev)
     }
 }
 
+TEST_F(ApplySettingTest, FailedMacroChunkStopsBeforeTheKeyTable)
+{
+    ASSERT_TRUE(MacroList::instance().add(MacroOf(0x300, {{0x41, 1, 10}})));
+    ProfileRecord record = profile();
+    record.keys[0].normal = MacroFunc(0x300, 0);
+    setenv("LOWERDEV_SIM_FAIL", "3,4,5", 1);
+    connect();
+    EXPECT_FALSE(apply(record, 0x0001));
+    EXPECT_EQ(steps(), Password + QStringList({"SET FAIL", "SET FAIL", "SET FAIL", "end"}));
+    EXPECT_TRUE(log().contains("SetMacroData(cc) error, err=0x"));
+}
+
 TEST_F(ApplySettingTest, ConfigurationFromAZeroedBlockWhenTheReadFailedAndGoWithNoDev)
 {
     setenv("LOWERDEV_SIM_FAIL", "4,5,6", 1);
