@@ -1,0 +1,129 @@
+// The C entry points of libmenuex.so, called the way any host would call them.
+#include "menuex.h"
+
+#include "ControlsTestSupport.h"
+#include "platform/Library.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class MenuExLibrary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(library.load(QStringLiteral(VARKEL_PROGRAM_DIR "/libmenuex.so"))) << qPrintable(library.errorText());
+        create = library.resolve<decltype(&CreateMenuEx)>("CreateMenuEx");
+        destroy = library.resolve<decltype(&DestroyMenuEx)>("DestroyMenuEx");
+        setGdiInit = library.resolve<decltype(&SetGdiInit)>("SetGdiInit");
+        preTranslate = library.resolve<decltype(&DllPreTranslateMessage)>("DllPreTranslateMessage");
+        ASSERT_TRUE(create && destroy && setGdiInit && preTranslate);
+        owner.resize(100, 100);
+    }
+    void TearDown() override
+    {
+        destroy();
+        setGdiInit(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    int open(const MenuExItem *items, int count)
+    {
+        const uint32_t frame = 0x323232;
+        return create(&owner, 20, 120, MenuExPoint{10, 10}, 0xFFFFFF, 0xFF, 0xFF00, "", "", "", "", nullptr,
+                      nullptr, nullptr, nullptr, 0, &frame, items, count);
+    }
+    static MenuExItem item(int parent, int id, const char16_t *text)
+    {
+        MenuExItem i{};
+        i.parent = parent;
+        i.id = id;
+        for (int n = 0; text[n] && n < MENUEX_TEXT_CHARS; ++n)
+            i.text[n] = text[n];
+        return i;
+    }
+    static std::vector<QWidget *> openMenus()
+    {
+        std::vector<QWidget *> menus;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "VarkelSkinnedMenu" && w->isVisible())
+                menus.push_back(w);
+        return menus;
+    }
+
+    Library library;
+    decltype(&CreateMenuEx) create = nullptr;
+    decltype(&DestroyMenuEx) destroy = nullptr;
+    decltype(&SetGdiInit) setGdiInit = nullptr;
+    decltype(&DllPreTranslateMessage) preTranslate = nullptr;
+    MessageSink owner;
+};
+}  // namespace
+
+TEST_F(MenuExLibrary, NothingToShowOpensNothing)
+{
+    EXPECT_EQ(open(nullptr, 3), 0);
+    const MenuExItem one = item(MENUEX_TOP_LEVEL, 1, u"One");
+    EXPECT_EQ(open(&one, 0), 0);
+    // Items that only hang off themselves or off nothing never reach the top level.
+    const MenuExItem orphans[] = {item(0, 1, u"Self"), item(7, 2, u"Nowhere"), item(-1, 3, u"Negative")};
+    EXPECT_EQ(open(orphans, 3), 0);
+    EXPECT_TRUE(openMenus().empty());
+}
+
+TEST_F(MenuExLibrary, UnterminatedTextIsCutAndTheChoiceCarriesTheId)
+{
+    MenuExItem full{};
+    full.parent = MENUEX_TOP_LEVEL;
+    full.id = 0x4000021;
+    for (char16_t &c : full.text)
+        c = u'x';
+    ASSERT_EQ(open(&full, 1), 1);
+    const auto menus = openMenus();
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0]->size(), QSize(120, 20));
+    QTest::mouseClick(menus[0], Qt::LeftButton, {}, QPoint(5, 5));
+    const auto choices = owner.take(MENUEX_CHOICE_MESSAGE);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].wParam, 0x4000021u);
+}
+
+TEST_F(MenuExLibrary, EscapeAClickOutsideAndDestroyCloseWithoutAChoice)
+{
+    const MenuExItem items[] = {item(MENUEX_TOP_LEVEL, 1, u"One"), item(MENUEX_TOP_LEVEL, 2, u"Two")};
+    ASSERT_EQ(open(items, 2), 1);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    EXPECT_EQ(preTranslate(&other), 0);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(preTranslate(&escape), 1);
+    EXPECT_TRUE(openMenus().empty());
+    EXPECT_EQ(preTranslate(&escape), 0);  // no menu open any more
+
+    ASSERT_EQ(open(items, 2), 1);
+    QTest::mouseClick(openMenus().at(0), Qt::LeftButton, {}, QPoint(-30, -30));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(openMenus().empty());
+
+    ASSERT_EQ(open(items, 2), 1);
+    destroy();
+    EXPECT_TRUE(openMenus().empty());
+    EXPECT_TRUE(owner.take(MENUEX_CHOICE_MESSAGE).empty());
+}
+
+TEST_F(MenuExLibrary, OpeningAgainReplacesTheOpenMenu)
+{
+    const MenuExItem items[] = {item(MENUEX_TOP_LEVEL, 1, u"One")};
+    ASSERT_EQ(open(items, 1), 1);
+    ASSERT_EQ(open(items, 1), 1);
+    EXPECT_EQ(openMenus().size(), 1u);
+}
+
+TEST_F(MenuExLibrary, NoMenusWhileTheHostSaysDrawingIsNotReady)
+{
+    const MenuExItem items[] = {item(MENUEX_TOP_LEVEL, 1, u"One")};
+    setGdiInit(0);
+    EXPECT_EQ(open(items, 1), 0);
+    setGdiInit(1);
+    EXPECT_EQ(open(items, 1), 1);
+}
