@@ -164,15 +164,32 @@ void SkinnedMenu::choose(int row)
         SendWinMessage(owner.data(), MENUEX_CHOICE_MESSAGE, uintptr_t(uint32_t(id)), value);
 }
 
+SkinnedMenu *SkinnedMenu::ancestorAt(const QPoint &globalPoint) const
+{
+    for (SkinnedMenu *menu = m_parentMenu; menu; menu = menu->m_parentMenu)
+        if (menu->geometry().contains(globalPoint))
+            return menu;
+    return nullptr;
+}
+
 void SkinnedMenu::mouseMoveEvent(QMouseEvent *event)
 {
+    const QPoint global = event->globalPosition().toPoint();
+    if (!rect().contains(event->position().toPoint())) {
+        if (SkinnedMenu *ancestor = ancestorAt(global)) {
+            ancestor->setHoverRow(ancestor->rowAt(ancestor->mapFromGlobal(global)));
+            return;
+        }
+    }
     setHoverRow(rowAt(event->position().toPoint()));
 }
 
 void SkinnedMenu::mousePressEvent(QMouseEvent *event)
 {
     if (!rect().contains(event->position().toPoint())) {
-        QWidget::mousePressEvent(event);  // a press outside closes the popup
+        if (ancestorAt(event->globalPosition().toPoint()))
+            return;  // handled on release by the menu under the pointer
+        QWidget::mousePressEvent(event);  // a press outside every level closes the popup
         return;
     }
     m_pressedRow = rowAt(event->position().toPoint());
@@ -181,11 +198,17 @@ void SkinnedMenu::mousePressEvent(QMouseEvent *event)
 
 void SkinnedMenu::mouseReleaseEvent(QMouseEvent *event)
 {
-    const int row = rowAt(event->position().toPoint());
+    SkinnedMenu *target = this;
+    const QPoint global = event->globalPosition().toPoint();
+    if (!rect().contains(event->position().toPoint())) {
+        if (SkinnedMenu *ancestor = ancestorAt(global))
+            target = ancestor;
+    }
+    const int row = target->rowAt(target->mapFromGlobal(global));
     m_pressedRow = -1;
     update();
-    if (event->button() == Qt::LeftButton && row >= 0 && !hasChildren(m_rows[size_t(row)]))
-        choose(row);
+    if (event->button() == Qt::LeftButton && row >= 0 && !target->hasChildren(target->m_rows[size_t(row)]))
+        target->choose(row);
 }
 
 void SkinnedMenu::keyPressEvent(QKeyEvent *event)

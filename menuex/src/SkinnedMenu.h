@@ -55,6 +55,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // The menu above this one (a sub-menu's parent chain) that lies under a screen point. The
+    // open sub-menu takes all mouse input, so it hands what happens over its parents to them.
+    SkinnedMenu *ancestorAt(const QPoint &globalPoint) const;
     bool hasChildren(int entryIndex) const;
     void setHoverRow(int row);
     void openSubMenuFor(int row);

@@ -127,3 +127,41 @@ TEST_F(MenuExLibrary, NoMenusWhileTheHostSaysDrawingIsNotReady)
     setGdiInit(1);
     EXPECT_EQ(open(items, 1), 1);
 }
+
+TEST_F(MenuExLibrary, TheOpenSubMenuHandsClicksOverItsParentOn)
+{
+    const MenuExItem items[] = {item(MENUEX_TOP_LEVEL, 1, u"Media"), item(MENUEX_TOP_LEVEL, 2, u"Mute"),
+                                item(0, 3, u"Play")};
+    ASSERT_EQ(open(items, 3), 1);
+    QWidget *top = openMenus().at(0);
+    MoveMouse(*top, QPoint(5, 5));
+    ASSERT_EQ(openMenus().size(), 2u);
+    QWidget *sub = openMenus().at(0) == top ? openMenus().at(1) : openMenus().at(0);
+    // The pointer goes back to the parent's second row while the sub-menu has the mouse.
+    const QPoint overMute = sub->mapFromGlobal(top->mapToGlobal(QPoint(5, 25)));
+    MoveMouse(*sub, overMute);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(sub->isVisible());
+    QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(5, 25));
+    const auto choices = owner.take(MENUEX_CHOICE_MESSAGE);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].wParam, 2u);
+}
+
+TEST_F(MenuExLibrary, AClickOnTheParentWhileTheSubMenuIsOpenChoosesThere)
+{
+    const MenuExItem items[] = {item(MENUEX_TOP_LEVEL, 1, u"Media"), item(MENUEX_TOP_LEVEL, 2, u"Mute"),
+                                item(0, 3, u"Play")};
+    ASSERT_EQ(open(items, 3), 1);
+    QWidget *top = openMenus().at(0);
+    MoveMouse(*top, QPoint(5, 5));
+    ASSERT_EQ(openMenus().size(), 2u);
+    QWidget *sub = openMenus().at(0) == top ? openMenus().at(1) : openMenus().at(0);
+    const QPoint overMute = sub->mapFromGlobal(top->mapToGlobal(QPoint(5, 25)));
+    QTest::mousePress(sub, Qt::LeftButton, {}, overMute);
+    QTest::mouseRelease(sub, Qt::LeftButton, {}, overMute);
+    const auto choices = owner.take(MENUEX_CHOICE_MESSAGE);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].wParam, 2u);
+    EXPECT_TRUE(openMenus().empty());
+}
