@@ -1,6 +1,7 @@
 #include "controls/CPngBtn.h"
 
 #include "controls/SkinFont.h"
+#include "controls/SkinImage.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -16,10 +17,7 @@ void CPngBtn::SetImages(int x, int y, int width, int height, const QImage &norma
                         const QImage &hover, const QImage &down)
 {
     const QRect area(x, y, width, height);
-    auto cut = [&area](const QImage &source) {
-        QImage copy = source.isNull() ? QImage() : source.copy(area);
-        return copy.width() > 0 ? copy : QImage();
-    };
+    auto cut = [&area](const QImage &source) { return CropImage(source, area); };
     m_normal = cut(normal);
     m_hoverImage = cut(hover);
     m_down = cut(down);

@@ -64,7 +64,7 @@ void CTreeCtrlEx::Create(QWidget *parent, int controlId, const QImage *backgroun
     setGeometry(rect);
     SetItemHeight(20);
     if (background)
-        m_backgroundPicture = CropImage(*background, rect);
+        m_backgroundPicture = CropImage(*background, rect.intersected(background->rect()));
     SetImageSize(18, std::min(m_itemHeight, 18));
     m_reserveImageSpace = false;
     if (!openPath.isEmpty() && !closePath.isEmpty()) {

@@ -22,10 +22,9 @@ QImage LoadImageFile(const QString &path)
 
 QImage CropImage(const QImage &source, const QRect &rect)
 {
-    const QRect inside = rect.intersected(source.rect());
-    if (source.isNull() || inside.isEmpty())
+    if (source.isNull() || rect.isEmpty() || !source.rect().contains(rect))
         return {};
-    return source.copy(inside);
+    return source.copy(rect);
 }
 
 QColor ColorFromRef(uint32_t colorRef, int alpha)

@@ -175,3 +175,12 @@ TEST_F(PngButton, LoadedImagesAreCutFromTheGivenRectangle)
     EXPECT_EQ(button.geometry(), where);
     EXPECT_EQ(shown(), Blue);
 }
+
+TEST_F(PngButton, ARectangleOutsideTheLoadedImagesCreatesNoButton)
+{
+    QImage sheet(100, 50, QImage::Format_ARGB32);
+    sheet.fill(Red);
+    const QRect outside(90, 40, 30, 20);
+    EXPECT_FALSE(CreatePngButtonFromImages(button, &parent, sheet, sheet, sheet, &outside, {}));
+    EXPECT_FALSE(button.IsCreated());
+}
