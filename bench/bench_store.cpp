@@ -2,11 +2,11 @@
 // macro list, and saving and loading the profile store.
 #include "app/Folders.h"
 #include "macro/MacroFile.h"
+#include "macro/MacroFolder.h"
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "settings/ProfileStore.h"
 
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -33,24 +33,12 @@ const QTemporaryDir &DataDir()
     return dir;
 }
 
-int LoadMacroFiles(const QString &folder, MacroList &list)
-{
-    int loaded = 0;
-    QDirIterator entries(folder, QDir::Files);
-    while (entries.hasNext()) {
-        StMacro macro;
-        if (ReadMacroFile(entries.next(), macro) == MacroFileRead::Ok && list.add(macro))
-            ++loaded;
-    }
-    return loaded;
-}
-
 void BM_LoadMacroFolder(benchmark::State &state)
 {
     const QString folder = DataDir().path() + QStringLiteral("/Mac");
     for (auto _ : state) {
         MacroList list;
-        if (LoadMacroFiles(folder, list) != MacroFileCount)
+        if (LoadMacroFolderIntoList(folder, true, list) != MacroFileCount)
             state.SkipWithError("not every macro file was read");
     }
 }

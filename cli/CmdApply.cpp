@@ -7,41 +7,17 @@
 #include "apply/ApplySetting.h"
 #include "config/AppOptions.h"
 #include "device/CUSBDriver.h"
-#include "macro/MacroFile.h"
+#include "macro/MacroFolder.h"
 #include "macro/MacroList.h"
 #include "settings/ProfileRecord.h"
 #include "settings/SettingsStore.h"
 
-#include <QDirIterator>
 #include <cerrno>
 #include <cstdio>
 
 namespace {
 
 const char *const ApplyUsage = "usage: varkelctl apply [--flags HEX] [--restore] [--profile ID]\n";
-constexpr int MaxFolderPathLength = 257;
-
-// Every good macro file of a folder, and with MacroDir those of its sub-folders, as the
-// program's start-up loads them; files that are not macros are skipped silently.
-void loadMacroFolder(const QString &folder, bool withSubFolders)
-{
-    if (folder.size() >= MaxFolderPathLength)
-        return;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        const QFileInfo entry = entries.nextFileInfo();
-        if (entry.isDir()) {
-            if (withSubFolders && !entry.fileName().startsWith(QLatin1Char('.'))
-                && !entry.fileName().startsWith(QLatin1Char('$')))
-                loadMacroFolder(entry.filePath(), withSubFolders);
-            continue;
-        }
-        StMacro macro;
-        if (ReadMacroFile(entry.filePath(), macro) == MacroFileRead::Ok)
-            MacroList::instance().add(macro);
-    }
-}
-
 bool parseHex(const QString &text, uint32_t &value)
 {
     QString digits = text;
@@ -108,7 +84,7 @@ const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileI
     if (!profile)
         return nullptr;
     MacroList::instance().clear();
-    loadMacroFolder(DataFolder() + QStringLiteral("Mac"), Options().MacroDir != 0);
+    LoadMacroFolderIntoList(MacroFolderPath(), Options().MacroDir != 0, MacroList::instance());
     return profile;
 }
 
