@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QCursor>
 
 namespace {
 constexpr int MaxWalkTextChars = 1024;
@@ -41,6 +43,12 @@ CTreeCtrlEx::CTreeCtrlEx(QWidget *parent)
     setUniformRowHeights(true);
     setMouseTracking(true);
     setItemDelegate(new RowHeightDelegate(m_itemHeight, this));
+    m_toolTipTimer.setSingleShot(true);
+    m_toolTipTimer.setInterval(ToolTipDelayMs);
+    connect(&m_toolTipTimer, &QTimer::timeout, this, [this] {
+        if (!m_toolTip.isEmpty())
+            QToolTip::showText(QCursor::pos(), m_toolTip, viewport());
+    });
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -339,6 +347,7 @@ void CTreeCtrlEx::mouseMoveEvent(QMouseEvent *event)
     QTreeWidgetItem *hit = itemAt(event->position().toPoint());
     if (!hit) {
         if (m_hovered) {
+            setToolTipFor(nullptr);
             m_hovered = nullptr;
             if (m_hoverHighlight)
                 viewport()->update();
@@ -347,16 +356,33 @@ void CTreeCtrlEx::mouseMoveEvent(QMouseEvent *event)
     }
     if (hit == m_hovered)
         return;
-    const QString text = hit->text(0);
-    m_toolTip = text.size() > ToolTipThreshold ? text : QString();
-    hit->setToolTip(0, m_toolTip);
+    setToolTipFor(hit);
     m_hovered = hit;
     if (m_hoverHighlight)
         viewport()->update();
 }
 
+void CTreeCtrlEx::setToolTipFor(const QTreeWidgetItem *item)
+{
+    m_toolTipTimer.stop();
+    QToolTip::hideText();
+    const QString text = item ? item->text(0) : QString();
+    m_toolTip = text.size() > ToolTipThreshold ? text : QString();
+    if (!m_toolTip.isEmpty())
+        m_toolTipTimer.start();
+}
+
+bool CTreeCtrlEx::viewportEvent(QEvent *event)
+{
+    // Long names get the control's own delayed tooltip; the view's item tooltips stay off.
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QTreeWidget::viewportEvent(event);
+}
+
 void CTreeCtrlEx::leaveEvent(QEvent *event)
 {
+    setToolTipFor(nullptr);
     m_hovered = nullptr;
     if (m_hoverHighlight)
         viewport()->update();

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,7 @@ class CTreeCtrlEx : public QTreeWidget {
     Q_OBJECT
 public:
     static constexpr int ToolTipThreshold = 20;
+    static constexpr int ToolTipDelayMs = 1000;
 
     explicit CTreeCtrlEx(QWidget *parent = nullptr);
     ~CTreeCtrlEx() override;
@@ -91,6 +93,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     static void freeRecord(TreeItemRecord *record);
@@ -99,6 +102,7 @@ private:
     void removeRecord(const QTreeWidgetItem *item);
     QTreeWidgetItem *selectAt(const QPoint &point);
     void post(uint32_t message, const QTreeWidgetItem *item);
+    void setToolTipFor(const QTreeWidgetItem *item);
     void drawItem(QPainter &painter, QTreeWidgetItem *item) const;
     static void drawFitted(QPainter &painter, const QImage *image, const QRect &box);
 
@@ -123,6 +127,7 @@ private:
     QFont m_font;
     QFont m_selectedFont;
     QString m_toolTip;
+    QTimer m_toolTipTimer;
     QTreeWidgetItem *m_hovered = nullptr;
     QImage m_openImage;
     QImage m_closeImage;

@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,8 +221,12 @@ TEST_F(TreeCtrl, LongNamesGetATooltip)
     QTreeWidgetItem *twentyOne = leaf(nullptr, QString(21, QLatin1Char('b')));
     MoveMouse(*view(), on(twentyOne));
     EXPECT_EQ(tree.ActiveToolTip(), QString(21, QLatin1Char('b')));
+    EXPECT_FALSE(QToolTip::isVisible());  // it waits a second
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_EQ(QToolTip::text(), QString(21, QLatin1Char('b')));
     MoveMouse(*view(), on(twenty));
     EXPECT_TRUE(tree.ActiveToolTip().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 TEST_F(TreeCtrl, SelectedRowIsFilledAcrossTheWholeWidth)
