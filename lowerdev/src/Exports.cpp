@@ -147,6 +147,12 @@ auto Guarded(Body body, decltype(body()) failure) noexcept -> decltype(body())
     }
 }
 
+// The open collection behind a handle; none for a closed or made-up handle.
+std::shared_ptr<OpenCollection> CollectionOf(LowerdevHandle handle)
+{
+    return HandleTable::instance().find(reinterpret_cast<uintptr_t>(handle));
+}
+
 }  // namespace
 }  // namespace lowerdev
 
@@ -179,8 +185,7 @@ uint8_t CloseHidDevice(LowerdevHandle handle)
 uint8_t SetFeature(LowerdevHandle handle, const uint8_t *buffer, uint32_t length)
 {
     return Guarded([&]() -> uint8_t {
-        std::shared_ptr<OpenCollection> collection =
-            HandleTable::instance().find(reinterpret_cast<uintptr_t>(handle));
+        const std::shared_ptr<OpenCollection> collection = CollectionOf(handle);
         if (!collection)
             return 0;
         if (!buffer)
@@ -192,8 +197,7 @@ uint8_t SetFeature(LowerdevHandle handle, const uint8_t *buffer, uint32_t length
 uint8_t GetFeature(LowerdevHandle handle, uint8_t *buffer, uint32_t length)
 {
     return Guarded([&]() -> uint8_t {
-        std::shared_ptr<OpenCollection> collection =
-            HandleTable::instance().find(reinterpret_cast<uintptr_t>(handle));
+        const std::shared_ptr<OpenCollection> collection = CollectionOf(handle);
         if (!collection)
             return 0;
         if (!buffer)
@@ -205,8 +209,7 @@ uint8_t GetFeature(LowerdevHandle handle, uint8_t *buffer, uint32_t length)
 uint8_t GetProductString(LowerdevHandle handle, char16_t *buffer, uint32_t capacity)
 {
     return Guarded([&]() -> uint8_t {
-        std::shared_ptr<OpenCollection> collection =
-            HandleTable::instance().find(reinterpret_cast<uintptr_t>(handle));
+        const std::shared_ptr<OpenCollection> collection = CollectionOf(handle);
         if (!collection)
             return 0;
         if (!buffer || capacity == 0)
@@ -222,8 +225,7 @@ uint8_t GetProductString(LowerdevHandle handle, char16_t *buffer, uint32_t capac
 int32_t GetInputReport(LowerdevHandle handle, uint8_t *buffer, uint32_t length, int32_t timeoutMs)
 {
     return Guarded([&]() -> int32_t {
-        std::shared_ptr<OpenCollection> collection =
-            HandleTable::instance().find(reinterpret_cast<uintptr_t>(handle));
+        const std::shared_ptr<OpenCollection> collection = CollectionOf(handle);
         if (!collection)
             return -1;
         if (!buffer) {
@@ -237,8 +239,7 @@ int32_t GetInputReport(LowerdevHandle handle, uint8_t *buffer, uint32_t length, 
 uint8_t CancelInputReport(LowerdevHandle handle)
 {
     return Guarded([&]() -> uint8_t {
-        std::shared_ptr<OpenCollection> collection =
-            HandleTable::instance().find(reinterpret_cast<uintptr_t>(handle));
+        const std::shared_ptr<OpenCollection> collection = CollectionOf(handle);
         if (!collection)
             return 0;
         collection->wake();
