@@ -83,6 +83,22 @@ TEST_F(MsgDlg, MissingBackgroundEndsAtOnceWithCancel)
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST_F(MsgDlg, MissingButtonAndIconImagesLeaveThemOut)
+{
+    TestSkinFolder bare;
+    bare.add("msg_nr.png", {540, 200}, QColor(20, 20, 20));
+    CMsgDlg dialog;
+    dialog.SetMessageText("Still readable");
+    open(dialog, 1);
+    EXPECT_FALSE(dialog.OkButton().IsCreated());
+    EXPECT_FALSE(dialog.CloseButton().IsCreated());
+    EXPECT_EQ(PixelOf(dialog, 50, 90), QColor(20, 20, 20));
+    // A close request still ends it.
+    PostWinMessage(&dialog, Msg::Close);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dialog.result(), CMsgDlg::ResultCancel);
+}
+
 TEST_F(MsgDlg, TextModeReturnsTheTextAndAnEmptyFieldCancels)
 {
     CMsgDlg empty;

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,4 +209,32 @@ TEST_F(Gallery, TreeAndEventList)
     events.AppendItem(&up, "Ctrl", 0x11, 0);
     events.setCurrentItem(a);
     save("event_list", events);
+}
+
+// The main window's picture with the keyboard picture and the buttons where the layout puts
+// them, to judge the skin set as a whole.
+TEST_F(Gallery, MainWindowComposition)
+{
+    const AppOptions &o = Options();
+    QImage window = background.copy();
+    QPainter p(&window);
+    p.drawImage(QRect(QPoint(o.rcKB.left, o.rcKB.top), QPoint(o.rcKB.right - 1, o.rcKB.bottom - 1)),
+                LoadSkinImage("keyimg.png"));
+    p.drawImage(QPoint(o.ptMin.x, o.ptMin.y), LoadSkinImage("min_nr.png"));
+    p.drawImage(QPoint(o.ptExit.x, o.ptExit.y), LoadSkinImage("exit_nr.png"));
+    for (const int y : {87, 122, 157, 219, 575})
+        p.drawImage(QPoint(30, y), LoadSkinImage(y == 87 ? "button_dn.png" : "button_nr.png"));
+    for (int i = 0; i < 3; ++i)
+        p.drawImage(QPoint(o.ptApplyBtn.x + i * (o.BtnWH.x + o.ApplyH), o.ptApplyBtn.y), LoadSkinImage("btn_nr.png"));
+    p.drawImage(QPoint(o.rcKB.left, o.rcKB.top - 50), LoadSkinImage("kb_nr.png"));
+    p.drawImage(QPoint(o.rcKB.left + 77, o.rcKB.top - 50), LoadSkinImage("guest_nr.png"));
+    const QPoint lighting(19, 284);
+    p.drawImage(lighting + QPoint(5, 3), LoadSkinImage("check_nr.png"));
+    p.drawImage(lighting + QPoint(5, 23), LoadSkinImage("check_dn.png"));
+    p.drawImage(lighting + QPoint(90, 23), LoadSkinImage("combo_nr.png"));
+    p.drawImage(lighting + QPoint(15, 87), LoadSkinImage("combo_nr.png"));
+    p.drawImage(lighting + QPoint(15, 145), LoadSkinImage("dpi_bar.png"));
+    p.drawImage(lighting + QPoint(15 + 63 - 5, 145), LoadSkinImage("slider.png"));
+    p.end();
+    save("main_window", window);
 }
