@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,12 +237,17 @@ std::string SimKeyboard::collectionName(SimRole role) const
     return name;
 }
 
+// The trace holds every byte sent, the keyboard password included, so it is readable by its
+// owner only.
 void SimKeyboard::trace(const std::string &line) const
 {
-    if (FILE *file = std::fopen((folder_ + "/trace.log").c_str(), "a")) {
-        std::fprintf(file, "%s\n", line.c_str());
-        std::fclose(file);
-    }
+    const int fd = ::open((folder_ + "/trace.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::string text = line + "\n";
+    ssize_t written = ::write(fd, text.data(), text.size());
+    (void)written;  // a lost trace line is not an error of the keyboard
+    ::close(fd);
 }
 
 void SimKeyboard::traceFailure(const char *direction, SimRole role, uint32_t length)
