@@ -94,12 +94,6 @@ void CPngBtn::SetSelectedImage(const QImage &image)
     update();
 }
 
-void CPngBtn::SetDisabledImage(const QImage &image)
-{
-    m_disabled = image;
-    update();
-}
-
 void CPngBtn::SetBackgroundImage(const QImage &image)
 {
     m_background = image;

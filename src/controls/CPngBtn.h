@@ -33,7 +33,6 @@ public:
     void SetIconImage(const QImage &icon);
     void SetIconX(int x);
     void SetSelectedImage(const QImage &image);
-    void SetDisabledImage(const QImage &image);
     void SetBackgroundImage(const QImage &image);
     void SetClipRegion(const QRegion &region);
     void SetFont(const QFont &font);
