@@ -29,7 +29,8 @@ void showBox(const QString &text, const QString &caption, PromptIcon icon)
 
 void QtUserPrompt::message(const QString &text, const QString &caption, PromptIcon icon)
 {
-    QCoreApplication *app = QCoreApplication::instance();
+    // Boxes need a widget application; before (or without) one the text goes to standard error.
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return StderrPrompt().message(text, caption, icon);
     if (QThread::currentThread() == app->thread()) {
