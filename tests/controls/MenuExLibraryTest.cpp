@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -136,12 +137,12 @@ TEST_F(MenuExLibrary, TheOpenSubMenuHandsClicksOverItsParentOn)
     QWidget *top = openMenus().at(0);
     MoveMouse(*top, QPoint(5, 5));
     ASSERT_EQ(openMenus().size(), 2u);
-    QWidget *sub = openMenus().at(0) == top ? openMenus().at(1) : openMenus().at(0);
+    QPointer<QWidget> sub = openMenus().at(0) == top ? openMenus().at(1) : openMenus().at(0);
     // The pointer goes back to the parent's second row while the sub-menu has the mouse.
     const QPoint overMute = sub->mapFromGlobal(top->mapToGlobal(QPoint(5, 25)));
     MoveMouse(*sub, overMute);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(sub->isVisible());
+    EXPECT_TRUE(sub.isNull());  // the sub-menu is gone
     QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(5, 25));
     const auto choices = owner.take(MENUEX_CHOICE_MESSAGE);
     ASSERT_EQ(choices.size(), 1u);
