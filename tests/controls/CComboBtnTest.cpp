@@ -1,7 +1,6 @@
 #include "controls/CComboBtn.h"
 #include "controls/CreatePngButton.h"
 #include "controls/MenuLibrary.h"
-#include "controls/SkinImage.h"
 
 #include "ControlsTestSupport.h"
 #include "app/Messages.h"
@@ -87,15 +86,22 @@ TEST_F(ComboBtn, SelectionByIndexAndIdWithinTheFirstTwenty)
     EXPECT_EQ(combo.Text(), "Other list");
 }
 
-TEST_F(ComboBtn, ChoiceFromTheMenuLibraryRoundTrips)
+TEST_F(ComboBtn, WithoutTheMenuLibraryNothingOpens)
 {
-    // Without the library nothing opens and nothing breaks.
+    if (MenuLibraryLoaded())
+        GTEST_SKIP() << "another test of this process loaded the menu library";
     EXPECT_FALSE(LoadMenuLibrary());
     QTest::mouseClick(&combo, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(OpenMenuWidget(), nullptr);
+    CloseSkinnedMenu();
+    EXPECT_EQ(combo.SelectedId(), -1);
+}
 
+TEST_F(ComboBtn, ChoiceFromTheMenuLibraryRoundTrips)
+{
     ASSERT_TRUE(loadLibrary());
-    EXPECT_EQ(MenuPicturePath(0), SkinPath("menu_nr.bmp"));
+    EXPECT_TRUE(MenuPicturePath(0).endsWith("/skins/menu_nr.bmp"));
+    EXPECT_TRUE(MenuPicturePath(7).endsWith("/skins/menusub_nr.bmp"));
     QSignalSpy commands(&combo, &QAbstractButton::clicked);
     QTest::mouseClick(&combo, Qt::LeftButton, {}, QPoint(10, 10));
     QWidget *menu = OpenMenuWidget();
