@@ -134,7 +134,10 @@ void CMsgDlg::onEditChanged(const QString &text)
     static const QRegularExpression leadingZeros(QStringLiteral("^0+(?=[0-9])"));
     QString corrected = text;
     corrected.remove(leadingZeros);
-    if (corrected == text && text.toLongLong() > MacroMaxDelay)
+    bool fits = false;
+    const qlonglong number = corrected.toLongLong(&fits);
+    // Too many digits for any integer is above the maximum as well.
+    if (corrected == text && !text.isEmpty() && (!fits || number > MacroMaxDelay))
         corrected = QString::number(MacroMaxDelay);
     if (corrected != text)
         m_edit->setText(corrected);

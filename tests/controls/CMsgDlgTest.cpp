@@ -124,6 +124,9 @@ TEST_F(MsgDlg, NumberModeKeepsDigitsDropsLeadingZerosAndCapsTheDelay)
     QTest::keyClicks(edit, "70000");
     EXPECT_EQ(edit->text(), "65280");
     edit->clear();
+    edit->setText("123456789012345678901234567890");  // pasted, far beyond any integer
+    EXPECT_EQ(edit->text(), "65280");
+    edit->clear();
     QTest::keyClicks(edit, "0a0-7");
     EXPECT_EQ(edit->text(), "7");
     QTest::mouseClick(&dialog.OkButton(), Qt::LeftButton);
