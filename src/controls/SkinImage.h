@@ -14,8 +14,8 @@ QString SkinPath(const QString &name);
 QImage LoadSkinImage(const QString &name);
 // Any image file by full path, same rules.
 QImage LoadImageFile(const QString &path);
-// The part of an image under rect; null when rect does not lie wholly inside the image (as a
-// failed crop of the original image library) or is empty.
+// The part of an image under rect; null when rect is empty or does not lie wholly inside the
+// image (a crop never invents pixels).
 QImage CropImage(const QImage &source, const QRect &rect);
 // A 0x00BBGGRR colour word as an opaque colour (alpha given separately where needed).
 QColor ColorFromRef(uint32_t colorRef, int alpha = 255);
