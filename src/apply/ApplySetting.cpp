@@ -8,7 +8,7 @@
 #include "device/CUSBDriver.h"
 #include "device/CommandPackets.h"
 #include "macro/MacroList.h"
-#include "platform/WinMessage.h"
+#include "platform/WindowRegistry.h"
 #include "settings/ProfileRecord.h"
 
 #include <atomic>
@@ -46,7 +46,7 @@ void dumpConfig(const ConfigBlock &block, const char *global, const char *pro0, 
 // One run of the sequence. Each step returns false when the apply has to stop.
 class ApplyRun {
 public:
-    ApplyRun(CUSBDriver &driver, const ProfileRecord &profile, QPointer<QObject> window, uint32_t message,
+    ApplyRun(CUSBDriver &driver, const ProfileRecord &profile, QObject *window, uint32_t message,
              uint32_t flags, const ApplyStepReport &report)
         : m_driver(driver), m_profile(profile), m_window(window), m_message(message), m_flags(flags),
           m_report(report)
@@ -87,8 +87,7 @@ private:
 
     void progress(uintptr_t percent)
     {
-        if (m_window)
-            PostWinMessage(m_window.data(), m_message, percent, 0);
+        WindowRegistry::post(m_window, m_message, percent, 0);
     }
 
     void sendPassword()
@@ -178,7 +177,7 @@ private:
 
     CUSBDriver &m_driver;
     const ProfileRecord &m_profile;
-    QPointer<QObject> m_window;
+    QObject *m_window;  // a registered window or none; posted to through the registry
     uint32_t m_message;
     uint32_t m_flags;
     const ApplyStepReport &m_report;
@@ -197,13 +196,15 @@ bool RestoreFlag()
     return restoreFlag.load();
 }
 
-bool ApplySetting(CUSBDriver *driver, const ProfileRecord *profile, QPointer<QObject> progressWindow,
+bool ApplySetting(CUSBDriver *driver, const ProfileRecord *profile, QObject *progressWindow,
                   uint32_t progressMessage, uint32_t nFlag, const ApplyStepReport &report)
 {
     if (!driver || !profile || profile->profileId == 0)
         return false;
-    if (!progressWindow)
+    if (!WindowRegistry::isWindow(progressWindow)) {
         WriteLog("ApplySetting: hWnd=0");
+        progressWindow = nullptr;
+    }
     auto sequence = driver->LockSequence();
     return ApplyRun(*driver, *profile, progressWindow, progressMessage, nFlag, report).run();
 }

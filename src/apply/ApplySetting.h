@@ -1,6 +1,6 @@
 #pragma once
 // ApplySetting: writes one profile into the keyboard, in the keyboard's fixed command order.
-#include <QPointer>
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -27,8 +27,8 @@ bool RestoreFlag();
 using ApplyStepReport = std::function<void(const QString &step, bool ok)>;
 
 // Writes profile into the keyboard of driver. Progress (20, 40, 100 percent) is posted to
-// progressWindow as progressMessage when one is given. Holds the driver's sequence lock for the
+// progressWindow as progressMessage when it is a window of the WindowRegistry. Holds the driver's sequence lock for the
 // whole apply, so two applies never interleave on the keyboard. False when a command failed and
 // the GoWithNoDev option is 0, or when there is no driver or profile (nothing is sent then).
-bool ApplySetting(CUSBDriver *driver, const ProfileRecord *profile, QPointer<QObject> progressWindow,
+bool ApplySetting(CUSBDriver *driver, const ProfileRecord *profile, QObject *progressWindow,
                   uint32_t progressMessage, uint32_t nFlag, const ApplyStepReport &report = {});

@@ -5,7 +5,6 @@
 #include "app/UserPrompt.h"
 #include "apply/ApplySetting.h"
 #include "device/CUSBDriver.h"
-#include "platform/WinMessage.h"
 #include "platform/WindowRegistry.h"
 #include "settings/SettingsStore.h"
 
@@ -82,16 +81,12 @@ private:
     {
         WriteLog("Start Apply: hDevice=0x%x, nFlag=0x%x",
                  unsigned(reinterpret_cast<uintptr_t>(m_driver ? m_driver->DeviceHandle() : nullptr)), flags);
-        QPointer<QObject> window;
-        if (flags & ApplyFlag::Progress)
-            window = findProgressWindow();
+        QObject *window = (flags & ApplyFlag::Progress) ? findProgressWindow() : nullptr;
         if (!ApplySetting(m_driver, m_profile ? m_profile() : nullptr, window, Msg::ApplyProgress, flags))
             ShowPrompt(QStringLiteral("   Update settings failed!      "), QStringLiteral("Error"), PromptIcon::Warning);
-        if (window) {
-            PostWinMessage(window.data(), Msg::Close);
+        if (WindowRegistry::post(window, Msg::Close)) {
             std::this_thread::sleep_for(SecondCloseDelay);
-            if (window)
-                PostWinMessage(window.data(), Msg::Close);
+            WindowRegistry::post(window, Msg::Close);
         }
         WriteLog("Apply Over");
     }

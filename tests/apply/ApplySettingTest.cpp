@@ -4,6 +4,7 @@
 #include "apply/KeyMatrix.h"
 #include "app/Messages.h"
 #include "platform/WinMessage.h"
+#include "platform/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <thread>
@@ -38,7 +39,11 @@ protected:
     }
     bool apply(const ProfileRecord &record, uint32_t flags, QObject *window = nullptr)
     {
-        return ApplySetting(driver.get(), &record, window, Msg::ApplyProgress, flags);
+        if (window)
+            WindowRegistry::add(QStringLiteral("progress"), window);
+        const bool result = ApplySetting(driver.get(), &record, window, Msg::ApplyProgress, flags);
+        WindowRegistry::remove(window);
+        return result;
     }
 };
 

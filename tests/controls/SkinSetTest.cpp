@@ -83,10 +83,12 @@ TEST_F(SkinSet, EveryPictureExistsDecodesAndFitsItsPlace)
         ASSERT_FALSE(image.isNull()) << e.name;
         EXPECT_GE(image.width(), e.minWidth) << e.name;
         EXPECT_GE(image.height(), e.minHeight) << e.name;
-        if (e.maxWidth)
+        if (e.maxWidth) {
             EXPECT_LE(image.width(), e.maxWidth) << e.name;
-        if (e.maxHeight)
+        }
+        if (e.maxHeight) {
             EXPECT_LE(image.height(), e.maxHeight) << e.name;
+        }
     }
     EXPECT_EQ(picture("main_mask.png").size(), picture("main_nr.png").size());
     EXPECT_EQ(picture("progress_ov.png").size(), picture("progress_nr.png").size());
