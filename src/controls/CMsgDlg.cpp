@@ -11,6 +11,7 @@
 #include "macro/MacroLimits.h"
 #include "platform/WinMessage.h"
 #include "platform/WindowRegistry.h"
+#include "controls/OffscreenFrame.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -248,12 +249,7 @@ void CMsgDlg::Render(QPainter &painter) const
 
 void CMsgDlg::paintEvent(QPaintEvent *)
 {
-    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::black);
-    {
-        QPainter offscreen(&frame);
-        Render(offscreen);
-    }
+    const QImage frame = OffscreenFrame(size(), Qt::black, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/SkinFont.h"
 #include "controls/SkinImage.h"
+#include "controls/OffscreenFrame.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -204,14 +205,7 @@ void CPngBtn::drawText(QPainter &painter, const QColor &color, bool shifted) con
 
 void CPngBtn::paintEvent(QPaintEvent *)
 {
-    if (size().isEmpty())
-        return;
-    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
-    {
-        QPainter offscreen(&frame);
-        Render(offscreen);
-    }
+    const QImage frame = OffscreenFrame(size(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
     QPainter painter(this);
     if (m_clip)
         painter.setClipRegion(m_clipRegion);

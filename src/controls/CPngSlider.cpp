@@ -4,6 +4,7 @@
 #include "app/UserPrompt.h"
 #include "controls/SliderMath.h"
 #include "platform/WinMessage.h"
+#include "controls/OffscreenFrame.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,14 +119,7 @@ void CPngSlider::Render(QPainter &painter) const
 
 void CPngSlider::paintEvent(QPaintEvent *)
 {
-    if (size().isEmpty())
-        return;
-    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
-    {
-        QPainter offscreen(&frame);
-        Render(offscreen);
-    }
+    const QImage frame = OffscreenFrame(size(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 

@@ -4,6 +4,7 @@
 #include "controls/SkinImage.h"
 #include "controls/SliderMath.h"
 #include "platform/WinMessage.h"
+#include "controls/OffscreenFrame.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,14 +63,7 @@ void CPngSliderBar::Render(QPainter &painter) const
 
 void CPngSliderBar::paintEvent(QPaintEvent *)
 {
-    if (size().isEmpty())
-        return;
-    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
-    {
-        QPainter offscreen(&frame);
-        Render(offscreen);
-    }
+    const QImage frame = OffscreenFrame(size(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 

@@ -8,6 +8,7 @@
 #include "controls/SkinImage.h"
 #include "platform/WinMessage.h"
 #include "platform/WindowRegistry.h"
+#include "controls/OffscreenFrame.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -134,30 +135,25 @@ void CProgressDlg::reject()
     done(ResultCancel);
 }
 
+namespace {
+// Enter, Escape and Space never end the dialog.
+bool swallowedKey(const QKeyEvent *event)
+{
+    const int key = event->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Space;
+}
+}  // namespace
+
 void CProgressDlg::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Space:
-        return;
-    default:
+    if (!swallowedKey(event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void CProgressDlg::keyReleaseEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Space:
-        return;
-    default:
+    if (!swallowedKey(event))
         QDialog::keyReleaseEvent(event);
-    }
 }
 
 void CProgressDlg::Render(QPainter &painter) const
@@ -178,12 +174,7 @@ void CProgressDlg::Render(QPainter &painter) const
 
 void CProgressDlg::paintEvent(QPaintEvent *)
 {
-    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::black);
-    {
-        QPainter offscreen(&frame);
-        Render(offscreen);
-    }
+    const QImage frame = OffscreenFrame(size(), Qt::black, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 

@@ -4,6 +4,7 @@
 #include "controls/SkinFont.h"
 #include "controls/SkinImage.h"
 #include "platform/WinMessage.h"
+#include "controls/OffscreenFrame.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -497,14 +498,6 @@ void CTreeCtrlEx::Render(QPainter &painter) const
 
 void CTreeCtrlEx::paintEvent(QPaintEvent *)
 {
-    const QSize size = viewport()->size();
-    if (size.isEmpty())
-        return;
-    QImage frame(size, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
-    {
-        QPainter offscreen(&frame);
-        Render(offscreen);
-    }
+    const QImage frame = OffscreenFrame(viewport()->size(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
     QPainter(viewport()).drawImage(0, 0, frame);
 }
