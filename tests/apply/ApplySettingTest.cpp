@@ -14,20 +14,6 @@ namespace {
 const QStringList Password{"password", "password answer"};
 const QStringList ConfigRead{"begin", "config request", "config answer"};
 
-// Receives the progress messages an apply posts.
-class ProgressWindow : public QObject {
-public:
-    bool event(QEvent *e) override
-    {
-        if (e->type() != WinMessage::eventType())
-            return QObject::event(e);
-        auto *m = static_cast<WinMessage *>(e);
-        received << QStringLiteral("%1:%2").arg(m->msg).arg(m->wParam);
-        return true;
-    }
-    QStringList received;
-};
-
 class ApplySettingTest : public SimKeyboardFixture {
 protected:
     QByteArray configAnswer() const
@@ -131,7 +117,7 @@ TEST_F(ApplySettingTest, MacroChunksGoBeforeTheKeyTable)
 TEST_F(ApplySettingTest, ProgressIsPostedAt20And40And100)
 {
     connect();
-    ProgressWindow window;
+    MessageRecorder window;
     ASSERT_TRUE(apply(profile(), 0x8007, &window));
     QCoreApplication::sendPostedEvents(&window);
     EXPECT_EQ(window.received, QStringList({"1067:20", "1067:40", "1067:100"}));

@@ -18,19 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ProgressDialog : public QObject {
-public:
-    bool event(QEvent *e) override
-    {
-        if (e->type() != WinMessage::eventType())
-            return QObject::event(e);
-        auto *m = static_cast<WinMessage *>(e);
-        received << QStringLiteral("%1:%2").arg(m->msg).arg(m->wParam);
-        return true;
-    }
-    QStringList received;
-};
-
 class ApplyWorkerTest : public SimKeyboardFixture {
 protected:
     void SetUp() override
@@ -92,7 +79,7 @@ const QStringList FullApply{"password", "password answer", "begin", "config requ
 
 TEST_F(ApplyWorkerTest, ProgressDialogGetsProgressAndIsClosedTwice)
 {
-    ProgressDialog dialog;
+    MessageRecorder dialog;
     WindowRegistry::add(QStringLiteral("MyProgressDlg.."), &dialog);
     ASSERT_TRUE(StartApplyWorker(driver.get(), [this] { return &record; }));
     EXPECT_FALSE(StartApplyWorker(driver.get(), [this] { return &record; }));
@@ -108,7 +95,7 @@ TEST_F(ApplyWorkerTest, ProgressDialogGetsProgressAndIsClosedTwice)
 
 TEST_F(ApplyWorkerTest, FailedApplyShowsTheBoxAndStillClosesTheDialog)
 {
-    ProgressDialog dialog;
+    MessageRecorder dialog;
     WindowRegistry::add(QStringLiteral("MyProgressDlg.."), &dialog);
     ASSERT_TRUE(StartApplyWorker(driver.get(), [] { return nullptr; }));
     RequestApplyWithProgress();

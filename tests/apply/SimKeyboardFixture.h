@@ -5,10 +5,25 @@
 
 #include "apply/ApplySetting.h"
 #include "device/CUSBDriver.h"
+#include "platform/WinMessage.h"
 
 #include <QStringList>
 #include <cstdlib>
 #include <memory>
+
+// Stands in for a progress window: records every window message as "msg:wParam".
+class MessageRecorder : public QObject {
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != WinMessage::eventType())
+            return QObject::event(e);
+        auto *m = static_cast<WinMessage *>(e);
+        received << QStringLiteral("%1:%2").arg(m->msg).arg(m->wParam);
+        return true;
+    }
+    QStringList received;
+};
 
 class SimKeyboardFixture : public ApplyFixture {
 protected:
