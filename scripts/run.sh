@@ -10,4 +10,8 @@ if [ -z "${LOWERDEV_SIM:-}" ] && ! grep -qsi "HID_ID=0003:00001209:00000005" /sy
   export LOWERDEV_SIM="${XDG_CACHE_HOME:-$HOME/.cache}/varkel-sim"
   echo "No keyboard attached: using the simulated keyboard in $LOWERDEV_SIM"
 fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  export QT_QPA_PLATFORM=offscreen
+  echo "No display: running without a visible window"
+fi
 exec "$build_dir/varkel"
