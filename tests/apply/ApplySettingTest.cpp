@@ -260,3 +260,24 @@ TEST_F(ApplySettingTest, ConcurrentAppliesNeverInterleave)
 }
 
 }  // namespace
+
+TEST_F(ApplySettingTest, UnplugDuringAnApplyFailsTheRemainingCommandsAndEnds)
+{
+    connect();
+    const ProfileRecord record = profile();
+    QStringList reported;
+    const auto start = std::chrono::steady_clock::now();
+    // The removal notice closes the handles right after the configuration was read.
+    const bool result = ApplySetting(driver.get(), &record, nullptr, Msg::ApplyProgress, 0x0007,
+                                     [&](const QString &step, bool ok) {
+                                         reported << step + (ok ? " ok" : " failed");
+                                         if (step == QLatin1String("configuration read"))
+                                             driver->ClearHandle();
+                                     });
+    EXPECT_FALSE(result);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(reported, QStringList({"password ok", "apply phase begin ok", "configuration read ok",
+                                     "key table failed", "apply phase end failed"}));
+    EXPECT_EQ(steps(), Password + ConfigRead);  // nothing reached the keyboard after the unplug
+    EXPECT_TRUE(log().contains("SetKeyMatrix error, err=0x"));
+}
