@@ -65,6 +65,19 @@ public:
         return true;
     }
 
+    // Appends a copy of value that the list owns (for owning lists). False when memory runs out;
+    // the list is then unchanged.
+    bool appendCopy(const T &value)
+    {
+        T *copy = new (std::nothrow) T(value);
+        if (!copy)
+            return false;
+        if (append(copy))
+            return true;
+        delete copy;
+        return false;
+    }
+
     // Unlinks the node; an owning list releases its element.
     void remove(Node *node)
     {

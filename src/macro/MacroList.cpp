@@ -10,14 +10,7 @@ MacroList &MacroList::instance()
 
 bool MacroList::add(const StMacro &record)
 {
-    auto *copy = new (std::nothrow) StMacro(record);
-    if (!copy)
-        return false;
-    if (!m_list.append(copy)) {
-        delete copy;
-        return false;
-    }
-    return true;
+    return m_list.appendCopy(record);
 }
 
 StMacro *MacroList::element(uint32_t id) const

@@ -2,14 +2,7 @@
 
 bool ProfileList::append(const ProfileRecord &record)
 {
-    auto *copy = new (std::nothrow) ProfileRecord(record);
-    if (!copy)
-        return false;
-    if (!m_list.append(copy)) {
-        delete copy;
-        return false;
-    }
-    return true;
+    return m_list.appendCopy(record);
 }
 
 CMyList<ProfileRecord>::Node *ProfileList::nodeOf(uint32_t id) const
