@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the apply tests: a plain layout (key i types a letter at matrix index i, no
 // Fn slots), default options, an empty macro list, recorded message boxes and a log file.
+#include "support/DataFolderFixture.h"
 #include "app/Folders.h"
 #include "app/Log.h"
 #include "config/AppOptions.h"
@@ -51,12 +52,11 @@ inline StMacro MacroOf(uint32_t id, std::initializer_list<MacroEvent> events, ui
     return macro;
 }
 
-class ApplyFixture : public ::testing::Test {
+class ApplyFixture : public DataFolderFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        g_AppOptions = AppOptions();
+        DataFolderFixture::SetUp();
         for (int i = 0; i < MaxKeys; ++i) {
             KeyInfo &key = g_defKEY[i];
             std::memset(&key, 0, sizeof key);
@@ -68,12 +68,10 @@ protected:
         KeyCount = MaxKeys;
         LedKeyCount = MaxKeys;
         MacroList::instance().clear();
-        SetDataFolder(dir.path() + QLatin1Char('/'));
-        SetupLog(2, logPath());
     }
     void TearDown() override
     {
-        SetupLog(0, QString());
+        DataFolderFixture::TearDown();
         MacroList::instance().clear();
     }
 
@@ -90,13 +88,5 @@ protected:
         return record;
     }
 
-    QString logPath() const { return dir.path() + QStringLiteral("/Log.txt"); }
-    QString log() const
-    {
-        QFile file(logPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    QTemporaryDir dir;
     RecordingPrompt prompts;
 };

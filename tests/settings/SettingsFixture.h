@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the settings tests: a recognisable default layout, default options, the
 // profile name text, and a temporary data folder with the log written into it.
+#include "support/DataFolderFixture.h"
 #include "app/Folders.h"
 #include "app/Log.h"
 #include "app/TextTable.h"
@@ -15,12 +16,11 @@
 #include <cstring>
 #include <memory>
 
-class SettingsFixture : public ::testing::Test {
+class SettingsFixture : public DataFolderFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        g_AppOptions = AppOptions();
+        DataFolderFixture::SetUp();
         for (int i = 0; i < MaxKeys; ++i) {
             KeyInfo &key = g_defKEY[i];
             std::memset(&key, 0, sizeof key);
@@ -37,18 +37,9 @@ protected:
             GestureDefaults[g].normal.matrixIndex = 100 + g;
         }
         LoadTextTableFromBytes("<texts><tc_proname><config>Profile</config></tc_proname></texts>");
-        SetDataFolder(dir.path() + QLatin1Char('/'));
-        SetupLog(2, logPath());
     }
-    void TearDown() override { SetupLog(0, QString()); }
 
     QString path(const QString &name) const { return DataFolder() + name; }
-    QString logPath() const { return dir.path() + QStringLiteral("/Log.txt"); }
-    QString log() const
-    {
-        QFile file(logPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
     void writeFile(const QString &name, const QByteArray &bytes) const
     {
         QFile file(path(name));
@@ -83,6 +74,4 @@ protected:
             g.normal.matrixIndex = 131;
         return record;
     }
-
-    QTemporaryDir dir;
 };
