@@ -2,10 +2,10 @@
 // 7 gestures, the LED table of the custom mode), and a whole `varkelctl apply --flags 0x0007`
 // against the simulated keyboard compared with the waits the protocol fixes for that run.
 #include "app/DataInit.h"
-#include "app/Folders.h"
-#include "app/Log.h"
 #include "apply/KeyMatrix.h"
 #include "apply/LedTable.h"
+#include "base/Folders.h"
+#include "base/Log.h"
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
 #include "macro/MacroFile.h"

@@ -1,8 +1,9 @@
 // Data initialisation of the shipped files: options, key layout, LED positions, Fn layer,
 // gestures, and the interface texts.
 #include "app/DataInit.h"
-#include "app/Folders.h"
-#include "app/TextTable.h"
+#include "base/Folders.h"
+#include "base/TextTable.h"
+#include "platform/Paths.h"
 
 #include <benchmark/benchmark.h>
 

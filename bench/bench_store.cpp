@@ -1,6 +1,6 @@
 // Start-up costs of the stored user data: reading a macro folder of 2000 macro files into a
 // macro list, and saving and loading the profile store.
-#include "app/Folders.h"
+#include "base/Folders.h"
 #include "macro/MacroFile.h"
 #include "macro/MacroFolder.h"
 #include "macro/MacroList.h"

@@ -2,9 +2,9 @@
 // progress window, printing every command as it completes.
 #include "Commands.h"
 
-#include "app/Folders.h"
-#include "app/Messages.h"
 #include "apply/ApplySetting.h"
+#include "base/Folders.h"
+#include "base/Messages.h"
 #include "config/AppOptions.h"
 #include "device/CUSBDriver.h"
 #include "macro/MacroFolder.h"

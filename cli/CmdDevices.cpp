@@ -2,9 +2,9 @@
 // with its node, report lengths, product string and whether this user can open it.
 #include "Commands.h"
 
+#include "DeviceProtocol.h"
 #include "config/AppOptions.h"
 #include "device/CUSBDriver.h"
-#include "device/DeviceProtocol.h"
 
 #include <cerrno>
 #include <cstdio>

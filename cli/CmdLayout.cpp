@@ -4,6 +4,7 @@
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
 #include "config/KeyNames.h"
+#include "macro/MacroList.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,7 @@ QString describeFunction(const KeyFunc &f)
                                   f.keyCode2, f.modifierKey);
     if (f.param != 0)
         text += QString::asprintf(" param=0x%08x", f.param);
-    const QString label = FunctionLabel(f);
+    const QString label = FunctionLabel(f, MacroNameOf);
     if (!label.isEmpty())
         text += QStringLiteral(" \"%1\"").arg(label);
     return text;

@@ -1,7 +1,7 @@
 #include "SimKeyboard.h"
 
+#include "DeviceProtocol.h"
 #include "Support.h"
-#include "device/DeviceProtocol.h"
 
 #include <algorithm>
 #include <cerrno>

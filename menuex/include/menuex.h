@@ -3,7 +3,7 @@
  * The library draws a pop-up list of items in the host's Qt application (it never creates an
  * application object of its own). All entry points must be called on the host's GUI thread.
  * A chosen item comes back to the owner as a WinMessage event (the program's
- * platform/WinMessage.h: event type QEvent::User + 0x400, message 1143, wParam the item id,
+ * WinMessage.h beside this header: event type QEvent::User + 0x400, message 1143, wParam the item id,
  * lParam the caller's value) sent with QCoreApplication::sendEvent.
  */
 #ifndef VARKEL_MENUEX_H

@@ -1,7 +1,7 @@
 #include "SkinnedMenu.h"
 
+#include "WinMessage.h"
 #include "menuex.h"
-#include "platform/WinMessage.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

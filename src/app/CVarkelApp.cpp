@@ -1,16 +1,16 @@
 #include "app/CVarkelApp.h"
 
+#include "WinMessage.h"
 #include "app/DataInit.h"
-#include "app/Folders.h"
-#include "app/Log.h"
-#include "app/Messages.h"
 #include "app/SkinCheck.h"
-#include "app/TextTable.h"
-#include "app/UserPrompt.h"
+#include "base/Folders.h"
+#include "base/Log.h"
+#include "base/Messages.h"
+#include "base/TextTable.h"
+#include "base/UserPrompt.h"
 #include "config/AppOptions.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
-#include "platform/WinMessage.h"
 #include "platform/WindowRegistry.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "app/DataInit.h"
 
-#include "app/Folders.h"
-#include "app/TextTable.h"
+#include "base/Folders.h"
+#include "base/TextTable.h"
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
 #include "config/OptionFile.h"

@@ -1,8 +1,9 @@
 #include "app/SkinCheck.h"
 
-#include "app/Folders.h"
-#include "app/Log.h"
-#include "app/TextTable.h"
+#include "base/Folders.h"
+#include "base/Log.h"
+#include "base/TextTable.h"
+#include "platform/Paths.h"
 
 #include <QFile>
 

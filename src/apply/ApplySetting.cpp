@@ -1,9 +1,9 @@
 #include "apply/ApplySetting.h"
 
-#include "app/Log.h"
 #include "apply/ConfigBlock.h"
 #include "apply/KeyMatrix.h"
 #include "apply/LedTable.h"
+#include "base/Log.h"
 #include "config/AppOptions.h"
 #include "device/CUSBDriver.h"
 #include "device/CommandPackets.h"

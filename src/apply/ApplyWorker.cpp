@@ -1,9 +1,9 @@
 #include "apply/ApplyWorker.h"
 
-#include "app/Log.h"
-#include "app/Messages.h"
-#include "app/UserPrompt.h"
 #include "apply/ApplySetting.h"
+#include "base/Log.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
 #include "device/CUSBDriver.h"
 #include "platform/WindowRegistry.h"
 #include "settings/SettingsStore.h"

@@ -1,6 +1,6 @@
 #include "apply/ConfigBlock.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "settings/ProfileRecord.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // The keyboard's 136-byte configuration block (Global 0..7, Pro0 8..71, Pro1 72..135), read with
 // GetProfile and written back with the profile's lighting settings.
-#include "device/DeviceProtocol.h"
+#include "DeviceProtocol.h"
 
 #include <cstdint>
 

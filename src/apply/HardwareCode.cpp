@@ -1,7 +1,7 @@
 #include "apply/HardwareCode.h"
 
-#include "app/Log.h"
 #include "apply/VkToHid.h"
+#include "base/Log.h"
 #include "macro/MacroList.h"
 
 #include <bit>

@@ -1,7 +1,7 @@
 #include "apply/HdMacro.h"
 
-#include "app/Log.h"
 #include "apply/VkToHid.h"
+#include "base/Log.h"
 
 #include <cstring>
 

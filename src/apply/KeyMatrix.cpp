@@ -1,9 +1,9 @@
 #include "apply/KeyMatrix.h"
 
-#include "app/Log.h"
-#include "app/UserPrompt.h"
 #include "apply/HardwareCode.h"
 #include "apply/MacroPass.h"
+#include "base/Log.h"
+#include "base/UserPrompt.h"
 #include "config/KeyLayout.h"
 #include "macro/MacroList.h"
 #include "settings/ProfileRecord.h"

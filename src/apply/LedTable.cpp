@@ -1,9 +1,10 @@
 #include "apply/LedTable.h"
 
-#include "app/Log.h"
 #include "apply/KeyTable.h"
+#include "base/Log.h"
 #include "config/KeyLayout.h"
 #include "config/KeyNames.h"
+#include "macro/MacroList.h"
 #include "settings/ProfileRecord.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ LedBuffer BuildLedTable(const ProfileRecord &profile)
         const int L = LedKeyTable[i].normal.matrixIndex;
         const int matrix = g_defKEY[i].normal.matrixIndex;
         if (!IsMatrixIndex(L) || !IsMatrixIndex(matrix)) {
-            WriteLog("ERROR: GET Key(Func=%s, MatrixInx=%d)", qUtf8Printable(FunctionLabel(profile.keys[i].normal)),
+            WriteLog("ERROR: GET Key(Func=%s, MatrixInx=%d)", qUtf8Printable(FunctionLabel(profile.keys[i].normal, MacroNameOf)),
                      matrix);
             continue;
         }

@@ -1,8 +1,8 @@
 #include "apply/MacroPass.h"
 
-#include "app/Log.h"
-#include "app/UserPrompt.h"
 #include "apply/HardwareCode.h"
+#include "base/Log.h"
+#include "base/UserPrompt.h"
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "settings/ProfileRecord.h"

@@ -1,7 +1,7 @@
 #include "config/KeyLayout.h"
 
-#include "app/Log.h"
-#include "app/UserPrompt.h"
+#include "base/Log.h"
+#include "base/UserPrompt.h"
 #include "config/NumberText.h"
 #include "platform/IniFile.h"
 

@@ -1,8 +1,6 @@
 #include "config/KeyNames.h"
 
-#include "app/TextTable.h"
-#include "macro/MacroList.h"
-#include "macro/Utf16Field.h"
+#include "base/TextTable.h"
 #include "platform/KeyCodes.h"
 
 #include <QStringList>
@@ -105,13 +103,13 @@ QString ComboLabel(uint8_t modifiers, uint8_t keyCode, uint8_t keyCode2)
     return parts.join(QStringLiteral(" + "));
 }
 
-QString FunctionLabel(const KeyFunc &func)
+QString FunctionLabel(const KeyFunc &func, const MacroNameLookup &macroName)
 {
     if (func.type() == FunType::Macro) {
-        const StMacro *macro = FindMacro(func.macroId);
-        if (!macro)
+        const std::optional<QString> name = macroName ? macroName(func.macroId) : std::nullopt;
+        if (!name)
             return {};
-        return QStringLiteral("%1 - %2").arg(Text(Tc::msg25), Utf16FieldText(macro->MacroName));
+        return QStringLiteral("%1 - %2").arg(Text(Tc::msg25), *name);
     }
     if (func.type() == FunType::Key) {
         if (func.modifiers == 0 && func.keyCode == VkFn)

@@ -1,10 +1,10 @@
 #include "controls/CComboBtn.h"
 
-#include "app/Messages.h"
+#include "WinMessage.h"
+#include "base/Messages.h"
+#include "base/Utf16Field.h"
 #include "config/AppOptions.h"
 #include "controls/MenuLibrary.h"
-#include "macro/Utf16Field.h"
-#include "platform/WinMessage.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

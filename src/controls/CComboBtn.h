@@ -2,7 +2,7 @@
 // CComboBtn: a skinned drop-down button. It keeps up to 20 alternative lists of (id, text)
 // items, opens the current list as a skinned menu when released, shows the chosen item's text
 // and tells its parent with clicked().
-#include "controls/CMyList.h"
+#include "base/CMyList.h"
 #include "controls/CPngBtn.h"
 
 #include <QPoint>

@@ -1,17 +1,17 @@
 #include "controls/CMsgDlg.h"
 
-#include "app/Messages.h"
-#include "app/TextTable.h"
+#include "WinMessage.h"
+#include "base/Messages.h"
+#include "base/TextTable.h"
 #include "config/AppOptions.h"
 #include "config/KeyNames.h"
 #include "controls/CreatePngButton.h"
 #include "controls/KeyEventCode.h"
+#include "controls/OffscreenFrame.h"
 #include "controls/SkinFont.h"
 #include "controls/SkinImage.h"
 #include "macro/MacroLimits.h"
-#include "platform/WinMessage.h"
 #include "platform/WindowRegistry.h"
-#include "controls/OffscreenFrame.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

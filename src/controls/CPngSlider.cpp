@@ -1,10 +1,10 @@
 #include "controls/CPngSlider.h"
 
-#include "app/Messages.h"
-#include "app/UserPrompt.h"
-#include "controls/SliderMath.h"
-#include "platform/WinMessage.h"
+#include "WinMessage.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
 #include "controls/OffscreenFrame.h"
+#include "controls/SliderMath.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "controls/CPngSliderBar.h"
 
-#include "app/Messages.h"
+#include "WinMessage.h"
+#include "base/Messages.h"
+#include "controls/OffscreenFrame.h"
 #include "controls/SkinImage.h"
 #include "controls/SliderMath.h"
-#include "platform/WinMessage.h"
-#include "controls/OffscreenFrame.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,14 +1,14 @@
 #include "controls/CProgressDlg.h"
 
-#include "app/Messages.h"
-#include "app/UserPrompt.h"
+#include "WinMessage.h"
+#include "base/Messages.h"
+#include "base/UserPrompt.h"
 #include "config/AppOptions.h"
 #include "controls/CreatePngButton.h"
+#include "controls/OffscreenFrame.h"
 #include "controls/SkinFont.h"
 #include "controls/SkinImage.h"
-#include "platform/WinMessage.h"
 #include "platform/WindowRegistry.h"
-#include "controls/OffscreenFrame.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

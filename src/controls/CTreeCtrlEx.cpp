@@ -1,10 +1,10 @@
 #include "controls/CTreeCtrlEx.h"
 
-#include "app/Messages.h"
+#include "WinMessage.h"
+#include "base/Messages.h"
+#include "controls/OffscreenFrame.h"
 #include "controls/SkinFont.h"
 #include "controls/SkinImage.h"
-#include "platform/WinMessage.h"
-#include "controls/OffscreenFrame.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 // a background picture or colour, a coloured selection row, folder and item images and two text
 // colours, shows tooltips for long names, and reports clicks and the Delete key to its parent
 // as posted messages (wParam control id, lParam the item).
-#include "controls/CMyList.h"
+#include "base/CMyList.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,10 +1,11 @@
 #include "controls/MenuLibrary.h"
 
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "base/Folders.h"
+#include "base/Log.h"
+#include "base/Utf16Field.h"
 #include "controls/SkinImage.h"
-#include "macro/Utf16Field.h"
 #include "platform/Library.h"
+#include "platform/Paths.h"
 
 #include <array>
 

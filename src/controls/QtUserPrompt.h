@@ -2,7 +2,7 @@
 // The window program's plain message boxes: a QMessageBox with the given caption. Callable from
 // any thread: from a worker thread the box is shown on the UI thread and the caller waits until
 // the user closed it.
-#include "app/UserPrompt.h"
+#include "base/UserPrompt.h"
 
 class QtUserPrompt : public UserPrompt {
 public:

@@ -1,6 +1,7 @@
 #include "controls/SkinImage.h"
 
-#include "app/Folders.h"
+#include "base/Folders.h"
+#include "platform/Paths.h"
 
 QString SkinPath(const QString &name)
 {

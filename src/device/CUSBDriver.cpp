@@ -1,9 +1,9 @@
 #include "device/CUSBDriver.h"
 
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "DeviceProtocol.h"
+#include "base/Folders.h"
+#include "base/Log.h"
 #include "config/AppOptions.h"
-#include "device/DeviceProtocol.h"
 #include "device/InputListener.h"
 
 #include <cerrno>

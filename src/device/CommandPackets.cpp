@@ -1,8 +1,8 @@
 #include "device/CommandPackets.h"
 
-#include "app/Log.h"
+#include "DeviceProtocol.h"
+#include "base/Log.h"
 #include "device/CUSBDriver.h"
-#include "device/DeviceProtocol.h"
 
 #include <algorithm>
 #include <chrono>

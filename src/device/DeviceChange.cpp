@@ -1,6 +1,6 @@
 #include "device/DeviceChange.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "config/AppOptions.h"
 #include "device/CUSBDriver.h"
 

@@ -1,10 +1,10 @@
 #include "device/InputListener.h"
 
-#include "app/Log.h"
-#include "app/Messages.h"
+#include "DeviceProtocol.h"
+#include "WinMessage.h"
+#include "base/Log.h"
+#include "base/Messages.h"
 #include "device/CUSBDriver.h"
-#include "device/DeviceProtocol.h"
-#include "platform/WinMessage.h"
 
 namespace {
 constexpr auto PassInterval = std::chrono::milliseconds(50);

@@ -1,6 +1,6 @@
 #include "macro/MacroFolder.h"
 
-#include "app/Folders.h"
+#include "base/Folders.h"
 
 #include <QDirIterator>
 

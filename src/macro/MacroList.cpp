@@ -1,5 +1,6 @@
 #include "macro/MacroList.h"
 
+#include "base/Utf16Field.h"
 #include "macro/MacroLimits.h"
 
 MacroList &MacroList::instance()
@@ -32,6 +33,14 @@ void MacroList::clear()
 const StMacro *FindMacro(uint32_t id)
 {
     return MacroList::instance().find(id);
+}
+
+std::optional<QString> MacroNameOf(uint32_t id)
+{
+    const StMacro *macro = FindMacro(id);
+    if (!macro)
+        return std::nullopt;
+    return Utf16FieldText(macro->MacroName);
 }
 
 int NextFreeBufferId(const MacroList &list)

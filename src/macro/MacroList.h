@@ -1,7 +1,10 @@
 #pragma once
 // MacroList: every loaded macro, in insertion order, as owned copies found by MacroId.
-#include "controls/CMyList.h"
+#include "base/CMyList.h"
 #include "macro/StMacro.h"
+
+#include <QString>
+#include <optional>
 
 class MacroList {
 public:
@@ -33,6 +36,8 @@ private:
 
 // The macro with that id in the process-wide list, or none.
 const StMacro *FindMacro(uint32_t id);
+// The name of that macro of the process-wide list, or none (a MacroNameLookup).
+std::optional<QString> MacroNameOf(uint32_t id);
 
 // The smallest device macro buffer number 1..32 that no macro of the list holds in
 // Macro_Buffer_ID; -1 when all are taken.

@@ -1,7 +1,7 @@
 #include "macro/MacroRecord.h"
 
+#include "base/Utf16Field.h"
 #include "config/AppOptions.h"
-#include "macro/Utf16Field.h"
 
 #include <QTime>
 #include <chrono>

@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "base/Folders.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -59,4 +61,9 @@ QString Paths::findNoCase(const QString &folder, const QString &relativePath)
             current += QLatin1Char('/');
     }
     return current;
+}
+
+QString ProgramFile(const QString &name)
+{
+    return Paths::findNoCase(ProgramFolder(), name);
 }

@@ -14,3 +14,6 @@ QString localAppDataFolder();
 // when nothing matches, the path is returned as given (so opening it fails normally).
 QString findNoCase(const QString &folder, const QString &relativePath);
 }
+
+// A file beside the program (ProgramFolder()), its name matched without regard to case.
+QString ProgramFile(const QString &name);

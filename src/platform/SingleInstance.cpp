@@ -1,6 +1,6 @@
 #include "platform/SingleInstance.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 
 #include <QDataStream>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/WindowRegistry.h"
 
-#include "platform/WinMessage.h"
+#include "WinMessage.h"
 
 #include <mutex>
 #include <vector>

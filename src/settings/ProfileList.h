@@ -1,7 +1,7 @@
 #pragma once
 // ProfileList: the profiles as an ordered list of owned ProfileRecord copies. The first three
 // are the profiles of the three profile buttons; the order is that of loading and appending.
-#include "controls/CMyList.h"
+#include "base/CMyList.h"
 #include "settings/ProfileRecord.h"
 
 class ProfileList {

@@ -1,9 +1,9 @@
 #include "settings/ProfileRecord.h"
 
+#include "base/Utf16Field.h"
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
 #include "macro/MacroRecord.h"
-#include "macro/Utf16Field.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "settings/ProfileStore.h"
 
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "base/Folders.h"
+#include "base/Log.h"
 
 #include <QFile>
 #include <QSaveFile>

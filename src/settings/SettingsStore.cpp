@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 
-#include "app/TextTable.h"
+#include "base/TextTable.h"
 #include "settings/ProfileStore.h"
 
 SettingsStore &SettingsStore::instance()

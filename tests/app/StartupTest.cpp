@@ -1,7 +1,7 @@
 #include "app/CVarkelApp.h"
 #include "app/DataInit.h"
-#include "app/Messages.h"
-#include "app/TextTable.h"
+#include "base/Messages.h"
+#include "base/TextTable.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>

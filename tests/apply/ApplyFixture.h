@@ -1,14 +1,14 @@
 #pragma once
 // Shared set-up of the apply tests: a plain layout (key i types a letter at matrix index i, no
 // Fn slots), default options, an empty macro list, recorded message boxes and a log file.
-#include "support/DataFolderFixture.h"
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "base/Folders.h"
+#include "base/Log.h"
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "settings/ProfileRecord.h"
+#include "support/DataFolderFixture.h"
 #include "support/RecordingPrompt.h"
 
 #include <QFile>

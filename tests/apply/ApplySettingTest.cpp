@@ -1,9 +1,9 @@
 // Whole applies against the simulated keyboard, read back from its trace.
 #include "SimKeyboardFixture.h"
 
+#include "WinMessage.h"
 #include "apply/KeyMatrix.h"
-#include "app/Messages.h"
-#include "platform/WinMessage.h"
+#include "base/Messages.h"
 #include "platform/WindowRegistry.h"
 
 #include <QCoreApplication>

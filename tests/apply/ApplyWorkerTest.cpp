@@ -2,9 +2,9 @@
 // and stopping, against the simulated keyboard.
 #include "SimKeyboardFixture.h"
 
-#include "app/Messages.h"
+#include "WinMessage.h"
 #include "apply/ApplyWorker.h"
-#include "platform/WinMessage.h"
+#include "base/Messages.h"
 #include "platform/WindowRegistry.h"
 
 #include <QCoreApplication>

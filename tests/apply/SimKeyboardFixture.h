@@ -3,9 +3,9 @@
 // a connected driver, and the trace read back as named steps.
 #include "ApplyFixture.h"
 
+#include "WinMessage.h"
 #include "apply/ApplySetting.h"
 #include "device/CUSBDriver.h"
-#include "platform/WinMessage.h"
 
 #include <QStringList>
 #include <cstdlib>

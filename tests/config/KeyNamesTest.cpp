@@ -1,11 +1,7 @@
-#include "app/TextTable.h"
+#include "base/TextTable.h"
 #include "config/KeyNames.h"
-#include "macro/MacroList.h"
-#include "macro/Utf16Field.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 class KeyNamesTest : public ::testing::Test {
@@ -21,7 +17,6 @@ protected:
                                "<tc_kbmedia_stop><config>Browser stop</config></tc_kbmedia_stop>"
                                "<tc_key_off><config>Key off</config></tc_key_off></t>");
     }
-    void TearDown() override { MacroList::instance().clear(); }
 
     static KeyFunc func(uint32_t funid, uint8_t modifiers = 0, uint8_t key = 0, uint8_t key2 = 0)
     {
@@ -76,15 +71,15 @@ TEST_F(KeyNamesTest, FunctionLabels)
 
 TEST_F(KeyNamesTest, MacroLabelNamesTheLoadedMacro)
 {
-    StMacro macro;
-    std::memset(&macro, 0, sizeof macro);
-    macro.dwMagicNumber = MacroMagic;
-    macro.MacroId = 0x123456;
-    SetUtf16Field(macro.MacroName, QStringLiteral("Combo"));
-    ASSERT_TRUE(MacroList::instance().add(macro));
+    const MacroNameLookup names = [](uint32_t id) -> std::optional<QString> {
+        if (id == 0x123456)
+            return QStringLiteral("Combo");
+        return std::nullopt;
+    };
     KeyFunc f = func(0x05000000);
     f.macroId = 0x123456;
-    EXPECT_EQ(FunctionLabel(f), QStringLiteral("Macro - Combo"));
+    EXPECT_EQ(FunctionLabel(f, names), QStringLiteral("Macro - Combo"));
     f.macroId = 0x654321;  // deleted macro
-    EXPECT_EQ(FunctionLabel(f), QString());
+    EXPECT_EQ(FunctionLabel(f, names), QString());
+    EXPECT_EQ(FunctionLabel(f), QString());  // no lookup
 }

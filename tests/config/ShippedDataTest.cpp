@@ -1,6 +1,6 @@
 // The option, layout and text files shipped in data/, loaded the way the program loads them.
-#include "app/TextTable.h"
-#include "app/UserPrompt.h"
+#include "base/TextTable.h"
+#include "base/UserPrompt.h"
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
 #include "config/KeyNames.h"

@@ -3,7 +3,7 @@
 #include "controls/MenuLibrary.h"
 
 #include "ControlsTestSupport.h"
-#include "app/Messages.h"
+#include "base/Messages.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "controls/CMsgDlg.h"
 
 #include "ControlsTestSupport.h"
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "config/AppOptions.h"
 
 #include <QApplication>

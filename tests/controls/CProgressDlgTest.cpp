@@ -1,7 +1,7 @@
 #include "controls/CProgressDlg.h"
 
 #include "ControlsTestSupport.h"
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "platform/WindowRegistry.h"
 
 #include <QTest>

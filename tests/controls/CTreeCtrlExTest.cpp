@@ -1,7 +1,7 @@
 #include "controls/CTreeCtrlEx.h"
 
 #include "ControlsTestSupport.h"
-#include "app/Messages.h"
+#include "base/Messages.h"
 
 #include <QTest>
 #include <QToolTip>

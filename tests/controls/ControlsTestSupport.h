@@ -2,9 +2,9 @@
 // Shared helpers of the widget tests: a throw-away program folder with a skin of plain colour
 // blocks (so that a pixel tells which image is shown), a receiver that records posted window
 // messages, and a prompt that records message boxes instead of showing them.
-#include "app/Folders.h"
-#include "app/UserPrompt.h"
-#include "platform/WinMessage.h"
+#include "WinMessage.h"
+#include "base/Folders.h"
+#include "base/UserPrompt.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -12,8 +12,8 @@
 #include "controls/SliderMath.h"
 
 #include "ControlsTestSupport.h"
-#include "app/Messages.h"
-#include "app/TextTable.h"
+#include "base/Messages.h"
+#include "base/TextTable.h"
 #include "config/AppOptions.h"
 #include "config/OptionFile.h"
 #include "platform/IniFile.h"

@@ -1,10 +1,11 @@
 // The generated default skin set in the program folder: every picture the program loads is there,
 // decodes, and fits the positions the layout gives it.
-#include "app/Folders.h"
-#include "app/TextTable.h"
+#include "base/Folders.h"
+#include "base/TextTable.h"
 #include "config/AppOptions.h"
 #include "config/OptionFile.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 
 #include <QFile>
 #include <QImage>

@@ -2,7 +2,7 @@
 #include "controls/SliderMath.h"
 
 #include "ControlsTestSupport.h"
-#include "app/Messages.h"
+#include "base/Messages.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // times with 200 ms waits; answers are checked as the keyboard gives them.
 #include "SimFixture.h"
 
+#include "DeviceProtocol.h"
 #include "device/CommandPackets.h"
-#include "device/DeviceProtocol.h"
 
 #include <QDir>
 #include <chrono>

@@ -2,9 +2,9 @@
 // stopping ends a pending read at once.
 #include "SimFixture.h"
 
-#include "app/Messages.h"
+#include "WinMessage.h"
+#include "base/Messages.h"
 #include "device/InputListener.h"
-#include "platform/WinMessage.h"
 
 #include <QElapsedTimer>
 #include <chrono>

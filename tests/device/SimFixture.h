@@ -1,8 +1,8 @@
 #pragma once
 // A simulated keyboard in a fresh folder per test, the program folder with liblowerdev.so,
 // default options for the keyboard and a log file to read back.
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "base/Folders.h"
+#include "base/Log.h"
 #include "config/AppOptions.h"
 #include "device/CUSBDriver.h"
 

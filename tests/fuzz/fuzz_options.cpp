@@ -1,5 +1,5 @@
 // The INI reader and every loader of the option and layout files on arbitrary bytes.
-#include "app/UserPrompt.h"
+#include "base/UserPrompt.h"
 #include "config/KeyLayout.h"
 #include "config/OptionFile.h"
 #include "platform/IniFile.h"

@@ -1,6 +1,6 @@
 // The interface-text loader (any encoding) and the skin-file title check on arbitrary bytes.
 #include "app/SkinCheck.h"
-#include "app/TextTable.h"
+#include "base/TextTable.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,9 @@
 // varkelctl profiles and decode against a data folder prepared by the test.
 #include "SettingsFixture.h"
 
+#include "base/Utf16Field.h"
 #include "macro/MacroFile.h"
 #include "macro/MacroRecord.h"
-#include "macro/Utf16Field.h"
 #include "settings/ProfileStore.h"
 
 #include <QDir>

@@ -1,13 +1,13 @@
 #pragma once
 // Shared set-up of the settings tests: a recognisable default layout, default options, the
 // profile name text, and a temporary data folder with the log written into it.
-#include "support/DataFolderFixture.h"
-#include "app/Folders.h"
-#include "app/Log.h"
-#include "app/TextTable.h"
+#include "base/Folders.h"
+#include "base/Log.h"
+#include "base/TextTable.h"
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
 #include "settings/ProfileRecord.h"
+#include "support/DataFolderFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #pragma once
 // A test with its own data folder and a log file in a temporary folder, options at their
 // defaults; log() reads back what the code under test logged.
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "base/Folders.h"
+#include "base/Log.h"
 #include "config/AppOptions.h"
 
 #include <QFile>

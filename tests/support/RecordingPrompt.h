@@ -1,6 +1,6 @@
 #pragma once
 // Test helpers: a prompt that records the message boxes, and a temporary folder.
-#include "app/UserPrompt.h"
+#include "base/UserPrompt.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "Pictures.h"
 #include "SkinCheckFile.h"
 
-#include "app/TextTable.h"
+#include "base/TextTable.h"
 #include "config/AppOptions.h"
 #include "config/OptionFile.h"
 #include "platform/IniFile.h"

@@ -12,6 +12,3 @@ const QString &WindowTitle();
 void SetProgramFolder(const QString &folder);
 void SetDataFolder(const QString &folder);
 void SetWindowTitle(const QString &title);
-
-// A file beside the program, its name matched without regard to case.
-QString ProgramFile(const QString &name);

@@ -1,4 +1,4 @@
-#include "controls/CMyList.h"
+#include "base/CMyList.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,6 +1,4 @@
-#include "app/Folders.h"
-
-#include "platform/Paths.h"
+#include "base/Folders.h"
 
 namespace {
 QString programFolder;
@@ -15,8 +13,3 @@ const QString &WindowTitle() { return windowTitle; }
 void SetProgramFolder(const QString &folder) { programFolder = folder; }
 void SetDataFolder(const QString &folder) { dataFolder = folder; }
 void SetWindowTitle(const QString &title) { windowTitle = title; }
-
-QString ProgramFile(const QString &name)
-{
-    return Paths::findNoCase(programFolder, name);
-}

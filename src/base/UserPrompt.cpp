@@ -1,4 +1,4 @@
-#include "app/UserPrompt.h"
+#include "base/UserPrompt.h"
 
 #include <atomic>
 #include <cstdio>
