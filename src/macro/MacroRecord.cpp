@@ -2,18 +2,32 @@
 
 #include "base/Utf16Field.h"
 #include "config/AppOptions.h"
+#include "macro/MacroList.h"
 
-#include <QTime>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <unordered_set>
+
+uint32_t MacroIdAt(const QTime &time)
+{
+    return (uint32_t(time.hour() & 15) << 20) | (uint32_t(time.minute()) << 14) | (uint32_t(time.second()) << 8)
+        | uint32_t(time.msec() & 255);
+}
 
 uint32_t NewMacroId()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const QTime now = QTime::currentTime();
-    return (uint32_t(now.hour() & 15) << 20) | (uint32_t(now.minute()) << 14)
-        | (uint32_t(now.second()) << 8) | uint32_t(now.msec() & 255);
+    static std::mutex lock;
+    static std::unordered_set<uint32_t> handedOut;
+    const std::lock_guard<std::mutex> guard(lock);
+    uint32_t id = MacroIdAt(QTime::currentTime());
+    while (handedOut.count(id) || MacroList::instance().find(id)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        id = MacroIdAt(QTime::currentTime());
+    }
+    handedOut.insert(id);
+    return id;
 }
 
 StMacro NewMacroRecord(const QString &name)

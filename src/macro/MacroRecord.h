@@ -3,10 +3,16 @@
 #include "macro/StMacro.h"
 
 #include <QString>
+#include <QTime>
 
-// A fresh 24-bit id from the local clock: ((hour & 15) << 20) | (minute << 14) |
-// (second << 8) | (millisecond & 255), taken after a 20 ms wait so that two ids made one
-// after the other differ. Also used for profile ids.
+// The 24-bit id the local clock gives at that time: ((hour & 15) << 20) | (minute << 14) |
+// (second << 8) | (millisecond & 255).
+uint32_t MacroIdAt(const QTime &time);
+
+// A fresh id from the local clock (MacroIdAt). When the clock gives an id already handed out
+// in this run or held by a macro of the process-wide MacroList, it waits a millisecond and
+// reads the clock again. The clock gives 256 ids a second, so more than 256 ids asked for in
+// a row wait for the next second. Also used for profile ids.
 uint32_t NewMacroId();
 
 // A fresh record: magic, a new id, AutoDelay 1, LoopMode 0, LoopCount 1, no events, and the

@@ -1,9 +1,11 @@
 #include "macro/MacroRecord.h"
 
 #include "config/AppOptions.h"
+#include "macro/MacroList.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <set>
 #include <vector>
 
 TEST(MacroRecord, NewRecordHasTheDefaultsAndAShortenedName)
@@ -37,12 +39,35 @@ TEST(MacroRecord, NamesKeepNonLatinTextAndNeverSplitASurrogatePair)
     EXPECT_EQ(MacroNameText(m), QString(38, QLatin1Char('a')));
 }
 
-TEST(MacroRecord, IdsMadeOneAfterTheOtherDiffer)
+TEST(MacroRecord, IdsAskedForInARowAreAllDifferent)
 {
-    const uint32_t first = NewMacroId();
-    const uint32_t second = NewMacroId();
-    EXPECT_NE(first, second);
-    EXPECT_LT(second, 0x1000000u);
+    // More than twice the 256 ids one clock second gives: whichever way the calls fall across
+    // a change of second, the millisecond byte comes round again within one second.
+    constexpr int Count = 520;
+    std::set<uint32_t> ids;
+    for (int i = 0; i < Count; ++i) {
+        const uint32_t id = NewMacroId();
+        EXPECT_LT(id, 0x1000000u);
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), size_t(Count));
+}
+
+TEST(MacroRecord, AnIdHeldByALoadedMacroIsNeverHandedOut)
+{
+    // The ids the clock gives over the next 80 ms all belong to macros already loaded.
+    MacroList &loaded = MacroList::instance();
+    loaded.clear();
+    const QTime now = QTime::currentTime();
+    for (int ms = 0; ms <= 80; ++ms) {
+        StMacro m{};  // not NewMacroRecord: that would take ids from the clock itself
+        m.dwMagicNumber = MacroMagic;
+        m.MacroId = MacroIdAt(now.addMSecs(ms));
+        ASSERT_TRUE(loaded.add(m));
+    }
+    const uint32_t fresh = NewMacroId();
+    EXPECT_EQ(loaded.find(fresh), nullptr) << std::hex << fresh;
+    loaded.clear();
 }
 
 namespace {
