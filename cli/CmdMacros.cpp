@@ -1,6 +1,7 @@
 // varkelctl macros: every macro file that start-up takes from the macro folder "Mac" of the
 // data folder: the files directly in it, and with the MacroDir option those of its sub-folders.
-// Files the program would skip are named on standard error with the reason.
+// Every entry the program skips (other files, links, hidden folders, unreadable files) is named
+// on standard error with the reason.
 #include "Commands.h"
 
 #include "config/AppOptions.h"
@@ -13,19 +14,17 @@
 namespace {
 void listFolder(const QString &macroRoot, bool withSubFolders)
 {
-    WalkMacroFolder(macroRoot, withSubFolders, [&](const QFileInfo &file, MacroFileRead result, const StMacro &macro) {
-        const QString shown = QDir(macroRoot).relativeFilePath(file.filePath());
-        if (!file.isWritable()) {
-            std::fprintf(stderr, "skipped %s: read-only\n", qUtf8Printable(shown));
-            return;
-        }
-        if (result != MacroFileRead::Ok) {
-            std::fprintf(stderr, "skipped %s: %s\n", qUtf8Printable(shown), MacroFileReadText(result));
-            return;
-        }
+    const QDir root(macroRoot);
+    MacroFolderVisitor visit;
+    visit.macro = [&](const QFileInfo &file, const StMacro &macro) {
         std::printf("0x%06x %s %6d %8u %9u  %s\n", macro.MacroId, qUtf8Printable(MacroNameText(macro).leftJustified(MacroNameMax)),
-                    MacroEventCount(macro), macro.LoopMode, unsigned(macro.LoopCount), qUtf8Printable(shown));
-    });
+                    MacroEventCount(macro), macro.LoopMode, unsigned(macro.LoopCount),
+                    qUtf8Printable(root.relativeFilePath(file.filePath())));
+    };
+    visit.skipped = [&](const QFileInfo &entry, const char *reason) {
+        std::fprintf(stderr, "skipped %s: %s\n", qUtf8Printable(root.relativeFilePath(entry.filePath())), reason);
+    };
+    WalkMacroFolder(macroRoot, withSubFolders, visit);
 }
 }  // namespace
 

@@ -1,43 +1,140 @@
 #include "macro/MacroFolder.h"
 
 #include "base/Folders.h"
+#include "base/Log.h"
+#include "macro/MacroRecord.h"
 
-#include <QDirIterator>
+#include <QDir>
+#include <algorithm>
 
 namespace {
 constexpr int MaxFolderPathLength = 257;
+constexpr const char *LongPathReason = "folder path of 257 characters or more";
+
+template <typename Callback, typename... Args>
+void Report(const Callback &callback, const Args &...args)
+{
+    if (callback)
+        callback(args...);
 }
+
+// Entries of one folder, hidden and special ones included, in case-insensitive name order
+// (names equal but for case in plain order, so the order never depends on the file system).
+QFileInfoList SortedEntries(const QString &folder)
+{
+    QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const int folded = QString::compare(a.fileName(), b.fileName(), Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.fileName() < b.fileName();
+    });
+    return entries;
+}
+
+// Why a sub-folder is not entered, or none.
+const char *FolderSkipReason(const QFileInfo &folder, bool withSubFolders)
+{
+    if (!withSubFolders)
+        return "sub-folder (MacroDir is off)";
+    if (folder.fileName().startsWith(QLatin1Char('.')) || folder.fileName().startsWith(QLatin1Char('$')))
+        return "folder name starts with '.' or '$'";
+    if (folder.filePath().size() >= MaxFolderPathLength)
+        return LongPathReason;
+    return nullptr;
+}
+
+// Why a file is not opened, or none. Only a regular file may be opened: a FIFO would block.
+const char *FileSkipReason(const QFileInfo &file)
+{
+    if (!file.isFile())
+        return "not a regular file";
+    if (!file.fileName().endsWith(QLatin1String(".mck"), Qt::CaseInsensitive))
+        return "not a .mck file";
+    if (!file.isWritable())
+        return "read-only";
+    return nullptr;
+}
+
+void VisitFile(const QFileInfo &file, const MacroFolderVisitor &visit)
+{
+    if (const char *reason = FileSkipReason(file)) {
+        Report(visit.skipped, file, reason);
+        return;
+    }
+    StMacro macro;
+    const MacroFileRead result = ReadMacroFile(file.filePath(), macro);
+    if (result != MacroFileRead::Ok)
+        Report(visit.skipped, file, MacroFileReadText(result));
+    else
+        Report(visit.macro, file, macro);
+}
+
+void WalkFolder(const QFileInfo &folder, bool withSubFolders, const MacroFolderVisitor &visit)
+{
+    Report(visit.enterFolder, folder);
+    for (const QFileInfo &entry : SortedEntries(folder.filePath())) {
+        if (entry.isSymLink()) {
+            Report(visit.skipped, entry, "symbolic link (not followed)");
+        } else if (entry.isDir()) {
+            if (const char *reason = FolderSkipReason(entry, withSubFolders))
+                Report(visit.skipped, entry, reason);
+            else
+                WalkFolder(entry, withSubFolders, visit);
+        } else {
+            VisitFile(entry, visit);
+        }
+    }
+    Report(visit.leaveFolder, folder);
+}
+
+// A copied file holds the id of a macro already in the list. It gets an id of its own, on disk
+// first, so that the two macros never share an id and neither can overwrite the other's file.
+bool GiveOwnId(const QFileInfo &file, StMacro &macro, const MacroList &list)
+{
+    const uint32_t sharedId = macro.MacroId;
+    do
+        macro.MacroId = NewMacroId();
+    while (list.find(macro.MacroId));
+    macro.MacroFlags |= MacroFlagUnsaved;
+    if (WriteMacroFile(file.filePath(), macro) != MacroFileWrite::Written) {
+        WriteLog("macro file %s holds id 0x%06x of another macro and cannot be given a new one; left out",
+                 qUtf8Printable(file.filePath()), sharedId);
+        return false;
+    }
+    WriteLog("macro file %s held id 0x%06x of another macro; given id 0x%06x", qUtf8Printable(file.filePath()),
+             sharedId, macro.MacroId);
+    return true;
+}
+}  // namespace
 
 QString MacroFolderPath()
 {
     return DataFolder() + QStringLiteral("Mac");
 }
 
-void WalkMacroFolder(const QString &folder, bool withSubFolders, const MacroFileVisitor &visit)
+void WalkMacroFolder(const QString &folder, bool withSubFolders, const MacroFolderVisitor &visit)
 {
-    if (folder.size() >= MaxFolderPathLength)
+    const QFileInfo root(folder);
+    if (!root.isDir())
         return;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        const QFileInfo entry = entries.nextFileInfo();
-        if (entry.isDir()) {
-            if (withSubFolders && !entry.fileName().startsWith(QLatin1Char('.'))
-                && !entry.fileName().startsWith(QLatin1Char('$')))
-                WalkMacroFolder(entry.filePath(), withSubFolders, visit);
-            continue;
-        }
-        StMacro macro;
-        const MacroFileRead result = entry.isWritable() ? ReadMacroFile(entry.filePath(), macro) : MacroFileRead::OpenFailed;
-        visit(entry, result, macro);
+    if (folder.size() >= MaxFolderPathLength) {
+        Report(visit.skipped, root, LongPathReason);
+        return;
     }
+    WalkFolder(root, withSubFolders, visit);
 }
 
 int LoadMacroFolderIntoList(const QString &folder, bool withSubFolders, MacroList &list)
 {
     int added = 0;
-    WalkMacroFolder(folder, withSubFolders, [&](const QFileInfo &, MacroFileRead result, const StMacro &macro) {
-        if (result == MacroFileRead::Ok && list.add(macro))
+    MacroFolderVisitor visit;
+    visit.macro = [&](const QFileInfo &file, const StMacro &record) {
+        StMacro macro = record;
+        if (list.find(macro.MacroId) && !GiveOwnId(file, macro, list))
+            return;
+        if (list.add(macro))
             ++added;
-    });
+    };
+    WalkMacroFolder(folder, withSubFolders, visit);
     return added;
 }

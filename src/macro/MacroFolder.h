@@ -1,6 +1,7 @@
 #pragma once
-// The macro folder "Mac" of the data folder as start-up reads it: the macro files directly in
-// it and, when sub-folders are used, those of its sub-folders at any depth.
+// The macro folder "Mac" of the data folder: the macro files directly in it and, when
+// sub-folders are used, those of its sub-folders at any depth. Every reader of the folder
+// (start-up, varkelctl, the macro tree) goes through WalkMacroFolder.
 #include "macro/MacroFile.h"
 #include "macro/MacroList.h"
 
@@ -11,13 +12,27 @@
 // DataFolder() + "Mac".
 QString MacroFolderPath();
 
-// Called for every file met: its result and, when the result is Ok, the record read.
-// Read-only files are not read (the program opens macro files for writing too): OpenFailed.
-using MacroFileVisitor = std::function<void(const QFileInfo &file, MacroFileRead result, const StMacro &record)>;
+// What the walk meets, in order. A folder is entered, its entries follow, and it is left, so a
+// tree can be built from the calls alone; the walked folder itself is the first one entered.
+// Every entry that is not taken comes as skipped with the reason. A callback left empty is not
+// called.
+struct MacroFolderVisitor {
+    std::function<void(const QFileInfo &folder)> enterFolder;
+    std::function<void(const QFileInfo &folder)> leaveFolder;
+    std::function<void(const QFileInfo &file, const StMacro &record)> macro;
+    std::function<void(const QFileInfo &entry, const char *reason)> skipped;
+};
 
-// Walks the folder in the order the file system lists it. Sub-folders whose names start with
-// '.' or '$', and folder paths of 257 characters or more, are skipped.
-void WalkMacroFolder(const QString &folder, bool withSubFolders, const MacroFileVisitor &visit);
+// Walks the folder, each folder's entries in case-insensitive name order. Only regular files
+// whose names end in ".mck" (in any case) that are not read-only are opened (the program opens
+// macro files for writing too); a file that cannot be read as a macro is skipped with the
+// MacroFileRead text. No symbolic link inside the folder is followed, to a folder or to a
+// file. Sub-folders are skipped when withSubFolders is false, when their names start with '.'
+// or '$', and when their path has 257 characters or more. A folder that does not exist is not
+// visited at all.
+void WalkMacroFolder(const QString &folder, bool withSubFolders, const MacroFolderVisitor &visit);
 
 // Start-up: adds every good macro file of the folder to the list; returns how many were added.
+// A file whose MacroId the list already holds (a copied file) gets a new id, written back to
+// the file before the record is added; when that write fails the file is left out.
 int LoadMacroFolderIntoList(const QString &folder, bool withSubFolders, MacroList &list);
