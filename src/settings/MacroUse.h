@@ -1,0 +1,9 @@
+#pragma once
+// Whether a macro is assigned anywhere in the profiles: one rule for every place that asks.
+#include "settings/ProfileList.h"
+
+#include <cstdint>
+
+// True when a key of any profile, in the normal or the Fn layer, or a gesture of any profile
+// (its normal function) holds a macro function with that macro id.
+bool IsMacroInUse(const ProfileList &profiles, uint32_t macroId);
