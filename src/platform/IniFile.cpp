@@ -15,6 +15,14 @@ QString unquote(QString value)
     }
     return value;
 }
+
+// Lines end at CR LF, LF or a bare CR (files saved by old editors use CR alone).
+QStringList splitLines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.split(QLatin1Char('\n'));
+}
 }  // namespace
 
 IniFile IniFile::load(const QString &path)
@@ -32,10 +40,9 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
     QByteArray data = bytes;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
-    const QString text = QString::fromUtf8(data);
     Section *current = nullptr;
-    for (QStringView rawLine : QStringView(text).split(QLatin1Char('\n'))) {
-        const QString line = rawLine.trimmed().toString();
+    for (const QString &rawLine : splitLines(QString::fromUtf8(data))) {
+        const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {

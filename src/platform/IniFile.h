@@ -2,7 +2,8 @@
 // An INI file read once, answering like the Windows profile functions for well-formed files:
 // section and key names compared without regard to case; only the first section of a name is
 // searched and in it the first line of a key wins; blanks around names and values dropped, then
-// one pair of matching quotes; ';' comment lines; CR LF, LF and a UTF-8 byte-order mark accepted.
+// one pair of matching quotes; ';' comment lines; CR LF, LF, a bare CR and a UTF-8 byte-order mark
+// accepted.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -57,6 +57,27 @@ TEST(IniFile, ReadsIntegersUpToTheFirstOtherCharacter)
     EXPECT_EQ(ini.readInt("a", "big", 5), -1);  // saturated at 0xFFFFFFFF, kept in 32 bits
 }
 
+TEST(IniFile, EveryLineEndStyleGivesTheSameValues)
+{
+    // The same file with each line end: CR LF, LF, a bare CR (old editors), and all three mixed.
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"CR LF", "[Opt]\r\nName=first\r\nNum=12\r\n[Key]\r\nK1=1,2\r\n"},
+        {"LF", "[Opt]\nName=first\nNum=12\n[Key]\nK1=1,2\n"},
+        {"CR", "[Opt]\rName=first\rNum=12\r[Key]\rK1=1,2\r"},
+        {"mixed", "[Opt]\rName=first\r\nNum=12\n[Key]\r\rK1=1,2"},
+    };
+    for (const Case &c : cases) {
+        const IniFile ini = IniFile::fromBytes(c.bytes);
+        EXPECT_EQ(ini.readString("opt", "name", QStringLiteral("default"), 260), QStringLiteral("first")) << c.name;
+        EXPECT_EQ(ini.readInt("opt", "num", 5), 12) << c.name;
+        EXPECT_EQ(ini.readString("key", "k1", QStringLiteral("default"), 260), QStringLiteral("1,2")) << c.name;
+        EXPECT_FALSE(ini.hasKey("opt", "k1")) << c.name;  // the section line really ended the option lines
+    }
+}
+
 TEST(IniFile, MissingFileAnswersDefaults)
 {
     const IniFile ini = IniFile::load(QStringLiteral("/nonexistent/cfg.ini"));
