@@ -148,8 +148,9 @@ LOWERDEV_API void LowerdevSetLog(LowerdevLogProc log, void *context);
  *   LOWERDEV_SYSFS   folder of the hidraw class (default /sys/class/hidraw); each entry
  *                    <node>/device/uevent gives HID_ID=bbbb:vvvvvvvv:pppppppp and HID_NAME,
  *                    <node>/device/report_descriptor the descriptor; the product string comes
- *                    from the "product" file of the nearest USB device above <node>/device,
- *                    else HID_NAME.
+ *                    from the "product" file of the USB device of the node (the first folder
+ *                    above <node>/device holding an idVendor file; the search does not go on to
+ *                    a hub above it), else HID_NAME.
  *   LOWERDEV_DEV     folder of the device nodes (default /dev).
  *
  * Simulated keyboard (LOWERDEV_SIM set; read at every OpenHidDevice)

@@ -217,7 +217,9 @@ std::optional<HidNode> HidrawBackend::readNode(const std::string &name, bool log
     return node;
 }
 
-// The "product" file of the USB device above the node (hidraw -> hid -> interface -> device).
+// The "product" file of the USB device the node belongs to: the first folder above the HID
+// device that holds an idVendor file (hidraw -> hid -> interface -> device). The walk stops there
+// even without a product file, so that a hub's or the host controller's name is never taken.
 std::string HidrawBackend::usbProduct(const std::string &name) const
 {
     char resolved[PATH_MAX];
@@ -225,7 +227,7 @@ std::string HidrawBackend::usbProduct(const std::string &name) const
         return {};
     std::string dir = resolved;
     for (int depth = 0; depth < UsbDeviceSearchDepth && dir.size() > 1; ++depth) {
-        if (FileExists(dir + "/idVendor") && FileExists(dir + "/product")) {
+        if (FileExists(dir + "/idVendor")) {
             std::string product;
             if (!ReadSmallFile(dir + "/product", product, ProductLimit))
                 return {};

@@ -180,6 +180,54 @@ TEST_F(HidrawTree, NothingFoundReportsNoDevice)
     EXPECT_EQ(LowerdevGetLastError(), uint32_t(ENODEV));
 }
 
+// The product string of a keyboard whose HID device sits below the USB device "1-1.2" on the hub
+// "1-1" of the root hub "usb1" (both hubs with a product file), or below no USB device at all.
+TEST(HidrawProduct, ComesFromTheKeyboardsOwnUsbDeviceElseHidName)
+{
+    struct Case {
+        const char *name;
+        bool onUsb;
+        const char *deviceProduct;  // nullptr: the USB device has no product file
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"USB device with a product", true, "Varkel Pad\n", "Varkel Pad"},
+        {"USB device without a product, under hubs with one", true, nullptr, "Varkel HID"},
+        {"no USB device above", false, nullptr, "Varkel HID"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ClearLowerdevEnvironment();
+        const QString sys = dir.path() + "/sys";
+        const QString usb1 = sys + "/devices/pci0000:00/0000:00:14.0/usb1";
+        const QString keyboard = usb1 + "/1-1/1-1.2";
+        WriteFile(usb1 + "/idVendor", "1d6b\n");
+        WriteFile(usb1 + "/product", "xHCI Host Controller\n");
+        WriteFile(usb1 + "/1-1/idVendor", "05e3\n");
+        WriteFile(usb1 + "/1-1/product", "USB2.0 Hub\n");
+        WriteFile(keyboard + "/idVendor", "1209\n");
+        if (c.deviceProduct)
+            WriteFile(keyboard + "/product", c.deviceProduct);
+        const QString hid = c.onUsb ? keyboard + "/1-1.2:1.1/0003:1209:0005.0007"
+                                    : sys + "/devices/virtual/misc/uhid/0003:1209:0005.0007";
+        WriteFile(hid + "/uevent", "HID_ID=0003:00001209:00000005\nHID_NAME=Varkel HID\n");
+        WriteFile(hid + "/report_descriptor", Bytes(SimReportDescriptor()));
+        QDir().mkpath(sys + "/class/hidraw/hidraw7");
+        ASSERT_EQ(::symlink(qPrintable(hid), qPrintable(sys + "/class/hidraw/hidraw7/device")), 0);
+        setenv("LOWERDEV_SYSFS", qPrintable(sys + "/class/hidraw"), 1);
+        setenv("LOWERDEV_DEV", qPrintable(dir.path() + "/dev"), 1);
+
+        std::vector<Seen> seen;
+        uint32_t count = 0;
+        OpenHidDevice(0xFF00, 1, nullptr, Collect, &seen, 0, 0, 0, 0, &count);
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0].product, c.expected);
+        ClearLowerdevEnvironment();
+    }
+}
+
 TEST(Uevent, ReadsIdsAndNameAndRefusesOddFiles)
 {
     struct Case {
