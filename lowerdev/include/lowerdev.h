@@ -50,7 +50,11 @@ typedef struct LowerdevCollection {
     uint32_t outputLength;     /* largest output report, likewise */
     uint32_t featureLength;    /* largest feature report, likewise */
     const char *product;       /* product string, UTF-8 (empty when unknown) */
-    int openError;             /* 0 when the node could be opened, else the errno of the attempt */
+    int openError;             /* 0 when the node looks openable, else an errno value; found
+                                  without opening anything: the node must exist and the caller's
+                                  effective ids must allow the access asked for (read, and write
+                                  with LOWERDEV_ACCESS_WRITE), as faccessat(AT_EACCESS) tells; a
+                                  simulated keyboard needs a usable (or not yet created) folder */
 } LowerdevCollection;
 
 /*
@@ -63,7 +67,7 @@ typedef struct LowerdevCollection {
  *                  under report id 6 gives 1032; one with a 5-byte feature report gives 6).
  * It is called once for every collection that matches usage page, usage and ids, in
  * enumeration order (nodes by number, then collections in descriptor order), on the calling
- * thread, also for collections whose node cannot be opened.
+ * thread, also for collections whose node cannot be opened, before anything is opened.
  */
 typedef int (*LowerdevFilter)(void *context, const LowerdevCollection *collection,
                               uint32_t inputLength, uint32_t featureLength);
@@ -86,11 +90,14 @@ typedef int (*LowerdevFilter)(void *context, const LowerdevCollection *collectio
  *                     read-only;
  *   count             NULL: open and return the first accepted collection that can be opened.
  *                     Not NULL: count every accepted collection into *count, open nothing and
- *                     return 0 (so nothing has to be closed).
- * Returns the handle (owned by the caller; close it with CloseHidDevice) or 0 when nothing was
- * opened; the error is then ENODEV, or the open error (e.g. EACCES) of the last accepted
- * collection that could not be opened. An accepted collection that cannot be opened is always
- * logged with the reason (whatever the log flag), so that callers can tell the user.
+ *                     return 0 (so nothing has to be closed). The filter's openError then comes
+ *                     from the access check described at LowerdevCollection, never an open, so
+ *                     listing devices has no effect on them.
+ * Only an accepted collection is opened. Returns the handle (owned by the caller; close it with
+ * CloseHidDevice) or 0 when nothing was opened; the error is then ENODEV, or the open error (e.g.
+ * EACCES) of the last accepted collection that could not be opened. An accepted collection that
+ * cannot be opened is always logged with the reason (whatever the log flag), so that callers can
+ * tell the user.
  */
 LOWERDEV_API LowerdevHandle OpenHidDevice(uint16_t usagePage, uint16_t usage, const char16_t *match,
                                           LowerdevFilter filter, void *filterContext,

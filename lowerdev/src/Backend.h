@@ -36,6 +36,9 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual std::vector<HidNode> enumerate(bool log) = 0;
+    // The errno an open of node for reading (and writing when write) would fail with, as far as
+    // it can be told without opening anything; 0 when the node looks openable.
+    virtual int accessError(const HidNode &node, bool write) const = 0;
     // Opens collection index of node; on failure returns nullptr and sets error (an errno value).
     virtual std::unique_ptr<Device> open(const HidNode &node, uint32_t index, bool write, int &error) = 0;
 };

@@ -42,6 +42,7 @@ uintptr_t Open(uint16_t usagePage, uint16_t usage, const char16_t *match, Lowerd
                void *context, int logFlag, uint32_t access, uint32_t *count)
 {
     std::unique_ptr<Backend> backend = SelectBackend();
+    const bool write = (access & LOWERDEV_ACCESS_WRITE) != 0;
     const std::string wanted = MatchText(match);
     int openError = 0;
     uint32_t accepted = 0;
@@ -53,25 +54,26 @@ uintptr_t Open(uint16_t usagePage, uint16_t usage, const char16_t *match, Lowerd
             const HidCollection &collection = node.collections[index];
             if (collection.usagePage != usagePage || collection.usage != usage)
                 continue;
-            int error = 0;
-            std::unique_ptr<Device> device =
-                backend->open(node, index, (access & LOWERDEV_ACCESS_WRITE) != 0, error);
+            // Listing and counting open nothing: the filter sees what an access check tells.
+            const int accessError = backend->accessError(node, write);
             const LowerdevCollection info{node.node.c_str(), index, node.vendorId, node.productId,
                                           collection.usagePage, collection.usage,
                                           collection.length(ReportType::Input),
                                           collection.length(ReportType::Output),
                                           collection.length(ReportType::Feature),
-                                          node.product.c_str(), error};
+                                          node.product.c_str(), accessError};
             if (logFlag)
                 Log("lowerdev: %s #%u %s usage %04X:%04X input %u output %u feature %u%s%s",
                     info.node, index, ids.c_str(), usagePage, usage, info.inputLength,
-                    info.outputLength, info.featureLength, error ? ", cannot open: " : "",
-                    error ? std::strerror(error) : "");
+                    info.outputLength, info.featureLength, accessError ? ", cannot open: " : "",
+                    accessError ? std::strerror(accessError) : "");
             if (filter && !filter(context, &info, info.inputLength, info.featureLength))
                 continue;
             ++accepted;
             if (count)
                 continue;
+            int error = 0;
+            std::unique_ptr<Device> device = backend->open(node, index, write, error);
             if (!device) {
                 Log("lowerdev: cannot open %s (%s): %s", info.node, ids.c_str(), std::strerror(error));
                 openError = error;

@@ -241,6 +241,14 @@ std::string HidrawBackend::usbProduct(const std::string &name) const
     return {};
 }
 
+// Asks the kernel whether the caller may open the node as asked (with the effective ids, as open
+// checks them); a missing node gives ENOENT.
+int HidrawBackend::accessError(const HidNode &node, bool write) const
+{
+    const int mode = write ? R_OK | W_OK : R_OK;
+    return ::faccessat(AT_FDCWD, node.node.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 std::unique_ptr<Device> HidrawBackend::open(const HidNode &node, uint32_t index, bool write, int &error)
 {
     if (index >= node.collections.size()) {

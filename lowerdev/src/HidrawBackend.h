@@ -23,6 +23,7 @@ class HidrawBackend : public Backend {
 public:
     HidrawBackend(std::string sysfsRoot, std::string devRoot);
     std::vector<HidNode> enumerate(bool log) override;
+    int accessError(const HidNode &node, bool write) const override;
     std::unique_ptr<Device> open(const HidNode &node, uint32_t index, bool write, int &error) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Support.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,14 @@ int OpenInputFifo(const std::string &path, int &error)
     return fd;
 }
 
+// The keyboard number of a node "sim:<n>"; 0 for any other node.
+int KeyboardNumber(const HidNode &node)
+{
+    if (node.node.rfind(NodePrefix, 0) != 0)
+        return 0;
+    return std::max(0, std::atoi(node.node.c_str() + std::strlen(NodePrefix)));
+}
+
 }  // namespace
 
 SimBackend::SimBackend(SimSettings settings) : settings_(std::move(settings))
@@ -112,11 +121,22 @@ std::vector<HidNode> SimBackend::enumerate(bool log)
     return nodes;
 }
 
+// A keyboard keeps its memory and input FIFO in the folder, which its first open creates when
+// missing: an existing folder must allow creating and opening files in it.
+int SimBackend::accessError(const HidNode &node, bool) const
+{
+    if (KeyboardNumber(node) < 1)
+        return ENODEV;
+    if (::faccessat(AT_FDCWD, settings_.folder.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) == 0 || errno == ENOENT)
+        return 0;
+    return errno;
+}
+
 std::unique_ptr<Device> SimBackend::open(const HidNode &node, uint32_t index, bool, int &error)
 {
-    const int number = std::atoi(node.node.c_str() + std::strlen(NodePrefix));
+    const int number = KeyboardNumber(node);
     const SimRole roles[] = {SimRole::Device, SimRole::Cmd, SimRole::Input};
-    if (node.node.rfind(NodePrefix, 0) != 0 || number < 1 || index >= std::size(roles)) {
+    if (number < 1 || index >= std::size(roles)) {
         error = ENODEV;
         return nullptr;
     }

@@ -10,6 +10,7 @@ class SimBackend : public Backend {
 public:
     explicit SimBackend(SimSettings settings);
     std::vector<HidNode> enumerate(bool log) override;
+    int accessError(const HidNode &node, bool write) const override;
     std::unique_ptr<Device> open(const HidNode &node, uint32_t index, bool write, int &error) override;
 
 private:

@@ -1,5 +1,5 @@
 // The hidraw backend on a fake sysfs tree: enumeration order, id matching, filtering, product
-// strings, open errors, and report calls on closed handles.
+// strings, open errors found without opening, and report calls on closed handles.
 #include "HidrawBackend.h"
 #include "LowerdevTestSupport.h"
 #include "SimKeyboard.h"
@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 #include <cerrno>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace lowerdev;
@@ -40,6 +42,22 @@ int LongFilter(void *, const LowerdevCollection *, uint32_t, uint32_t featureLen
 int OnlyNode(void *context, const LowerdevCollection *c, uint32_t, uint32_t featureLength)
 {
     return featureLength == 1032 && std::string(c->node) == *static_cast<std::string *>(context);
+}
+
+// The names of the files opened since the last call, as an inotify watch with IN_OPEN saw them.
+std::vector<std::string> OpenedNames(int watch)
+{
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(watch, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            names.push_back(event->len ? event->name : "");
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    return names;
 }
 
 class HidrawTree : public ::testing::Test {
@@ -130,6 +148,44 @@ TEST_F(HidrawTree, CountingOpensNothingAndCountsEveryAcceptedCollection)
     EXPECT_EQ(OpenHidDevice(0xFF00, 1, u"VID_1209&PID_0005", LongFilter, nullptr, 0, 0, 0, LOWERDEV_ACCESS_WRITE, &count),
               nullptr);
     EXPECT_EQ(count, 2u);
+}
+
+TEST_F(HidrawTree, ListingAndCountingOpenNoNode)
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, qPrintable(dir.path() + "/dev"), IN_OPEN), 0);
+
+    List(0xFF00, 1, nullptr);
+    List(0x0001, 6, nullptr);
+    uint32_t count = 0;
+    OpenHidDevice(0xFF00, 1, nullptr, LongFilter, nullptr, 0, 1, 0, LOWERDEV_ACCESS_WRITE, &count);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(OpenedNames(watch), std::vector<std::string>());
+
+    // The watch does see opens: opening picks the first accepted collection's node only.
+    LowerdevHandle handle =
+        OpenHidDevice(0xFF00, 1, nullptr, LongFilter, nullptr, 0, 0, 0, LOWERDEV_ACCESS_WRITE, nullptr);
+    EXPECT_NE(handle, nullptr);
+    EXPECT_EQ(OpenedNames(watch), std::vector<std::string>{"hidraw2"});
+    CloseHidDevice(handle);
+    ::close(watch);
+}
+
+TEST_F(HidrawTree, OpenErrorIsCheckedForTheAccessAskedFor)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the access check lets root open every node";
+    ASSERT_EQ(::chmod(node("hidraw2").c_str(), 0444), 0);
+    for (const auto &[access, expected] : {std::pair{LOWERDEV_ACCESS_WRITE, EACCES}, std::pair{0u, 0}}) {
+        SCOPED_TRACE(access);
+        std::vector<Seen> seen;
+        uint32_t count = 0;
+        OpenHidDevice(0xFF00, 1, u"VID_1209&PID_0005", Collect, &seen, 0, 0, 0, access, &count);
+        ASSERT_EQ(seen.size(), 6u);
+        EXPECT_EQ(seen[0].node, node("hidraw2"));
+        EXPECT_EQ(seen[0].openError, expected);
+    }
 }
 
 TEST_F(HidrawTree, OpensTheFirstAcceptedCollectionAndClosesCleanly)

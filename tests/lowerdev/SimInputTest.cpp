@@ -1,5 +1,6 @@
 // Input reports of the simulated keyboard: a report written into its FIFO arrives through
 // GetInputReport, and a waiting read wakes at once on CancelInputReport and CloseHidDevice.
+// Listing and counting the keyboards create neither the FIFO nor anything else.
 #include "LowerdevTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,17 @@ using Clock = std::chrono::steady_clock;
 int InputFilter(void *, const LowerdevCollection *, uint32_t inputLength, uint32_t)
 {
     return inputLength == 5;
+}
+
+struct Listed {
+    std::string node;
+    int openError;
+};
+
+int CollectAll(void *context, const LowerdevCollection *c, uint32_t, uint32_t)
+{
+    static_cast<std::vector<Listed> *>(context)->push_back({c->node, c->openError});
+    return 0;
 }
 
 class SimInput : public ::testing::Test {
@@ -109,4 +121,33 @@ TEST_F(SimInput, FeatureCollectionsHaveNoInputReports)
     EXPECT_EQ(GetInputReport(feature, buffer, sizeof buffer, 0), -1);
     EXPECT_EQ(LowerdevGetLastError(), uint32_t(EINVAL));
     CloseHidDevice(feature);
+}
+
+TEST(SimListing, ListingAndCountingCreateNothingOpeningDoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ClearLowerdevEnvironment();
+    const QString folder = dir.path() + "/sim";
+    setenv("LOWERDEV_SIM", qPrintable(folder), 1);
+    setenv("LOWERDEV_SIM_COUNT", "2", 1);
+
+    uint32_t count = 0;
+    EXPECT_EQ(OpenHidDevice(0xFF00, 1, nullptr, nullptr, nullptr, 0, 1, 0, LOWERDEV_ACCESS_WRITE, &count), nullptr);
+    EXPECT_EQ(count, 6u);
+    std::vector<Listed> listed;
+    OpenHidDevice(0xFF00, 1, nullptr, CollectAll, &listed, 0, 0, 0, LOWERDEV_ACCESS_WRITE, &count);
+    ASSERT_EQ(listed.size(), 6u);
+    for (const Listed &l : listed)
+        EXPECT_EQ(l.openError, 0) << l.node;  // the folder is made at the first open
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    LowerdevHandle input = OpenHidDevice(0xFF00, 1, nullptr, InputFilter, nullptr, 0, 0, 0,
+                                         LOWERDEV_ACCESS_WRITE, nullptr);
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/input"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/memory.bin"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/input-2"));  // only the opened keyboard's files
+    CloseHidDevice(input);
+    ClearLowerdevEnvironment();
 }
