@@ -203,15 +203,16 @@ void CTreeCtrlEx::removeRecord(const QTreeWidgetItem *item)
     m_records.remove(m_records.findNode([item](const TreeItemRecord *r) { return r->item == item; }));
 }
 
-void CTreeCtrlEx::DeleteItem(QTreeWidgetItem *item)
+bool CTreeCtrlEx::DeleteItem(QTreeWidgetItem *item)
 {
-    if (!item || item == invisibleRootItem())
-        return;
+    if (!FindRecord(item))
+        return false;
     removeRecord(item);
     if (m_hovered == item)
         m_hovered = nullptr;
     delete item;
     viewport()->update();
+    return true;
 }
 
 void CTreeCtrlEx::DeleteAll()
@@ -222,29 +223,28 @@ void CTreeCtrlEx::DeleteAll()
     viewport()->update();
 }
 
-void CTreeCtrlEx::SetItem(QTreeWidgetItem *item, std::optional<uint32_t> value, const QString *text)
+bool CTreeCtrlEx::SetItem(QTreeWidgetItem *item, std::optional<uint32_t> value, const QString *text)
 {
-    if (!item)
-        return;
-    if (value) {
-        if (TreeItemRecord *record = FindRecord(item))
-            record->value = *value;
-    }
+    TreeItemRecord *record = FindRecord(item);
+    if (!record)
+        return false;
+    if (value)
+        record->value = *value;
     if (text)
         item->setText(0, *text);
     viewport()->update();
+    return true;
 }
 
-void CTreeCtrlEx::ToggleExpand(QTreeWidgetItem *item)
+bool CTreeCtrlEx::ToggleExpand(QTreeWidgetItem *item)
 {
-    if (!item)
-        return;
     TreeItemRecord *record = FindRecord(item);
-    const bool expand = record ? !record->expanded : !item->isExpanded();
-    if (record)
-        record->expanded = expand;
-    item->setExpanded(expand);
+    if (!record)
+        return false;
+    record->expanded = !record->expanded;
+    item->setExpanded(record->expanded);
     viewport()->update();
+    return true;
 }
 
 TreeItemRecord *CTreeCtrlEx::FindRecord(const QTreeWidgetItem *item) const
@@ -255,14 +255,18 @@ TreeItemRecord *CTreeCtrlEx::FindRecord(const QTreeWidgetItem *item) const
 
 int CTreeCtrlEx::Depth(const QTreeWidgetItem *item) const
 {
+    if (!FindRecord(item))
+        return -1;
     int ancestors = 0;
-    for (const QTreeWidgetItem *p = item ? item->parent() : nullptr; p; p = p->parent())
+    for (const QTreeWidgetItem *p = item->parent(); p; p = p->parent())
         ++ancestors;
     return ancestors;
 }
 
 bool CTreeCtrlEx::WalkChildren(QTreeWidgetItem *item, const WalkCallback &callback, bool recursive)
 {
+    if (item && !FindRecord(item))
+        return false;
     QTreeWidgetItem *parent = item ? item : invisibleRootItem();
     int index = 0;
     QTreeWidgetItem *child = parent->childCount() > 0 ? parent->child(0) : nullptr;

@@ -4,6 +4,9 @@
 // a background picture or colour, a coloured selection row, folder and item images and two text
 // colours, shows tooltips for long names, and reports clicks and the Delete key to its parent
 // as posted messages (wParam control id, lParam the item).
+// A posted message may arrive after its item was deleted, so every function that takes an item
+// first checks that the control holds it (the item has a record) and otherwise touches nothing
+// and answers false, nullptr or -1.
 #include "base/CMyList.h"
 
 #include <QColor>
@@ -44,20 +47,24 @@ public:
                 const QString &closePath, const QRect &rect);
 
     // parent nullptr (or the invisible root) is the top level. Refused (nullptr) when a folder
-    // would go too deep or the parent is not a folder.
+    // would go too deep or the parent is not a folder of the control.
     QTreeWidgetItem *InsertItem(QTreeWidgetItem *parent, bool select, bool folder, const QString &imagePath,
                                 const QString &text, uint32_t value, uint32_t subtype, int textOffset);
     QTreeWidgetItem *InsertItemNear(QTreeWidgetItem *anchor, bool before, const QImage *sharedImage,
                                     const QString &text, uint32_t value, uint32_t subtype);
     QTreeWidgetItem *AppendItem(const QImage *sharedImage, const QString &text, uint32_t value, uint32_t subtype);
-    void DeleteItem(QTreeWidgetItem *item);
+    // Deletes the item with its children; false for an item the control does not hold.
+    bool DeleteItem(QTreeWidgetItem *item);
     void DeleteAll();
-    void SetItem(QTreeWidgetItem *item, std::optional<uint32_t> value, const QString *text);
-    void ToggleExpand(QTreeWidgetItem *item);
+    bool SetItem(QTreeWidgetItem *item, std::optional<uint32_t> value, const QString *text);
+    bool ToggleExpand(QTreeWidgetItem *item);
+    // The item's record; nullptr for an item the control does not hold (compares the pointer only).
     TreeItemRecord *FindRecord(const QTreeWidgetItem *item) const;
+    // Folders above the item (0 at the top level); -1 for an item the control does not hold.
     int Depth(const QTreeWidgetItem *item) const;
-    // Calls back for each child (depth first when recursive); a true answer stops the walk and
-    // the result is true. The callback may delete the child it is given.
+    // Calls back for each child of item (nullptr: the top level; depth first when recursive); a
+    // true answer stops the walk and the result is true. The callback may delete the child it is
+    // given. An item the control does not hold has no children to walk.
     using WalkCallback = std::function<bool(QTreeWidgetItem *, TreeItemRecord *, const QString &)>;
     bool WalkChildren(QTreeWidgetItem *item, const WalkCallback &callback, bool recursive);
 

@@ -136,6 +136,59 @@ TEST_F(TreeCtrl, DeletingAnItemLeavesASharedImageAlone)
     EXPECT_EQ(tree.RecordCount(), 0u);
 }
 
+TEST_F(TreeCtrl, ItemsItDoesNotHoldAreRefusedUntouched)
+{
+    // A click message still queued when its item is deleted, a child deleted with its folder, and
+    // an item of another tree: none of them may be read or changed through this control.
+    QTreeWidgetItem *clicked = leaf(nullptr, "clicked");
+    QTreeWidgetItem *gone = folder(nullptr, "gone");
+    QTreeWidgetItem *goneChild = folder(gone, "inside");
+    QTreeWidgetItem *kept = folder(nullptr, "kept");
+    leaf(kept, "kept child");
+    CTreeCtrlEx other;
+    QTreeWidgetItem *foreign = other.InsertItem(nullptr, false, true, {}, "foreign", 0, 0, 0);
+    QTest::mouseClick(view(), Qt::LeftButton, {}, on(clicked));
+    ASSERT_TRUE(tree.DeleteItem(clicked));
+    ASSERT_TRUE(tree.DeleteItem(gone));
+    const auto clicks = take(Msg::TreeLeftClick);
+    ASSERT_EQ(clicks.size(), 1u);
+    ASSERT_EQ(tree.RecordCount(), 2u);
+
+    struct Case {
+        const char *name;
+        QTreeWidgetItem *item;
+    } cases[] = {
+        {"item of a queued click", reinterpret_cast<QTreeWidgetItem *>(clicks[0].lParam)},
+        {"child of a deleted folder", goneChild},
+        {"item of another tree", foreign},
+    };
+    const QString text = QStringLiteral("renamed");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(tree.SetItem(c.item, 7u, &text));
+        EXPECT_FALSE(tree.ToggleExpand(c.item));
+        EXPECT_EQ(tree.FindRecord(c.item), nullptr);
+        EXPECT_EQ(tree.Depth(c.item), -1);
+        bool called = false;
+        EXPECT_FALSE(tree.WalkChildren(c.item, [&called](QTreeWidgetItem *, TreeItemRecord *, const QString &) {
+            called = true;
+            return true;
+        }, true));
+        EXPECT_FALSE(called);
+        EXPECT_EQ(tree.InsertItem(c.item, true, false, {}, "x", 0, 0, 0), nullptr);
+        EXPECT_EQ(tree.InsertItem(c.item, true, true, {}, "x", 0, 0, 0), nullptr);
+        EXPECT_EQ(tree.InsertItemNear(c.item, false, nullptr, "x", 0, 0), nullptr);
+        EXPECT_FALSE(tree.DeleteItem(c.item));
+    }
+    // The tree and the other tree are as they were.
+    EXPECT_EQ(tree.RecordCount(), 2u);
+    EXPECT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(kept->child(0)->text(0), QStringLiteral("kept child"));
+    EXPECT_EQ(other.RecordCount(), 1u);
+    EXPECT_EQ(foreign->text(0), QStringLiteral("foreign"));
+    EXPECT_FALSE(other.FindRecord(foreign)->expanded);
+}
+
 TEST_F(TreeCtrl, LeftClickReportsOnlyChangesAndEmptySpaceClears)
 {
     QTreeWidgetItem *a = leaf(nullptr, "alpha");
