@@ -180,7 +180,13 @@ void CProgressDlg::paintEvent(QPaintEvent *)
 
 void CProgressDlg::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton)
+        startMove();
+    QDialog::mousePressEvent(event);
+}
+
+void CProgressDlg::startMove()
+{
     if (windowHandle())
         windowHandle()->startSystemMove();
-    QDialog::mousePressEvent(event);
 }

@@ -39,7 +39,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // A left-button press on the background moves the window; other buttons do not.
     void mousePressEvent(QMouseEvent *event) override;
+    // Hands the window to the window system's move (a hook, so that a test sees the move start).
+    virtual void startMove();
 
 private:
     void setPos(int value);

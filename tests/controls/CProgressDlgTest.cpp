@@ -11,6 +11,15 @@
 namespace {
 const QColor Back(10, 10, 10), Bar(250, 0, 0);
 
+// Counts the window moves the dialog starts instead of handing them to the window system.
+class MoveCountingDlg : public CProgressDlg {
+public:
+    int moves = 0;
+
+protected:
+    void startMove() override { ++moves; }
+};
+
 class ProgressDlg : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,7 +39,7 @@ protected:
     }
 
     TestSkinFolder skin;
-    CProgressDlg dialog;
+    MoveCountingDlg dialog;
 };
 }  // namespace
 
@@ -67,6 +76,25 @@ TEST_F(ProgressDlg, KeysDoNotCloseItButTheCloseButtonDoes)
     QTest::mouseClick(&dialog.CloseButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), CProgressDlg::ResultCancel);
+}
+
+TEST_F(ProgressDlg, OnlyALeftPressOnTheBackgroundStartsAMove)
+{
+    ASSERT_TRUE(dialog.Initialise());
+    dialog.show();
+    const QPoint background(100, 70);
+    ASSERT_EQ(dialog.childAt(background), nullptr);
+    const struct {
+        Qt::MouseButton button;
+        int moves;
+    } cases[] = {{Qt::RightButton, 0}, {Qt::MiddleButton, 0}, {Qt::LeftButton, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.button));
+        dialog.moves = 0;
+        QTest::mousePress(&dialog, c.button, {}, background);
+        QTest::mouseRelease(&dialog, c.button, {}, background);
+        EXPECT_EQ(dialog.moves, c.moves);
+    }
 }
 
 TEST_F(ProgressDlg, WorkerFindsItByCaptionAndClosesIt)
