@@ -11,11 +11,6 @@ namespace {
 constexpr uint32_t DefaultModeColour = 0x00FFFF00;
 constexpr uint32_t DefaultPaintColour = 0x00FFFFFF;
 
-bool ValidMatrixIndex(int32_t index)
-{
-    return index >= 0 && index < MaxKeys;
-}
-
 bool ValidFnSlot(int32_t slot)
 {
     return slot >= -1 && slot < MaxFnSlots;
@@ -125,12 +120,6 @@ ProfileCheck CheckProfileRecord(const ProfileRecord &record)
     for (const KeyInfo &key : record.keys) {
         if (!ValidFnSlot(key.fnSlot))
             return ProfileCheck::FnSlot;
-        if (!ValidMatrixIndex(key.normal.matrixIndex))
-            return ProfileCheck::MatrixIndex;
-    }
-    for (const KeyInfo &gesture : record.gestures) {
-        if (!ValidMatrixIndex(gesture.normal.matrixIndex))
-            return ProfileCheck::GestureMatrixIndex;
     }
     return ProfileCheck::Ok;
 }
@@ -148,10 +137,6 @@ const char *ProfileCheckText(ProfileCheck check)
         return "game group outside 0..4";
     case ProfileCheck::FnSlot:
         return "Fn slot outside -1..63";
-    case ProfileCheck::MatrixIndex:
-        return "key matrix index outside 0..131";
-    case ProfileCheck::GestureMatrixIndex:
-        return "gesture matrix index outside 0..131";
     }
     return "";
 }
@@ -166,11 +151,5 @@ void RepairProfileRecord(ProfileRecord &record)
     for (KeyInfo &key : record.keys) {
         if (!ValidFnSlot(key.fnSlot))
             key.fnSlot = -1;
-        if (!ValidMatrixIndex(key.normal.matrixIndex))
-            key.normal.matrixIndex = 0;
-    }
-    for (KeyInfo &gesture : record.gestures) {
-        if (!ValidMatrixIndex(gesture.normal.matrixIndex))
-            gesture.normal.matrixIndex = 0;
     }
 }

@@ -90,11 +90,14 @@ QString ProfileNameText(const ProfileRecord &record);
 void SetProfileName(ProfileRecord &record, const QString &name);
 QString ProgramNameText(const ProfileRecord &record);
 
-// Fields of a record from outside that would index past a record or table.
-enum class ProfileCheck { Ok, LayerIndex, LightingMode, GameGroup, FnSlot, MatrixIndex, GestureMatrixIndex };
+// Fields of a record from outside that would index past a record or table. Matrix indexes are
+// not among them: an index outside the key table means "not placed" to every reader, which
+// range-checks it where it indexes (a gesture is placed only below 132, a macro key outside the
+// table draws a warning), so the stored value is kept.
+enum class ProfileCheck { Ok, LayerIndex, LightingMode, GameGroup, FnSlot };
 // The first such field of the record (magic and id are not looked at).
 ProfileCheck CheckProfileRecord(const ProfileRecord &record);
 const char *ProfileCheckText(ProfileCheck check);
-// Forces every such field to a safe value: layer index, lighting mode, game group and matrix
-// index to 0, Fn slot to -1 (no Fn slot, rather than taking another key's slot 0).
+// Forces every such field to a safe value: layer index, lighting mode and game group to 0, Fn
+// slot to -1 (no Fn slot, rather than taking another key's slot 0).
 void RepairProfileRecord(ProfileRecord &record);

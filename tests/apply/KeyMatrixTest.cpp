@@ -2,6 +2,8 @@
 #include "ApplyFixture.h"
 
 #include "apply/KeyMatrix.h"
+#include "settings/ProfileList.h"
+#include "settings/ProfileStore.h"
 
 namespace {
 
@@ -208,6 +210,34 @@ TEST_F(KeyMatrixTest, MissingMacroAndBadMatrixIndexGetNoBuffer)
     EXPECT_EQ(prompts.shown, QStringList({"Warning: Get Invaild keycode, key index=5, MatrixInx=5",
                                           "Warning: Matrix inx warning"}));
     EXPECT_TRUE(log().contains("Key[0][5] Set To Macro NULL"));
+}
+
+// Matrix indexes of 132 and more survive the store and mean "not placed": a gesture there and a
+// macro key pointing there leave entry 0 (and every other entry) as the keys put them.
+TEST_F(KeyMatrixTest, IndexesOutsideTheTableSurviveTheStoreAndPlaceNothing)
+{
+    addMacro(0x111);
+    ProfileRecord record = profile();
+    const KeyTable plain = fill(record);
+    record.gestures[0].normal = KeyFuncOf(0x080000B4);
+    record.gestures[0].normal.matrixIndex = 222;
+    record.keys[5].normal = MacroFunc(0x111, 140);
+    ProfileList stored;
+    ASSERT_TRUE(stored.append(record));
+    ASSERT_TRUE(SaveProfileStore(stored));
+    ProfileList loaded;
+    ASSERT_EQ(LoadProfileStore(loaded), 1);
+    ASSERT_EQ(loaded.at(0)->gestures[0].normal.matrixIndex, 222);
+    prompts.shown.clear();
+
+    const KeyTable table = fill(*loaded.at(0));
+    EXPECT_EQ(table[0], plain[0]);
+    EXPECT_EQ(table[5], 0x10000100u);  // the macro code without a buffer number
+    for (int i = 0; i < MatrixEntries; ++i)
+        if (i != 5)
+            EXPECT_EQ(table[i], plain[i]) << "entry " << i;
+    EXPECT_EQ(prompts.shown, QStringList{"Warning: Matrix inx warning"});
+    EXPECT_EQ(macroCount, 0);
 }
 
 // A stale buffer number (left by an aborted run or a foreign record) must not keep a macro out

@@ -134,9 +134,10 @@ TEST_F(ProfileRecordTest, CheckNamesTheFieldThatWouldLeaveATableAndRepairFixesIt
         {[](ProfileRecord &r) { r.nCurGameGroup = 5; }, ProfileCheck::GameGroup},
         {[](ProfileRecord &r) { r.keys[40].fnSlot = 64; }, ProfileCheck::FnSlot},
         {[](ProfileRecord &r) { r.keys[0].fnSlot = -2; }, ProfileCheck::FnSlot},
-        {[](ProfileRecord &r) { r.keys[131].normal.matrixIndex = 132; }, ProfileCheck::MatrixIndex},
-        {[](ProfileRecord &r) { r.keys[3].normal.matrixIndex = -1; }, ProfileCheck::MatrixIndex},
-        {[](ProfileRecord &r) { r.gestures[6].normal.matrixIndex = 1000; }, ProfileCheck::GestureMatrixIndex},
+        // Matrix indexes outside the table mean "not placed": the check leaves them alone.
+        {[](ProfileRecord &r) { r.keys[131].normal.matrixIndex = 132; }, ProfileCheck::Ok},
+        {[](ProfileRecord &r) { r.keys[3].normal.matrixIndex = -1; }, ProfileCheck::Ok},
+        {[](ProfileRecord &r) { r.gestures[6].normal.matrixIndex = 1000; }, ProfileCheck::Ok},
     };
     const ProfileRecord good = patterned(77);
     ASSERT_EQ(CheckProfileRecord(good), ProfileCheck::Ok);
@@ -153,6 +154,6 @@ TEST_F(ProfileRecordTest, CheckNamesTheFieldThatWouldLeaveATableAndRepairFixesIt
     r.keys[41].normal.matrixIndex = 500;
     RepairProfileRecord(r);
     EXPECT_EQ(r.keys[40].fnSlot, -1);
-    EXPECT_EQ(r.keys[41].normal.matrixIndex, 0);
+    EXPECT_EQ(r.keys[41].normal.matrixIndex, 500);
     EXPECT_EQ(r.keys[42].normal.matrixIndex, good.keys[42].normal.matrixIndex);
 }

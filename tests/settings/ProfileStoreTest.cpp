@@ -98,8 +98,9 @@ TEST_F(ProfileStoreTest, OutOfRangeFieldsFromTheFileAreForcedSafeWithALogLine)
     EXPECT_EQ(r.lightingMode, 0);
     EXPECT_EQ(r.nCurGameGroup, 0);
     EXPECT_EQ(r.keys[7].fnSlot, -1);
-    EXPECT_EQ(r.keys[8].normal.matrixIndex, 0);
-    EXPECT_EQ(r.gestures[2].normal.matrixIndex, 0);
+    // Matrix indexes are kept: outside the table they mean "not placed".
+    EXPECT_EQ(r.keys[8].normal.matrixIndex, -20);
+    EXPECT_EQ(r.gestures[2].normal.matrixIndex, 0x7FFFFFFF);
     EXPECT_EQ(r.keys[9].normal.matrixIndex, bad.keys[9].normal.matrixIndex);
     EXPECT_NE(KeyOf(r, 131), nullptr);
     EXPECT_EQ(bytesOf(*list.at(1)), bytesOf(good));
