@@ -30,7 +30,9 @@ void SettingsStore::load()
 
 void SettingsStore::completeLoad(int readCount, uint32_t storedId)
 {
-    if (readCount != DefaultProfileCount) {
+    // Only a store with fewer than three profiles gets the defaults: appending to a larger one
+    // would grow it by three at every start.
+    if (readCount < DefaultProfileCount) {
         for (int n = 1; n <= DefaultProfileCount; ++n)
             m_profiles.append(NewProfileRecord(Text(Tc::proname) + QString::number(n)));
     }

@@ -26,10 +26,10 @@ public:
     void removeProfile(uint32_t id);
 
     // The loading rule of the main dialog: clear the list, read pro.dct, append three new
-    // profiles named tc_proname + 1..3 when the store did not hold exactly three, and select
-    // the profile named by curid.dct, or the first one when it names none.
+    // profiles named tc_proname + 1..3 when the store held fewer than three, and select the
+    // profile named by curid.dct, or the first one when it names none.
     void load();
-    // The loading rule once the records are read: adds the defaults when readCount is not 3
+    // The loading rule once the records are read: adds the defaults when readCount is below 3
     // and selects storedId (or the first profile).
     void completeLoad(int readCount, uint32_t storedId);
     void clear();

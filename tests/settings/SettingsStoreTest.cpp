@@ -25,7 +25,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(SettingsStoreTest, ThreeDefaultsAreAppendedUnlessExactlyThreeWereRead)
+TEST_F(SettingsStoreTest, ThreeDefaultsAreAppendedWhenFewerThanThreeWereRead)
 {
     SettingsStore empty;
     empty.load();
@@ -47,6 +47,20 @@ TEST_F(SettingsStoreTest, ThreeDefaultsAreAppendedUnlessExactlyThreeWereRead)
     three.load();
     EXPECT_EQ(three.profileList().count(), 3u);
     EXPECT_EQ(three.currentProfile()->profileId, 30u);
+}
+
+// A store of four or more stays as it is: appending at every start would grow it by three each
+// time it is saved again, until the store's slots overflow.
+TEST_F(SettingsStoreTest, AStoreOfFourOrMoreDoesNotGrowFromStartToStart)
+{
+    storeProfiles({10, 20, 30, 40}, 40);
+    for (int start = 0; start < 3; ++start) {
+        SettingsStore store;
+        store.load();
+        ASSERT_EQ(store.profileList().count(), 4u) << "start " << start;
+        EXPECT_EQ(store.currentProfile()->profileId, 40u);
+        ASSERT_TRUE(SaveProfileStore(store.profileList()));
+    }
 }
 
 TEST_F(SettingsStoreTest, AStoredIdThatNamesNoProfileSelectsTheFirst)
