@@ -1,6 +1,5 @@
 #include "app/CVarkelApp.h"
 
-#include "WinMessage.h"
 #include "app/DataInit.h"
 #include "app/SkinCheck.h"
 #include "base/Folders.h"
@@ -77,15 +76,20 @@ bool CVarkelApp::InitInstance()
     prepareDataFolder();
 
     m_instance = std::make_unique<SingleInstance>(InstanceName());
-    const bool first = m_instance->acquire([](const QString &title, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-        PostWinMessage(WindowRegistry::find(title), msg, wParam, lParam);
-    });
-    if (!first) {
+    const SingleInstance::State state =
+        m_instance->acquire([](const QString &title, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+            WindowRegistry::post(WindowRegistry::find(title), msg, wParam, lParam);
+        });
+    if (state == SingleInstance::State::AnotherRuns) {
         m_instance->sendToRunning(WindowTitle(), Msg::TrayNotify, 0, Msg::TrayRestore);
         m_instance.reset();
         m_outcome = Outcome::SecondInstance;
         return false;
     }
+    // A check that could not be made must not keep the program from starting at all.
+    if (state == SingleInstance::State::CheckFailed)
+        WriteLog("Single instance check failed: %s; running as the only instance",
+                 qUtf8Printable(m_instance->failure()));
     if (m_hooks.runMainDialog) {
         m_hooks.runMainDialog();
         m_outcome = Outcome::MainDialogClosed;

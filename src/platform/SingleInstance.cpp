@@ -4,12 +4,14 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 
 #include <unistd.h>
 
 namespace {
 constexpr int ConnectTimeoutMs = 500;
+constexpr int MaxSocketPathBytes = 107;  // sockaddr_un's path, less its terminating NUL
 constexpr quint32 ProtocolTag = 0x564B4C31;  // "VKL1"
 
 // Only the restore request of a second start and the close request of another program are
@@ -24,11 +26,15 @@ QString socketFolder()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
+
+QString socketPathFor(const QString &name)
+{
+    return QStringLiteral("%1/%2-%3").arg(socketFolder(), name).arg(getuid());
+}
 }  // namespace
 
 SingleInstance::SingleInstance(const QString &name, QObject *parent)
-    : QObject(parent),
-      m_socketPath(QStringLiteral("%1/%2-%3").arg(socketFolder(), name).arg(getuid()))
+    : QObject(parent), m_name(name), m_socketPath(socketPathFor(name))
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
@@ -44,15 +50,40 @@ SingleInstance::~SingleInstance()
     m_server.close();
 }
 
-bool SingleInstance::acquire(Handler handler)
+SingleInstance::State SingleInstance::acquire(Handler handler)
 {
-    QLocalSocket probe;
-    probe.connectToServer(m_socketPath);
-    if (probe.waitForConnected(ConnectTimeoutMs))
-        return false;
+    if (m_name.isEmpty() || m_name.contains(QLatin1Char('/'))) {
+        m_failure = QStringLiteral("the instance name \"%1\" is not a file name").arg(m_name);
+        return State::CheckFailed;
+    }
+    if (QFile::encodeName(m_socketPath).size() > MaxSocketPathBytes) {
+        m_failure = QStringLiteral("the socket path %1 is too long").arg(m_socketPath);
+        return State::CheckFailed;
+    }
+    m_lock = std::make_unique<QLockFile>(m_socketPath + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0);  // held for the whole run; a crashed holder's lock is taken over
+    if (!m_lock->tryLock(0)) {
+        if (m_lock->error() == QLockFile::LockFailedError)
+            return State::AnotherRuns;
+        m_failure = QStringLiteral("the lock file cannot be created (%1)").arg(m_lock->fileName());
+        return State::CheckFailed;
+    }
     QLocalServer::removeServer(m_socketPath);  // a stale socket of an instance that crashed
     m_handler = std::move(handler);
-    return m_server.listen(m_socketPath);
+    if (!m_server.listen(m_socketPath)) {
+        m_failure = QStringLiteral("no socket at %1: %2").arg(m_socketPath, m_server.errorString());
+        return State::CheckFailed;
+    }
+    return State::First;
+}
+
+bool SingleInstance::IsRunning(const QString &name)
+{
+    QLocalSocket probe;
+    probe.connectToServer(socketPathFor(name));
+    const bool running = probe.waitForConnected(ConnectTimeoutMs);
+    probe.abort();
+    return running;
 }
 
 bool SingleInstance::sendToRunning(const QString &title, uint32_t msg, uintptr_t wParam, intptr_t lParam)

@@ -1,12 +1,16 @@
 #pragma once
-// One running instance per user. The first instance listens on a local socket named after the
-// instance name and the user id (reachable by this user only); a later start connects and hands
-// over a window message for the first instance's window with a given title, then exits.
+// One running instance per user. The first instance owns a lock file and listens on a local
+// socket beside it, both named after the instance name and the user id (reachable by this user
+// only); a later start finds the lock taken, connects and hands over a window message for the
+// first instance's window with a given title, then exits. The lock decides who is first; the
+// socket only carries the message.
 #include <QLocalServer>
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -15,19 +19,32 @@ public:
     // message number and parameters.
     using Handler = std::function<void(const QString &title, uint32_t msg, uintptr_t wParam, intptr_t lParam)>;
 
+    enum class State {
+        First,        // this process is the first instance and now listens
+        AnotherRuns,  // another instance holds the lock
+        CheckFailed,  // the check could not be made (see failure()); nobody else was found
+    };
+
     explicit SingleInstance(const QString &name, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is the first instance (it now listens); false when another runs.
-    bool acquire(Handler handler);
+    State acquire(Handler handler);
+    // Why the check failed, for the log.
+    QString failure() const { return m_failure; }
     // Sends a message to the running instance; false when none answers.
     bool sendToRunning(const QString &title, uint32_t msg, uintptr_t wParam, intptr_t lParam);
     QString socketPath() const { return m_socketPath; }
 
+    // Whether an instance of that name runs: connects to its socket and sends nothing.
+    static bool IsRunning(const QString &name);
+
 private:
     void readConnection(class QLocalSocket *socket);
 
+    QString m_name;
     QString m_socketPath;
+    std::unique_ptr<QLockFile> m_lock;
     QLocalServer m_server;
     Handler m_handler;
+    QString m_failure;
 };

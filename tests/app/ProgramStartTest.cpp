@@ -41,13 +41,13 @@ protected:
     }
 
     // Runs the program and returns its log.
-    QString run()
+    QString run(const QString &runtimeFolder = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DESKTOP_DIR", folder("desk"));
         env.insert("XDG_DATA_HOME", dir.path() + "/data");
-        env.insert("XDG_RUNTIME_DIR", folder("run"));
+        env.insert("XDG_RUNTIME_DIR", runtimeFolder.isEmpty() ? folder("run") : runtimeFolder);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
         p.start(folder("prog") + "varkel", {});
@@ -92,4 +92,13 @@ TEST_F(ProgramStart, TitleOptionIsWhatTheSkinMustCarry)
     EXPECT_TRUE(run().contains("Error: szText=Test Board, tc_t=Test Board"));
     writeSkin("my title");
     EXPECT_TRUE(run().contains("Mk AppData="));
+}
+
+TEST_F(ProgramStart, AFailedInstanceCheckIsLoggedAndStartUpGoesOn)
+{
+    writeFile("not-a-folder", "x");
+    const QString log = run(dir.path() + "/not-a-folder");
+    EXPECT_TRUE(log.contains("Single instance check failed: the lock file cannot be created")) << qPrintable(log);
+    EXPECT_TRUE(log.contains("running as the only instance"));
+    EXPECT_TRUE(log.endsWith("   Driver exit"));
 }

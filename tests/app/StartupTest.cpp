@@ -5,6 +5,8 @@
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -45,13 +47,15 @@ TEST(Startup, SecondInstanceHandsOverTheRestoreRequestOnly)
         intptr_t lParam;
     };
     std::vector<Received> received;
+    EXPECT_FALSE(SingleInstance::IsRunning(QStringLiteral("VARKEL_TEST")));
     SingleInstance first(QStringLiteral("VARKEL_TEST"));
-    ASSERT_TRUE(first.acquire([&](const QString &title, uint32_t msg, uintptr_t, intptr_t lParam) {
+    ASSERT_EQ(first.acquire([&](const QString &title, uint32_t msg, uintptr_t, intptr_t lParam) {
         received.push_back({title, msg, lParam});
-    }));
+    }), SingleInstance::State::First);
+    EXPECT_TRUE(SingleInstance::IsRunning(QStringLiteral("VARKEL_TEST")));  // the probe sends nothing
 
     SingleInstance second(QStringLiteral("VARKEL_TEST"));
-    EXPECT_FALSE(second.acquire({}));
+    EXPECT_EQ(second.acquire({}), SingleInstance::State::AnotherRuns);
     EXPECT_TRUE(second.sendToRunning("Varkel Keyboard", Msg::TrayNotify, 0, Msg::TrayRestore));
     EXPECT_TRUE(second.sendToRunning("Varkel Keyboard", Msg::KeyClicked, 5, 0));  // not accepted from outside
     for (int i = 0; i < 50 && received.empty(); ++i)
@@ -61,5 +65,50 @@ TEST(Startup, SecondInstanceHandsOverTheRestoreRequestOnly)
     EXPECT_EQ(received[0].title, QStringLiteral("Varkel Keyboard"));
     EXPECT_EQ(received[0].msg, Msg::TrayNotify);
     EXPECT_EQ(received[0].lParam, intptr_t(Msg::TrayRestore));
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// A check that cannot be made is told apart from another instance: the caller runs as the only
+// instance instead of ending silently.
+TEST(Startup, SingleInstanceCheckThatCannotBeMadeIsReportedAsSuch)
+{
+    QTemporaryDir runtime;
+    QFile notAFolder(runtime.path() + "/file");
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    const QString longFolder = runtime.path() + "/" + QString(100, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    const struct {
+        const char *what;
+        QString runtimeFolder;
+        QString name;
+    } cases[] = {
+        {"runtime folder is a file", notAFolder.fileName(), "VARKEL_TEST"},
+        {"socket path too long", longFolder, "VARKEL_TEST"},
+        {"slash in the name", runtime.path(), "A/B"},
+    };
+    for (const auto &c : cases) {
+        qputenv("XDG_RUNTIME_DIR", c.runtimeFolder.toUtf8());
+        SingleInstance instance(c.name);
+        EXPECT_EQ(instance.acquire({}), SingleInstance::State::CheckFailed) << c.what;
+        EXPECT_FALSE(instance.failure().isEmpty()) << c.what;
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// The lock of an instance that ended (or crashed) does not keep the next start out.
+TEST(Startup, AnEndedInstanceLeavesNoLockBehind)
+{
+    int argc = 1;
+    char name[] = "test";
+    char *argv[] = {name};
+    QCoreApplication app(argc, argv);
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    {
+        SingleInstance first(QStringLiteral("VARKEL_TEST"));
+        ASSERT_EQ(first.acquire({}), SingleInstance::State::First);
+    }
+    SingleInstance next(QStringLiteral("VARKEL_TEST"));
+    EXPECT_EQ(next.acquire({}), SingleInstance::State::First);
     qunsetenv("XDG_RUNTIME_DIR");
 }
