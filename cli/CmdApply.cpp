@@ -55,7 +55,7 @@ bool parseApplyArgs(const QStringList &args, ApplyArgs &out)
 // The keyboard, opened; false with a message for the user.
 bool openKeyboard(CUSBDriver &driver)
 {
-    if (!driver.LoadLowerdev(nullptr)) {
+    if (!driver.LoadLowerdev()) {
         std::fprintf(stderr, "cannot load liblowerdev.so: %s\n", qUtf8Printable(driver.LibraryError()));
         return false;
     }
@@ -108,7 +108,7 @@ int CmdApply(const QStringList &args)
                 qUtf8Printable(ProfileNameText(*profile)), parsed.flags, parsed.restore ? ", restore" : "");
     std::fflush(stdout);
     SetRestoreFlag(parsed.restore);
-    const bool applied = ApplySetting(&driver, profile, nullptr, Msg::ApplyProgress, parsed.flags,
+    const bool applied = ApplySetting(&driver, profile, MacroList::instance(), NoWindow, Msg::ApplyProgress, parsed.flags,
                                       [](const QString &step, bool ok) {
                                           std::printf("  %-24s %s\n", qUtf8Printable(step), ok ? "ok" : "FAILED");
                                           std::fflush(stdout);

@@ -55,7 +55,7 @@ int CmdDevices(const QStringList &args)
     if (!LoadProgramData())
         return 1;
     CUSBDriver driver;
-    if (!driver.LoadLowerdev(nullptr)) {
+    if (!driver.LoadLowerdev()) {
         std::fprintf(stderr, "varkelctl: cannot load the HID access library: %s\n",
                      qUtf8Printable(driver.LibraryError()));
         return 1;

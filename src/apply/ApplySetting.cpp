@@ -7,7 +7,6 @@
 #include "config/AppOptions.h"
 #include "device/CUSBDriver.h"
 #include "device/CommandPackets.h"
-#include "macro/MacroList.h"
 #include "platform/WindowRegistry.h"
 #include "settings/ProfileRecord.h"
 
@@ -46,10 +45,10 @@ void dumpConfig(const ConfigBlock &block, const char *global, const char *pro0, 
 // One run of the sequence. Each step returns false when the apply has to stop.
 class ApplyRun {
 public:
-    ApplyRun(CUSBDriver &driver, const ProfileRecord &profile, QObject *window, uint32_t message,
-             uint32_t flags, const ApplyStepReport &report)
-        : m_driver(driver), m_profile(profile), m_window(window), m_message(message), m_flags(flags),
-          m_report(report)
+    ApplyRun(CUSBDriver &driver, const ProfileRecord &profile, MacroList &macros, WindowId window,
+             uint32_t message, uint32_t flags, bool restore, const ApplyStepReport &report)
+        : m_driver(driver), m_profile(profile), m_macros(macros), m_window(window), m_message(message),
+          m_flags(flags), m_restore(restore), m_report(report)
     {
     }
 
@@ -107,10 +106,9 @@ private:
         else
             m_config = ConfigBlock{};
         wait(ConfigReadWait);
-        const bool restore = RestoreFlag();
-        if (restore)
+        if (m_restore)
             WriteRestoreTemplate(m_config);
-        SetGameModeFlag(m_config, Options().AlwaysGameMode != 0, restore);
+        SetGameModeFlag(m_config, Options().AlwaysGameMode != 0, m_restore);
         FillPro1(m_config, m_profile);
         progress(40);
         return true;
@@ -133,7 +131,7 @@ private:
         KeyTable table{};
         MacroArea area{};
         int macroCount = 0;
-        FillMatrix(m_profile, MacroList::instance(), table, area, macroCount);
+        FillMatrix(m_profile, m_macros, table, area, macroCount);
         for (int chunk = 0; chunk < MacroChunksFor(macroCount); ++chunk) {
             const uint32_t target = Proto::MacroTarget(chunk);
             WriteLog("Macro(0x%X):", target);
@@ -167,8 +165,7 @@ private:
     void finish()
     {
         report(QStringLiteral("apply phase end"), SetApplyPhase(m_driver, true));
-        SetRestoreFlag(false);
-        if (m_window) {
+        if (m_window != NoWindow) {
             progress(100);
             wait(FinalProgressWait);
         }
@@ -177,9 +174,11 @@ private:
 
     CUSBDriver &m_driver;
     const ProfileRecord &m_profile;
-    QObject *m_window;  // a registered window or none; posted to through the registry
+    MacroList &m_macros;
+    WindowId m_window;  // posted to through the registry
     uint32_t m_message;
     uint32_t m_flags;
+    bool m_restore;
     const ApplyStepReport &m_report;
     ConfigBlock m_config{};
 };
@@ -196,15 +195,16 @@ bool RestoreFlag()
     return restoreFlag.load();
 }
 
-bool ApplySetting(CUSBDriver *driver, const ProfileRecord *profile, QObject *progressWindow,
+bool ApplySetting(CUSBDriver *driver, const ProfileRecord *profile, MacroList &macros, WindowId progressWindow,
                   uint32_t progressMessage, uint32_t nFlag, const ApplyStepReport &report)
 {
     if (!driver || !profile || profile->profileId == 0)
         return false;
     if (!WindowRegistry::isWindow(progressWindow)) {
         WriteLog("ApplySetting: hWnd=0");
-        progressWindow = nullptr;
+        progressWindow = NoWindow;
     }
-    auto sequence = driver->LockSequence();
-    return ApplyRun(*driver, *profile, progressWindow, progressMessage, nFlag, report).run();
+    const SequenceLock sequence = driver->LockSequence();
+    const bool restore = restoreFlag.exchange(false);
+    return ApplyRun(*driver, *profile, macros, progressWindow, progressMessage, nFlag, restore, report).run();
 }

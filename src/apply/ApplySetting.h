@@ -1,11 +1,13 @@
 #pragma once
 // ApplySetting: writes one profile into the keyboard, in the keyboard's fixed command order.
-#include <QObject>
+#include "platform/WindowRegistry.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
 
 class CUSBDriver;
+class MacroList;
 struct ProfileRecord;
 
 // nFlag: the parts an apply writes.
@@ -17,18 +19,19 @@ constexpr uint32_t Progress = 0x8000;      // a progress window accompanies the 
 constexpr uint32_t All = Keys | Configuration | Led;
 }  // namespace ApplyFlag
 
-// The restore flag: set by the restore button before it starts an apply, cleared at the end of
-// every apply. While set, the configuration write restores the factory lighting and turns the
-// game mode off.
+// The restore flag: set by the restore button before it starts an apply; the next apply takes it
+// (clearing it) when it starts, so a flag set while another apply runs goes to the apply asked
+// for with it. An apply that took it restores the factory lighting and turns the game mode off.
 void SetRestoreFlag(bool on);
 bool RestoreFlag();
 
 // Told about every command of an apply as it completes: a short name and whether it went through.
 using ApplyStepReport = std::function<void(const QString &step, bool ok)>;
 
-// Writes profile into the keyboard of driver. Progress (20, 40, 100 percent) is posted to
-// progressWindow as progressMessage when it is a window of the WindowRegistry. Holds the driver's sequence lock for the
-// whole apply, so two applies never interleave on the keyboard. False when a command failed and
-// the GoWithNoDev option is 0, or when there is no driver or profile (nothing is sent then).
-bool ApplySetting(CUSBDriver *driver, const ProfileRecord *profile, QObject *progressWindow,
+// Writes profile, with the macros its keys and gestures use from macros, into the keyboard of
+// driver. Progress (20, 40, 100 percent) is posted to progressWindow as progressMessage while it
+// is a registered window. Holds the driver's sequence lock for the whole apply, so two applies
+// never interleave on the keyboard. False when a command failed and the GoWithNoDev option is 0,
+// or when there is no driver or profile (nothing is sent then).
+bool ApplySetting(CUSBDriver *driver, const ProfileRecord *profile, MacroList &macros, WindowId progressWindow,
                   uint32_t progressMessage, uint32_t nFlag, const ApplyStepReport &report = {});

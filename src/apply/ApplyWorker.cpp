@@ -1,6 +1,7 @@
 #include "apply/ApplyWorker.h"
 
 #include "apply/ApplySetting.h"
+#include "apply/ApplySnapshot.h"
 #include "base/Log.h"
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
@@ -8,6 +9,8 @@
 #include "platform/WindowRegistry.h"
 #include "settings/SettingsStore.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -24,6 +27,7 @@ const char *const ProgressWindowTitle = "MyProgressDlg..";
 constexpr int ProgressWindowTries = 20;
 constexpr milliseconds ProgressWindowPoll{50};
 constexpr milliseconds SecondCloseDelay{20};
+constexpr int StopEventSlice = 10;  // ms of event handling between looks at the ending worker
 constexpr std::ptrdiff_t MaxPendingRequests = 100;
 
 class ApplyWorker {
@@ -37,14 +41,19 @@ public:
     {
         m_stop.store(true);
         m_requests.release();
+        waitServingEvents();
         m_thread.join();
     }
 
+    // Runs on the requesting thread: the snapshot is taken here.
     void request(uint32_t flags)
     {
+        const ProfileRecord *profile = m_profile ? m_profile() : nullptr;
+        std::unique_ptr<ApplySnapshot> snapshot = profile ? TakeApplySnapshot(*profile, MacroList::instance()) : nullptr;
         {
             std::lock_guard lock(m_mutex);
             m_requestWord |= flags;
+            m_snapshot = std::move(snapshot);  // the newest settings win
         }
         // The semaphore counts wakes, at most MaxPendingRequests; beyond that the merged word
         // already carries the request.
@@ -52,6 +61,12 @@ public:
             m_requests.release();
         else
             m_wakes.fetch_sub(1);
+    }
+
+    bool idle()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requestWord == 0 && !m_running;
     }
 
 private:
@@ -63,26 +78,35 @@ private:
             m_wakes.fetch_sub(1);
             if (m_stop.load()) {
                 WriteLog("thread exit");
+                m_finished.store(true);
                 return;
             }
+            std::unique_ptr<ApplySnapshot> snapshot;
             // An empty word: this request's parts went with the run that took the word.
-            if (const uint32_t flags = takeRequestWord(); flags != 0)
-                apply(flags);
+            if (const uint32_t flags = takeRequest(snapshot); flags != 0) {
+                apply(flags, snapshot.get());
+                std::lock_guard lock(m_mutex);
+                m_running = false;
+            }
         }
     }
 
-    uint32_t takeRequestWord()
+    uint32_t takeRequest(std::unique_ptr<ApplySnapshot> &snapshot)
     {
         std::lock_guard lock(m_mutex);
+        snapshot = std::move(m_snapshot);
+        m_running = m_requestWord != 0;
         return std::exchange(m_requestWord, 0);
     }
 
-    void apply(uint32_t flags)
+    void apply(uint32_t flags, ApplySnapshot *snapshot)
     {
         WriteLog("Start Apply: hDevice=0x%x, nFlag=0x%x",
                  unsigned(reinterpret_cast<uintptr_t>(m_driver ? m_driver->DeviceHandle() : nullptr)), flags);
-        QObject *window = (flags & ApplyFlag::Progress) ? findProgressWindow() : nullptr;
-        if (!ApplySetting(m_driver, m_profile ? m_profile() : nullptr, window, Msg::ApplyProgress, flags))
+        const WindowId window = (flags & ApplyFlag::Progress) ? findProgressWindow() : NoWindow;
+        MacroList noMacros;
+        if (!ApplySetting(m_driver, snapshot ? &snapshot->profile : nullptr, snapshot ? snapshot->macros : noMacros,
+                          window, Msg::ApplyProgress, flags))
             ShowPrompt(QStringLiteral("   Update settings failed!      "), QStringLiteral("Error"), PromptIcon::Warning);
         if (WindowRegistry::post(window, Msg::Close)) {
             std::this_thread::sleep_for(SecondCloseDelay);
@@ -91,14 +115,25 @@ private:
         WriteLog("Apply Over");
     }
 
-    static QObject *findProgressWindow()
+    WindowId findProgressWindow() const
     {
-        for (int i = 0; i < ProgressWindowTries; ++i) {
+        for (int i = 0; i < ProgressWindowTries && !m_stop.load(); ++i) {
             std::this_thread::sleep_for(ProgressWindowPoll);
-            if (QObject *window = WindowRegistry::find(QString::fromLatin1(ProgressWindowTitle)))
+            if (const WindowId window = WindowRegistry::find(QString::fromLatin1(ProgressWindowTitle)))
                 return window;
         }
-        return nullptr;
+        return NoWindow;
+    }
+
+    // On the application's thread, events are served until the thread has ended: a worker that
+    // posted work to this thread (a box, a progress report) is never left waiting for it.
+    void waitServingEvents()
+    {
+        const QCoreApplication *app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread())
+            return;
+        while (!m_finished.load())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, StopEventSlice);
     }
 
     CUSBDriver *m_driver;
@@ -106,8 +141,11 @@ private:
     std::counting_semaphore<MaxPendingRequests + 1> m_requests{0};  // one more for the stop wake
     std::atomic<std::ptrdiff_t> m_wakes{0};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finished{false};
     std::mutex m_mutex;
-    uint32_t m_requestWord = 0;  // guarded by m_mutex
+    uint32_t m_requestWord = 0;                  // guarded by m_mutex
+    std::unique_ptr<ApplySnapshot> m_snapshot;   // guarded by m_mutex
+    bool m_running = false;                      // guarded by m_mutex
     std::thread m_thread;
 };
 
@@ -144,6 +182,12 @@ void RequestApplyWithProgress()
         worker->request(ApplyFlag::Progress | ApplyFlag::All);
 }
 
+bool ApplyWorkerIdle()
+{
+    std::lock_guard lock(workerMutex);
+    return !worker || worker->idle();
+}
+
 void StopApplyWorker()
 {
     std::unique_ptr<ApplyWorker> ending;
@@ -151,5 +195,9 @@ void StopApplyWorker()
         std::lock_guard lock(workerMutex);
         ending = std::move(worker);
     }
+    if (!ending)
+        return;
+    SetPromptsSilenced(true);
     ending.reset();  // joins: a running apply completes first
+    SetPromptsSilenced(false);
 }

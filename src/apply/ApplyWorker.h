@@ -1,24 +1,31 @@
 #pragma once
 // The apply worker: one long-lived thread that runs every apply the user starts, so that the
-// window never freezes. Requests are counted by a semaphore; parts requested while an apply runs
-// are merged into the next run, so no requested part is lost.
+// window never freezes. A request carries a snapshot of the profile and its macros, taken on the
+// requesting thread; the worker encodes only snapshots. Requests are counted by a semaphore;
+// parts requested while an apply runs are merged into the next run (the newest snapshot, the
+// flags ORed), so no requested part is lost.
 #include <cstdint>
 #include <functional>
 
 class CUSBDriver;
 struct ProfileRecord;
 
-// The profile an apply writes, read when the apply starts.
+// The profile a request applies, read on the requesting thread when the request is made.
 using ApplyProfileSource = std::function<const ProfileRecord *()>;
 // CurrentProfile of the process-wide settings store.
 const ProfileRecord *CurrentProfileOfStore();
 
 // Starts the worker for driver; false when it already runs.
 bool StartApplyWorker(CUSBDriver *driver, ApplyProfileSource profile = CurrentProfileOfStore);
-// Requests an apply of the parts in flags (bit 15 is ignored).
+// Requests an apply of the parts in flags (bit 15 is ignored) of a snapshot of the profile and
+// of the process-wide macros it uses.
 void RequestApply(uint32_t flags);
 // Requests a full apply with progress reports to the progress dialog, which the worker closes.
 void RequestApplyWithProgress();
+// True when nothing is queued and nothing runs (also when no worker runs).
+bool ApplyWorkerIdle();
 // Stops the worker: an apply that is running is completed, requests not yet started are
-// dropped. Returns when the thread has ended.
+// dropped. Boxes the worker asks for meanwhile are only logged, and on the user-interface thread
+// events are served while waiting, so a worker waiting for that thread cannot hold the exit up.
+// Returns when the thread has ended.
 void StopApplyWorker();

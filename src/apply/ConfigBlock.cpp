@@ -46,7 +46,10 @@ void WriteRestoreTemplate(ConfigBlock &block)
 
 void SetGameModeFlag(ConfigBlock &block, bool alwaysGameMode, bool restore)
 {
-    block.bytes[Proto::ConfigGlobalOffset] = alwaysGameMode && !restore ? 1 : 0;
+    if (alwaysGameMode)
+        block.bytes[Proto::ConfigGlobalOffset] = 1;
+    if (restore)
+        block.bytes[Proto::ConfigGlobalOffset] = 0;
 }
 
 void FillPro1(ConfigBlock &block, const ProfileRecord &profile)

@@ -1,11 +1,14 @@
 #include "base/UserPrompt.h"
 
+#include "base/Log.h"
+
 #include <atomic>
 #include <cstdio>
 
 namespace {
 StderrPrompt stderrPrompt;
 std::atomic<UserPrompt *> currentPrompt{&stderrPrompt};
+std::atomic<bool> silenced{false};
 }  // namespace
 
 void StderrPrompt::message(const QString &text, const QString &caption, PromptIcon)
@@ -21,5 +24,19 @@ void SetUserPrompt(UserPrompt *prompt)
 
 void ShowPrompt(const QString &text, const QString &caption, PromptIcon icon)
 {
+    if (silenced.load()) {
+        WriteLog("Box not shown while stopping: %s: %s", qUtf8Printable(caption), qUtf8Printable(text));
+        return;
+    }
     currentPrompt.load()->message(text, caption, icon);
+}
+
+void SetPromptsSilenced(bool on)
+{
+    silenced.store(on);
+}
+
+bool PromptsSilenced()
+{
+    return silenced.load();
 }

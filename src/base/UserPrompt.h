@@ -20,3 +20,9 @@ public:
 // Installs the prompt used from now on (nullptr restores the standard-error prompt).
 void SetUserPrompt(UserPrompt *prompt);
 void ShowPrompt(const QString &text, const QString &caption, PromptIcon icon = PromptIcon::None);
+
+// While prompts are silenced (the apply worker is being stopped at exit), ShowPrompt only logs
+// the box and returns at once, as if the user had closed it, and a box another thread waits for
+// gives up waiting: nothing can hold the exit up on a box nobody will answer.
+void SetPromptsSilenced(bool on);
+bool PromptsSilenced();

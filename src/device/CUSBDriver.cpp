@@ -56,7 +56,23 @@ const char16_t *Utf16(const QString &text)
 
 }  // namespace
 
-CUSBDriver::CUSBDriver() = default;
+SequenceLock &SequenceLock::operator=(SequenceLock &&other) noexcept
+{
+    if (this != &other) {
+        if (m_driver)
+            m_driver->UnlockSequence();
+        m_driver = std::exchange(other.m_driver, nullptr);
+    }
+    return *this;
+}
+
+SequenceLock::~SequenceLock()
+{
+    if (m_driver)
+        m_driver->UnlockSequence();
+}
+
+CUSBDriver::CUSBDriver() : m_processLock(KeyboardLockPath()) {}
 
 CUSBDriver::~CUSBDriver()
 {
@@ -67,7 +83,7 @@ CUSBDriver::~CUSBDriver()
     m_library.unload();
 }
 
-bool CUSBDriver::LoadLowerdev(QObject *mainWindow)
+bool CUSBDriver::LoadLowerdev(WindowId mainWindow)
 {
     m_mainWindow = mainWindow;
     if (m_library.isLoaded())  // loaded before: reloading would pull the code from under open handles
@@ -195,6 +211,33 @@ bool CUSBDriver::GetFeature(LowerdevHandle handle, uint8_t *buffer, uint32_t len
         return false;
     }
     return uint8_t(m_GetFeature(handle, buffer, length)) != 0;
+}
+
+SequenceLock CUSBDriver::LockSequence()
+{
+    m_sequence.lock();
+    if (m_sequenceDepth++ == 0)
+        m_processLock.lock();
+    return SequenceLock(this);
+}
+
+SequenceLock CUSBDriver::TryLockSequence()
+{
+    if (!m_sequence.try_lock())
+        return {};
+    if (m_sequenceDepth == 0 && !m_processLock.tryLock()) {
+        m_sequence.unlock();
+        return {};
+    }
+    ++m_sequenceDepth;
+    return SequenceLock(this);
+}
+
+void CUSBDriver::UnlockSequence()
+{
+    if (--m_sequenceDepth == 0)
+        m_processLock.unlock();
+    m_sequence.unlock();
 }
 
 uint32_t CUSBDriver::LastError() const

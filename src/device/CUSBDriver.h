@@ -2,17 +2,40 @@
 // The device object: loads liblowerdev.so, finds the keyboard and holds its two open collections,
 // m_hDevice (the 1032-byte command reports) and m_hCmd (the short request report).
 #include "lowerdev.h"
+#include "platform/FileLock.h"
 #include "platform/Library.h"
+#include "platform/WindowRegistry.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 
+class CUSBDriver;
 class InputListener;
+
+// Holds the keyboard for one report sequence (a whole apply, a password exchange, a
+// configuration read): the driver's lock inside the process and, for the outermost holder, the
+// lock file that other programs of the user (varkelctl) take too. Released when destroyed.
+class SequenceLock {
+public:
+    SequenceLock() = default;
+    SequenceLock(SequenceLock &&other) noexcept : m_driver(std::exchange(other.m_driver, nullptr)) {}
+    SequenceLock &operator=(SequenceLock &&other) noexcept;
+    ~SequenceLock();
+    SequenceLock(const SequenceLock &) = delete;
+    SequenceLock &operator=(const SequenceLock &) = delete;
+
+    bool ownsLock() const { return m_driver != nullptr; }
+
+private:
+    friend class CUSBDriver;
+    explicit SequenceLock(CUSBDriver *driver) : m_driver(driver) {}
+    CUSBDriver *m_driver = nullptr;
+};
 
 // One collection as the library enumerates it (for listings such as varkelctl devices).
 struct HidCollectionInfo {
@@ -39,7 +62,7 @@ public:
     // Loads liblowerdev.so from the program folder and resolves its exports; remembers the main
     // window (target of the input-report messages) and starts the input listener when the Pop
     // option is set. False when the library or a required export is missing.
-    bool LoadLowerdev(QObject *mainWindow);
+    bool LoadLowerdev(WindowId mainWindow = NoWindow);
     // (Re)opens both collections of the keyboard; true when connected.
     bool FindDev();
     // The number of matching keyboards.
@@ -61,10 +84,12 @@ public:
     // The library's error code of the calling thread's last failing call (an errno value).
     uint32_t LastError() const;
 
-    // Every report sequence (a whole apply, a password exchange, a configuration read) holds this
-    // lock, so that two sequences never interleave on the keyboard. It may be taken again by the
-    // thread that holds it.
-    std::unique_lock<std::recursive_mutex> LockSequence() { return std::unique_lock(m_sequence); }
+    // Every report sequence holds this lock, so that two sequences (of this process or of
+    // another program) never interleave on the keyboard. It may be taken again by the thread
+    // that holds it. LockSequence waits for it; TryLockSequence gives a lock that does not own
+    // it when someone else holds it (the user-interface thread never waits: it tries again later).
+    SequenceLock LockSequence();
+    SequenceLock TryLockSequence();
 
     // The input collection for the listener, and reads on it.
     LowerdevHandle OpenInputCollection();
@@ -96,8 +121,13 @@ private:
     LowerdevGetLastErrorProc m_GetLastError = nullptr;
     LowerdevSetLogProc m_SetLog = nullptr;
 
-    QPointer<QObject> m_mainWindow;
+    WindowId m_mainWindow = NoWindow;
     std::unique_ptr<InputListener> m_listener;
+    friend class SequenceLock;
+    void UnlockSequence();
+
     std::recursive_mutex m_sequence;
+    int m_sequenceDepth = 0;  // guarded by m_sequence
+    FileLock m_processLock;   // taken while m_sequenceDepth > 0
     int m_openError = 0;
 };

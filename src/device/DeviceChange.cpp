@@ -41,6 +41,11 @@ DeviceChangeResult OnDeviceChange(CUSBDriver &driver, DeviceEventKind kind, cons
         // Each of the keyboard's nodes announces itself; once connected, the others change nothing.
         if (driver.IsConnected())
             return DeviceChangeResult::Ignored;
+        const SequenceLock sequence = driver.TryLockSequence();
+        if (!sequence.ownsLock()) {
+            WriteLog("Device IN during a report sequence, retry in %d ms", int(ArrivalRetryDelay.count()));
+            return DeviceChangeResult::Busy;
+        }
         for (int attempt = 0; attempt < ArrivalTries; ++attempt) {
             std::this_thread::sleep_for(ArrivalWait);
             if (driver.FindDev())

@@ -14,7 +14,7 @@ constexpr int32_t NoWait = 0;
 constexpr int32_t WaitForever = -1;
 }  // namespace
 
-InputListener::InputListener(CUSBDriver &driver, QPointer<QObject> target)
+InputListener::InputListener(CUSBDriver &driver, WindowId target)
     : m_driver(driver), m_target(std::move(target))
 {
 }
@@ -122,8 +122,7 @@ void InputListener::Forward(const uint8_t *report, int bytesRead, bool completed
     WriteLog(completedAtOnce ? "2 Buffer= %x %x %x %x, NumberOfBytesRead=%d"
                              : "Buffer= %x %x %x %x, NumberOfBytesRead=%d",
              report[1], report[2], report[3], report[4], bytesRead);
-    if (QObject *target = m_target.data())
-        PostWinMessage(target, Msg::InputReport, ReportParam(report), 0);
+    WindowRegistry::post(m_target, Msg::InputReport, ReportParam(report), 0);
 }
 
 void InputListener::CloseInput()

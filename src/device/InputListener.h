@@ -2,8 +2,8 @@
 // The input-report listener: a thread that reads the keyboard's 5-byte input reports and posts
 // the four data bytes of each to the main window as message 2027.
 #include "lowerdev.h"
+#include "platform/WindowRegistry.h"
 
-#include <QPointer>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -14,7 +14,7 @@ class CUSBDriver;
 
 class InputListener {
 public:
-    InputListener(CUSBDriver &driver, QPointer<QObject> target);
+    InputListener(CUSBDriver &driver, WindowId target);
     ~InputListener();
     InputListener(const InputListener &) = delete;
     InputListener &operator=(const InputListener &) = delete;
@@ -34,7 +34,7 @@ private:
     void CloseInput();
 
     CUSBDriver &m_driver;
-    QPointer<QObject> m_target;
+    WindowId m_target;  // posted to through the window registry
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -7,26 +7,29 @@
 
 namespace {
 struct Entry {
+    WindowId id;
     QString title;
     QObject *window;
 };
 std::mutex registryMutex;
 std::vector<Entry> entries;  // guarded by registryMutex
+WindowId lastId = NoWindow;  // guarded by registryMutex
 
-bool registered(QObject *window)
+QObject *windowOf(WindowId id)
 {
     for (const Entry &e : entries)
-        if (e.window == window)
-            return true;
-    return false;
+        if (e.id == id)
+            return e.window;
+    return nullptr;
 }
 }  // namespace
 
-void WindowRegistry::add(const QString &title, QObject *window)
+WindowId WindowRegistry::add(const QString &title, QObject *window)
 {
     std::lock_guard lock(registryMutex);
     std::erase_if(entries, [window](const Entry &e) { return e.window == window; });
-    entries.push_back({title, window});
+    entries.push_back({++lastId, title, window});
+    return lastId;
 }
 
 void WindowRegistry::remove(QObject *window)
@@ -35,26 +38,27 @@ void WindowRegistry::remove(QObject *window)
     std::erase_if(entries, [window](const Entry &e) { return e.window == window; });
 }
 
-QObject *WindowRegistry::find(const QString &title)
+WindowId WindowRegistry::find(const QString &title)
 {
     std::lock_guard lock(registryMutex);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (it->title == title)
-            return it->window;
-    return nullptr;
+            return it->id;
+    return NoWindow;
 }
 
-bool WindowRegistry::isWindow(QObject *window)
+bool WindowRegistry::isWindow(WindowId window)
 {
     std::lock_guard lock(registryMutex);
-    return window && registered(window);
+    return window != NoWindow && windowOf(window);
 }
 
-bool WindowRegistry::post(QObject *window, uint32_t msg, uintptr_t wParam, intptr_t lParam)
+bool WindowRegistry::post(WindowId window, uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
     std::lock_guard lock(registryMutex);
-    if (!window || !registered(window))
+    QObject *target = window != NoWindow ? windowOf(window) : nullptr;
+    if (!target)
         return false;
-    PostWinMessage(window, msg, wParam, lParam);
+    PostWinMessage(target, msg, wParam, lParam);
     return true;
 }

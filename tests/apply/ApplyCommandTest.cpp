@@ -137,4 +137,49 @@ TEST_F(ApplyCommandTest, RestoreAndFailuresAndUsage)
         EXPECT_EQ(varkelctl(args).status, 2) << args.join(' ').toStdString();
 }
 
+// Two programs applying to one keyboard at once take turns: each whole sequence, password to
+// apply-phase end, reaches the keyboard unbroken.
+TEST_F(ApplyCommandTest, TwoProcessesApplyingAtOnceTakeTurns)
+{
+    QProcess first, second;
+    for (QProcess *p : {&first, &second}) {
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(VARKEL_PROGRAM_DIR "/varkelctl"), {"apply"});
+    }
+    ASSERT_TRUE(first.waitForFinished(20000));
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0);
+    const QStringList one{"password", "password answer", "begin", "config request", "config answer",
+                          "key table", "config write", "end"};
+    EXPECT_EQ(steps(), one + one);
+}
+
+// Matrix indexes of 132 and more in a stored profile place nothing: the key table printed and
+// the one sent keep entry 0 as the keys put it.
+TEST_F(ApplyCommandTest, OutOfTableIndexesLeaveEntryZeroAlone)
+{
+    writeDataFolder();
+    ProfileList list;
+    ASSERT_EQ(LoadProfileStore(list), 3);
+    ProfileRecord &record = *list.find(0x222222);
+    KeyTable plain{};
+    MacroArea area;
+    int count = 0;
+    FillMatrix(record, MacroList::instance(), plain, area, count);
+    record.gestures[0].normal = KeyFuncOf(0x080000B4);
+    record.gestures[0].normal.matrixIndex = 222;
+    record.keys[5].normal.matrixIndex = 140;
+    ASSERT_TRUE(SaveProfileStore(list));
+
+    const CtlRun table = varkelctl({"keytable"});
+    ASSERT_EQ(table.status, 0) << table.err.toStdString();
+    EXPECT_TRUE(table.out.startsWith(QStringLiteral("0 %1\n").arg(plain[0], 8, 16, QLatin1Char('0'))));
+    EXPECT_EQ(table.err.count("Matrix inx warning"), 1);
+
+    const CtlRun apply = varkelctl({"apply"});
+    ASSERT_EQ(apply.status, 0) << apply.err.toStdString();
+    EXPECT_EQ(sent("0604c8").mid(8, 4), QByteArray::fromHex(QByteArray::number(plain[0], 16).rightJustified(8, '0')));
+}
+
 }  // namespace

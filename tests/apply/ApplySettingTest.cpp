@@ -23,11 +23,12 @@ protected:
                 return QByteArray::fromHex(line.section(' ', 3).toLatin1());
         return {};
     }
-    bool apply(const ProfileRecord &record, uint32_t flags, QObject *window = nullptr)
+    bool apply(const ProfileRecord &record, uint32_t flags, QObject *window = nullptr,
+               const ApplyStepReport &report = {})
     {
-        if (window)
-            WindowRegistry::add(QStringLiteral("progress"), window);
-        const bool result = ApplySetting(driver.get(), &record, window, Msg::ApplyProgress, flags);
+        const WindowId id = window ? WindowRegistry::add(QStringLiteral("progress"), window) : NoWindow;
+        const bool result =
+            ApplySetting(driver.get(), &record, MacroList::instance(), id, Msg::ApplyProgress, flags, report);
         WindowRegistry::remove(window);
         return result;
     }
@@ -135,8 +136,8 @@ TEST_F(ApplySettingTest, NothingIsSentWithoutDriverOrProfile)
 {
     connect();
     ProfileRecord record = profile(0);
-    EXPECT_FALSE(ApplySetting(nullptr, &record, nullptr, Msg::ApplyProgress, 7));
-    EXPECT_FALSE(ApplySetting(driver.get(), nullptr, nullptr, Msg::ApplyProgress, 7));
+    EXPECT_FALSE(ApplySetting(nullptr, &record, MacroList::instance(), NoWindow, Msg::ApplyProgress, 7));
+    EXPECT_FALSE(ApplySetting(driver.get(), nullptr, MacroList::instance(), NoWindow, Msg::ApplyProgress, 7));
     EXPECT_FALSE(apply(record, 7));
     EXPECT_TRUE(traceLines().isEmpty());
 }
@@ -235,13 +236,44 @@ TEST_F(ApplySettingTest, RestoreWritesTheTemplateTurnsGameModeOffAndIsCleared)
     EXPECT_EQ(block.mid(8 + 34, 17), QByteArray(17, 0));
     EXPECT_EQ(block.mid(8 + 61, 2), QByteArray::fromHex("55aa"));
 
-    // A failed apply clears the flag as well.
+    // A failed apply takes the flag as well.
     SetRestoreFlag(true);
     setenv("LOWERDEV_SIM", qPrintable(simFolder() + "-failing"), 1);
     setenv("LOWERDEV_SIM_FAIL", "3,4,5", 1);
     connect();
     EXPECT_FALSE(apply(profile(), 0x0001));
     EXPECT_FALSE(RestoreFlag());
+}
+
+// The keyboard's own game mode survives an apply when AlwaysGameMode is off: the flag byte goes
+// back as the keyboard reported it (the simulated keyboard starts with game mode on).
+TEST_F(ApplySettingTest, GameModeSwitchedOnAtTheKeyboardSurvivesAnApply)
+{
+    connect();
+    g_AppOptions.AlwaysGameMode = 0;
+    ASSERT_TRUE(apply(profile(), 0x0007));
+    ASSERT_EQ(configAnswer()[8], 1);  // the block starts at byte 8 of the answer
+    EXPECT_EQ(sent("0603").mid(8, 136)[0], 1);
+}
+
+// The restore flag goes to the apply that starts after it was set: one set while another apply
+// runs is neither used nor cleared by that apply.
+TEST_F(ApplySettingTest, RestoreFlagSetDuringAnApplyGoesToTheNextOne)
+{
+    connect();
+    g_AppOptions.AlwaysGameMode = 1;
+    ASSERT_TRUE(apply(profile(), 0x0002, nullptr, [](const QString &step, bool) {
+        if (step == QLatin1String("apply phase begin"))
+            SetRestoreFlag(true);
+    }));
+    EXPECT_EQ(sent("0603").mid(8, 136)[0], 1);
+    EXPECT_TRUE(RestoreFlag());
+    QFile::remove(simFolder() + "/trace.log");
+    ASSERT_TRUE(apply(profile(), 0x0002));
+    EXPECT_FALSE(RestoreFlag());
+    const QByteArray block = sent("0603").mid(8, 136);
+    EXPECT_EQ(block[0], 0);
+    EXPECT_EQ(block.mid(8 + 16, 2), QByteArray::fromHex("ff23"));
 }
 
 // Both applies hold the driver's sequence lock from the password to the apply-phase end.
@@ -268,12 +300,11 @@ TEST_F(ApplySettingTest, UnplugDuringAnApplyFailsTheRemainingCommandsAndEnds)
     QStringList reported;
     const auto start = std::chrono::steady_clock::now();
     // The removal notice closes the handles right after the configuration was read.
-    const bool result = ApplySetting(driver.get(), &record, nullptr, Msg::ApplyProgress, 0x0007,
-                                     [&](const QString &step, bool ok) {
-                                         reported << step + (ok ? " ok" : " failed");
-                                         if (step == QLatin1String("configuration read"))
-                                             driver->ClearHandle();
-                                     });
+    const bool result = apply(record, 0x0007, nullptr, [&](const QString &step, bool ok) {
+        reported << step + (ok ? " ok" : " failed");
+        if (step == QLatin1String("configuration read"))
+            driver->ClearHandle();
+    });
     EXPECT_FALSE(result);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(reported, QStringList({"password ok", "apply phase begin ok", "configuration read ok",

@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <atomic>
 #include <functional>
-#include <future>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -28,8 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        if (!releasedOnce)
-            release();  // a failed test must not leave the worker blocked
+        sequence = SequenceLock();  // a failed test must not leave the worker blocked
         StopApplyWorker();
         SimKeyboardFixture::TearDown();
     }
@@ -49,29 +48,22 @@ protected:
     }
     int logCount(const char *text) const { return int(log().count(QLatin1String(text))); }
 
-    // A profile source whose first call blocks until release() (the apply is then "running").
-    ApplyProfileSource blockingSource()
+    // Holds the keyboard, so that the next apply the worker starts waits inside ApplySetting
+    // (it is then "running") until release().
+    void holdKeyboard() { sequence = driver->LockSequence(); }
+    void release() { sequence = SequenceLock(); }
+    // Waits until the worker has started apply number n.
+    bool started(int n)
     {
-        return [this]() -> const ProfileRecord * {
-            if (calls.fetch_add(1) == 0) {
-                entered.set_value();
-                released.wait();
-            }
-            return &record;
-        };
+        return waitFor([&] { return logCount("Start Apply") >= n; });
     }
-    void release()
+    ApplyProfileSource source()
     {
-        releasedOnce = true;
-        releaser.set_value();
+        return [this] { return &record; };
     }
 
     ProfileRecord record;
-    std::atomic<int> calls{0};
-    std::promise<void> entered;
-    std::promise<void> releaser;
-    std::shared_future<void> released = releaser.get_future().share();
-    bool releasedOnce = false;
+    SequenceLock sequence;
 };
 
 const QStringList FullApply{"password", "password answer", "begin", "config request", "config answer",
@@ -81,8 +73,8 @@ TEST_F(ApplyWorkerTest, ProgressDialogGetsProgressAndIsClosedTwice)
 {
     MessageRecorder dialog;
     WindowRegistry::add(QStringLiteral("MyProgressDlg.."), &dialog);
-    ASSERT_TRUE(StartApplyWorker(driver.get(), [this] { return &record; }));
-    EXPECT_FALSE(StartApplyWorker(driver.get(), [this] { return &record; }));
+    ASSERT_TRUE(StartApplyWorker(driver.get(), source()));
+    EXPECT_FALSE(StartApplyWorker(driver.get(), source()));
     RequestApplyWithProgress();
     ASSERT_TRUE(waitFor([&] { return dialog.received.count("16:0") == 2; }));
     WindowRegistry::remove(&dialog);
@@ -107,7 +99,7 @@ TEST_F(ApplyWorkerTest, FailedApplyShowsTheBoxAndStillClosesTheDialog)
 
 TEST_F(ApplyWorkerTest, WithoutProgressDialogTheApplyRunsAfterASecond)
 {
-    ASSERT_TRUE(StartApplyWorker(driver.get(), [this] { return &record; }));
+    ASSERT_TRUE(StartApplyWorker(driver.get(), source()));
     QElapsedTimer timer;
     timer.start();
     RequestApplyWithProgress();
@@ -121,16 +113,20 @@ TEST_F(ApplyWorkerTest, WithoutProgressDialogTheApplyRunsAfterASecond)
 // and the extra wakes of the merged requests run nothing.
 TEST_F(ApplyWorkerTest, RequestsDuringAnApplyAreMergedIntoTheNextRun)
 {
-    ASSERT_TRUE(StartApplyWorker(driver.get(), blockingSource()));
+    ASSERT_TRUE(StartApplyWorker(driver.get(), source()));
+    EXPECT_TRUE(ApplyWorkerIdle());
+    holdKeyboard();
     RequestApply(0x0001);
-    entered.get_future().wait();
+    ASSERT_TRUE(started(1));
+    EXPECT_FALSE(ApplyWorkerIdle());
     RequestApply(0x0002);
     RequestApply(0x8004);  // bit 15 belongs to the progress request only
     release();
     ASSERT_TRUE(waitFor([&] { return logCount("Apply Over") == 2; }));
     std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(calls.load(), 2);
+    EXPECT_EQ(logCount("Start Apply"), 2);
     EXPECT_EQ(logCount("Apply Over"), 2);
+    EXPECT_TRUE(ApplyWorkerIdle());
     const QString text = log();
     EXPECT_LT(text.indexOf("nFlag=0x1"), text.indexOf("nFlag=0x6"));
     EXPECT_EQ(steps(), QStringList({"password", "password answer", "key table", "end", "password",
@@ -140,9 +136,10 @@ TEST_F(ApplyWorkerTest, RequestsDuringAnApplyAreMergedIntoTheNextRun)
 
 TEST_F(ApplyWorkerTest, StopWaitsForTheRunningApplyAndDropsQueuedRequests)
 {
-    ASSERT_TRUE(StartApplyWorker(driver.get(), blockingSource()));
+    ASSERT_TRUE(StartApplyWorker(driver.get(), source()));
+    holdKeyboard();
     RequestApply(0x0001);
-    entered.get_future().wait();
+    ASSERT_TRUE(started(1));
     RequestApply(0x0002);
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {
@@ -153,12 +150,69 @@ TEST_F(ApplyWorkerTest, StopWaitsForTheRunningApplyAndDropsQueuedRequests)
     EXPECT_FALSE(stopped.load());
     release();
     stopper.join();
-    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(logCount("Start Apply"), 1);
     const QString text = log();
     EXPECT_LT(text.indexOf("Apply Over"), text.indexOf("thread exit"));
     EXPECT_EQ(steps(), QStringList({"password", "password answer", "key table", "end"}));
     RequestApply(0x0001);  // no worker: ignored
     StopApplyWorker();
+}
+
+// The worker applies the snapshot taken when the apply was asked for: the profile and a macro
+// it uses may be deleted while the apply waits or runs (an ASan build catches any read of them).
+TEST_F(ApplyWorkerTest, AppliesTheSnapshotEvenWhenProfileAndMacroAreDeletedMeanwhile)
+{
+    ASSERT_TRUE(MacroList::instance().add(MacroOf(0x4242, {{0x41, 1, 10}})));
+    auto owned = std::make_unique<ProfileRecord>(profile());
+    owned->keys[5].normal = MacroFunc(0x4242, 5);
+    ASSERT_TRUE(StartApplyWorker(driver.get(), [&owned] { return owned.get(); }));
+    holdKeyboard();
+    RequestApply(0x0001);
+    ASSERT_TRUE(started(1));
+    owned.reset();
+    MacroList::instance().clear();
+    release();
+    ASSERT_TRUE(waitFor([&] { return logCount("Apply Over") == 1; }));
+    const QByteArray keys = sent("0604c8");
+    ASSERT_EQ(keys.size(), 1032);
+    EXPECT_EQ(keys.mid(8 + 5 * 4, 4), QByteArray::fromHex("10000100"));  // key 5 plays buffer 1
+    EXPECT_FALSE(sent("0605cc").isEmpty());                               // the macro's chunk
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+// Buffer numbers live in the snapshot: the worker never writes the process-wide macros (a
+// stale number there is neither used nor cleared).
+TEST_F(ApplyWorkerTest, TheLiveMacroListIsNeverWritten)
+{
+    StMacro macro = MacroOf(0x4242, {{0x41, 1, 10}});
+    macro.Macro_Buffer_ID = 7;
+    ASSERT_TRUE(MacroList::instance().add(macro));
+    record.keys[5].normal = MacroFunc(0x4242, 5);
+    ASSERT_TRUE(StartApplyWorker(driver.get(), source()));
+    RequestApply(0x0001);
+    ASSERT_TRUE(waitFor([&] { return logCount("Apply Over") == 1; }));
+    EXPECT_EQ(MacroList::instance().find(0x4242)->Macro_Buffer_ID, 7u);
+    EXPECT_EQ(sent("0604c8").mid(8 + 5 * 4, 4), QByteArray::fromHex("10000100"));
+}
+
+// A box the worker asks for while it is being stopped is only logged: nobody would answer it.
+TEST_F(ApplyWorkerTest, BoxesDuringTheStopAreLoggedNotShown)
+{
+    setenv("LOWERDEV_SIM", qPrintable(simFolder() + "-failing"), 1);
+    setenv("LOWERDEV_SIM_FAIL", "3,4,5", 1);  // the key table write fails
+    connect();
+    ASSERT_TRUE(StartApplyWorker(driver.get(), source()));
+    holdKeyboard();
+    RequestApply(0x0001);
+    ASSERT_TRUE(started(1));
+    std::thread stopper([] { StopApplyWorker(); });
+    while (!PromptsSilenced())
+        std::this_thread::sleep_for(1ms);
+    release();
+    stopper.join();
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_TRUE(log().contains("Box not shown while stopping: Error:    Update settings failed!      "));
+    EXPECT_FALSE(PromptsSilenced());
 }
 
 }  // namespace

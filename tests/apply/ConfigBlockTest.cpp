@@ -86,7 +86,7 @@ TEST_F(ConfigBlockTest, GameModeFlag)
     const struct {
         bool always, restore;
         uint8_t expected;
-    } cases[] = {{true, false, 1}, {false, false, 0}, {true, true, 0}, {false, true, 0}};
+    } cases[] = {{true, false, 1}, {false, false, 0x77}, {true, true, 0}, {false, true, 0}};
     for (const auto &c : cases) {
         ConfigBlock block;
         std::memset(block.bytes, 0x77, sizeof block.bytes);

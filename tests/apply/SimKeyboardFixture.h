@@ -34,6 +34,7 @@ protected:
         g_AppOptions.VID = 0x1209;
         g_AppOptions.PID = 0x0005;
         setenv("LOWERDEV_SIM", qPrintable(simFolder()), 1);
+        setenv("XDG_RUNTIME_DIR", qPrintable(dir.path()), 1);  // the keyboard's lock file
         unsetenv("LOWERDEV_SIM_FAIL");
         unsetenv("LOWERDEV_SIM_PASSWORD");
         SetRestoreFlag(false);
@@ -51,7 +52,7 @@ protected:
     CUSBDriver &connect()
     {
         driver = std::make_unique<CUSBDriver>();
-        EXPECT_TRUE(driver->LoadLowerdev(nullptr));
+        EXPECT_TRUE(driver->LoadLowerdev());
         EXPECT_TRUE(driver->FindDev());
         return *driver;
     }

@@ -102,10 +102,10 @@ TEST_F(ProgressDlg, WorkerFindsItByCaptionAndClosesIt)
     ASSERT_TRUE(dialog.Initialise());
     dialog.show();
     std::thread worker([] {
-        QObject *window = WindowRegistry::find("MyProgressDlg..");
-        PostWinMessage(window, Msg::ApplyProgress, 40);
-        PostWinMessage(window, Msg::Close);
-        PostWinMessage(window, Msg::Close);
+        const WindowId window = WindowRegistry::find("MyProgressDlg..");
+        WindowRegistry::post(window, Msg::ApplyProgress, 40);
+        WindowRegistry::post(window, Msg::Close);
+        WindowRegistry::post(window, Msg::Close);
     });
     worker.join();
     QCoreApplication::sendPostedEvents();

@@ -1,6 +1,8 @@
+#include "apply/ApplyWorker.h"
 #include "controls/QtUserPrompt.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
@@ -55,4 +57,40 @@ TEST(QtUserPrompt, AWorkerThreadWaitsForTheBoxShownOnTheUiThread)
     EXPECT_TRUE(returned);
     EXPECT_EQ(closer.caption, "Warning");
     EXPECT_EQ(closer.text, "From the worker");
+}
+
+// Exit while the apply worker's failure box is up: the box is taken down, the worker ends and
+// stopping it returns promptly, although the worker was waiting for this thread.
+TEST(QtUserPrompt, StoppingTheWorkerWhileItsBoxIsShownEndsWithinASecond)
+{
+    QtUserPrompt prompt;
+    SetUserPrompt(&prompt);
+    ASSERT_TRUE(StartApplyWorker(nullptr, [] { return nullptr; }));  // every apply fails
+    RequestApply(0x0001);
+    QString shownText;
+    qint64 stopTook = -1;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || stopTook >= 0)
+            return;
+        watcher.stop();
+        shownText = box->text();
+        QElapsedTimer timer;
+        timer.start();
+        StopApplyWorker();  // the exit, requested while the box waits for the user
+        stopTook = timer.elapsed();
+    });
+    watcher.start();
+    QElapsedTimer overall;
+    overall.start();
+    while (stopTook < 0 && overall.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    SetUserPrompt(nullptr);
+    EXPECT_EQ(shownText, "   Update settings failed!      ");
+    EXPECT_GE(stopTook, 0);
+    EXPECT_LT(stopTook, 1000);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

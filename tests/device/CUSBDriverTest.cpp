@@ -5,6 +5,8 @@
 #include "device/DeviceChange.h"
 
 #include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -25,7 +27,7 @@ TEST_F(Driver, FindsTheKeyboardAndLogsWhatItLooksFor)
     g_AppOptions.PID = 0x00CD;
     setenv("LOWERDEV_SIM_ID", "vid_12ab&pid_00cd", 1);
     CUSBDriver driver;
-    ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+    ASSERT_TRUE(driver.LoadLowerdev());
     EXPECT_TRUE(driver.FindDev());
     EXPECT_TRUE(driver.IsConnected());
     EXPECT_NE(driver.CmdHandle(), nullptr);
@@ -49,7 +51,7 @@ TEST_F(Driver, CountsKeyboardsAndStillOpensTheFirst)
         SCOPED_TRACE(c.count);
         setenv("LOWERDEV_SIM_COUNT", c.count, 1);
         CUSBDriver driver;
-        ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+        ASSERT_TRUE(driver.LoadLowerdev());
         EXPECT_EQ(driver.CountDevices(), c.expected);
         EXPECT_EQ(driver.FindDev(), c.found);
     }
@@ -66,7 +68,7 @@ TEST_F(Driver, OtherIdsAreNotTheKeyboard)
 {
     setenv("LOWERDEV_SIM_ID", "VID_1209&PID_0006", 1);
     CUSBDriver driver;
-    ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+    ASSERT_TRUE(driver.LoadLowerdev());
     EXPECT_FALSE(driver.FindDev());
     EXPECT_EQ(driver.CountDevices(), 0u);
     EXPECT_EQ(driver.OpenError(), ENODEV);
@@ -91,7 +93,7 @@ TEST_F(Driver, ProductStringIsComparedWithoutRegardToCase)
         g_AppOptions.MatchStr = 1;
         g_AppOptions.USBString = QString::fromUtf8(c.usbString);
         CUSBDriver driver;
-        ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+        ASSERT_TRUE(driver.LoadLowerdev());
         EXPECT_EQ(driver.FindDev(), c.found);
         EXPECT_EQ(driver.IsConnected(), c.found);
         const QString expected = *c.usbString ? QString::fromUtf8(c.usbString) : QStringLiteral("Gaming Mouse");
@@ -104,7 +106,7 @@ TEST_F(Driver, MissingLibraryMeansNothingFound)
     QTemporaryDir empty;
     SetProgramFolder(empty.path() + "/");
     CUSBDriver driver;
-    EXPECT_FALSE(driver.LoadLowerdev(nullptr));
+    EXPECT_FALSE(driver.LoadLowerdev());
     EXPECT_TRUE(Log().contains("load dll failed."));
     EXPECT_FALSE(driver.FindDev());
     EXPECT_EQ(driver.CountDevices(), 0u);
@@ -142,7 +144,7 @@ TEST_F(Driver, ArrivalOpensTheKeyboardAndRemovalDropsIt)
 {
     g_AppOptions.TrayIcon = 3;
     CUSBDriver driver;
-    ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+    ASSERT_TRUE(driver.LoadLowerdev());
     EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Arrival, OtherPath), DeviceChangeResult::Ignored);
     EXPECT_FALSE(driver.IsConnected());
     EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Arrival, KeyboardPath), DeviceChangeResult::Connected);
@@ -166,11 +168,50 @@ TEST_F(Driver, ArrivalTriesThreeTimesOneHundredMillisecondsApart)
 {
     setenv("LOWERDEV_SIM_COUNT", "0", 1);
     CUSBDriver driver;
-    ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+    ASSERT_TRUE(driver.LoadLowerdev());
     const auto start = Clock::now();
     EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Arrival, KeyboardPath), DeviceChangeResult::NotFound);
     const auto elapsed = Clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(300));
     EXPECT_LT(elapsed, std::chrono::milliseconds(450));
     EXPECT_EQ(Log().count("FindDev: looking for"), 3);
+}
+
+// An arrival during a report sequence (an apply on the worker, or varkelctl) must not close and
+// reopen the handles under it: the notice is answered Busy at once and handed in again later.
+TEST_F(Driver, ArrivalDuringASequenceIsBusyAndLeavesTheHandlesAlone)
+{
+    CUSBDriver driver;
+    ASSERT_TRUE(driver.LoadLowerdev());
+    std::promise<void> held, done;
+    std::thread sequence([&] {
+        const SequenceLock lock = driver.LockSequence();
+        held.set_value();
+        done.get_future().wait();
+    });
+    held.get_future().wait();
+    const auto start = Clock::now();
+    EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Arrival, KeyboardPath), DeviceChangeResult::Busy);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_EQ(Log().count("FindDev: looking for"), 0);
+    done.set_value();
+    sequence.join();
+    EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Arrival, KeyboardPath), DeviceChangeResult::Connected);
+}
+
+// The sequence lock reaches across drivers through the lock file, as it does across processes;
+// the thread holding it may take it again.
+TEST_F(Driver, SequenceLockExcludesOtherHoldersOfTheLockFile)
+{
+    CUSBDriver first, second;
+    {
+        const SequenceLock outer = first.LockSequence();
+        const SequenceLock inner = first.TryLockSequence();
+        EXPECT_TRUE(inner.ownsLock());
+        EXPECT_FALSE(second.TryLockSequence().ownsLock());
+    }
+    const SequenceLock taken = second.TryLockSequence();
+    EXPECT_TRUE(taken.ownsLock());
+    std::thread other([&] { EXPECT_FALSE(second.TryLockSequence().ownsLock()); });
+    other.join();
 }

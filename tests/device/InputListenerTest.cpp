@@ -5,6 +5,7 @@
 #include "WinMessage.h"
 #include "base/Messages.h"
 #include "device/InputListener.h"
+#include "platform/WindowRegistry.h"
 
 #include <QElapsedTimer>
 #include <chrono>
@@ -87,7 +88,7 @@ TEST_F(Listener, ReportsArePostedToTheMainWindow)
     g_AppOptions.Pop = 1;
     Receiver window;
     CUSBDriver driver;
-    ASSERT_TRUE(driver.LoadLowerdev(&window));
+    ASSERT_TRUE(driver.LoadLowerdev(WindowRegistry::add(QStringLiteral("main"), &window)));
     ASSERT_TRUE(Press({0x07, 0x11, 0x22, 0x33, 0x44}));
     WaitForMessages(window, 1);
     ASSERT_TRUE(Press({0x07, 0xAA, 0xBB, 0xCC, 0xDD}));
@@ -98,6 +99,7 @@ TEST_F(Listener, ReportsArePostedToTheMainWindow)
     EXPECT_EQ(window.received[0].lParam, 0);
     EXPECT_EQ(window.received[1].wParam, uintptr_t(0xDDCCBBAA));
     driver.StopListener();
+    WindowRegistry::remove(&window);
     const QString log = Log();
     EXPECT_TRUE(log.contains("Thread Start..."));
     EXPECT_TRUE(log.contains("Buffer= 11 22 33 44, NumberOfBytesRead=5"));
@@ -108,7 +110,7 @@ TEST_F(Listener, StopWakesAPendingReadAtOnce)
     g_AppOptions.Pop = 1;
     Receiver window;
     CUSBDriver driver;
-    ASSERT_TRUE(driver.LoadLowerdev(&window));
+    ASSERT_TRUE(driver.LoadLowerdev(WindowRegistry::add(QStringLiteral("main"), &window)));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the listener waits for a report
     const auto start = Clock::now();
     driver.StopListener();
@@ -116,12 +118,38 @@ TEST_F(Listener, StopWakesAPendingReadAtOnce)
     const QString log = Log();
     EXPECT_TRUE(log.contains("hObject[1] is signal"));
     EXPECT_TRUE(log.contains("Thread exit!"));
+    WindowRegistry::remove(&window);
+}
+
+// The listener knows the main window by its registration: once the window is gone, reports are
+// dropped, even when a new object takes the old one's place.
+TEST_F(Listener, ReportsForAWindowThatIsGoneAreDropped)
+{
+    g_AppOptions.Pop = 1;
+    CUSBDriver driver;
+    {
+        Receiver window;
+        ASSERT_TRUE(driver.LoadLowerdev(WindowRegistry::add(QStringLiteral("main"), &window)));
+        WindowRegistry::remove(&window);
+    }
+    Receiver successor;
+    WindowRegistry::add(QStringLiteral("main"), &successor);
+    ASSERT_TRUE(Press({0x07, 0x11, 0x22, 0x33, 0x44}));
+    QElapsedTimer timer;
+    timer.start();
+    while (!Log().contains("Buffer= 11 22 33 44") && timer.elapsed() < 3000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    driver.StopListener();
+    WindowRegistry::remove(&successor);
+    EXPECT_TRUE(successor.received.empty());
+    EXPECT_TRUE(Log().contains("Buffer= 11 22 33 44, NumberOfBytesRead=5"));
 }
 
 TEST_F(Listener, WithoutPopNoThreadRuns)
 {
     CUSBDriver driver;
-    ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+    ASSERT_TRUE(driver.LoadLowerdev());
     driver.StopListener();
     EXPECT_FALSE(Log().contains("Thread Start..."));
     EXPECT_FALSE(QFile::exists(simFolder() + "/input"));
@@ -132,7 +160,7 @@ TEST_F(Listener, KeepsPacingWithoutAKeyboardAndStopsPromptly)
     setenv("LOWERDEV_SIM_COUNT", "0", 1);
     g_AppOptions.Pop = 1;
     CUSBDriver driver;
-    ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+    ASSERT_TRUE(driver.LoadLowerdev());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto start = Clock::now();
     driver.StopListener();

@@ -21,6 +21,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ClearEnvironment();
         setenv("LOWERDEV_SIM", qPrintable(simFolder()), 1);
+        setenv("XDG_RUNTIME_DIR", qPrintable(dir.path()), 1);  // the keyboard's lock file
         SetProgramFolder(QStringLiteral(VARKEL_PROGRAM_DIR "/"));
         g_AppOptions = AppOptions{};
         g_AppOptions.VID = 0x1209;
@@ -46,7 +47,7 @@ protected:
     // Loads the library and opens the keyboard.
     void Connect(CUSBDriver &driver)
     {
-        ASSERT_TRUE(driver.LoadLowerdev(nullptr));
+        ASSERT_TRUE(driver.LoadLowerdev());
         ASSERT_TRUE(driver.FindDev());
     }
 
