@@ -49,7 +49,7 @@ struct HidCollectionInfo {
     uint32_t outputLength = 0;
     uint32_t featureLength = 0;
     QString product;
-    int openError = 0;  // errno of the open attempt, 0 when it could be opened
+    int openError = 0;  // errno of an access check of the node (nothing is opened), 0 when it may be opened
 };
 
 class CUSBDriver {
