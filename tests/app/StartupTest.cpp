@@ -32,15 +32,23 @@ TEST(Startup, DataFolderComesFromTheDataHomeAndAppdir)
     qunsetenv("XDG_DATA_HOME");
 }
 
-TEST(Startup, SecondInstanceHandsOverTheRestoreRequestOnly)
-{
-    int argc = 1;
-    char name[] = "test";
-    char *argv[] = {name};
-    QCoreApplication app(argc, argv);
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+namespace {
+// An application object for the local sockets, and a runtime folder of the test's own.
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8()); }
+    void TearDown() override { qunsetenv("XDG_RUNTIME_DIR"); }
 
+    int argc = 1;
+    char name[5] = "test";
+    char *argv[1] = {name};
+    QCoreApplication app{argc, argv};
+    QTemporaryDir runtime;
+};
+}  // namespace
+
+TEST_F(SingleInstanceTest, SecondInstanceHandsOverTheRestoreRequestOnly)
+{
     struct Received {
         QString title;
         uint32_t msg;
@@ -65,14 +73,12 @@ TEST(Startup, SecondInstanceHandsOverTheRestoreRequestOnly)
     EXPECT_EQ(received[0].title, QStringLiteral("Varkel Keyboard"));
     EXPECT_EQ(received[0].msg, Msg::TrayNotify);
     EXPECT_EQ(received[0].lParam, intptr_t(Msg::TrayRestore));
-    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 // A check that cannot be made is told apart from another instance: the caller runs as the only
 // instance instead of ending silently.
-TEST(Startup, SingleInstanceCheckThatCannotBeMadeIsReportedAsSuch)
+TEST_F(SingleInstanceTest, ACheckThatCannotBeMadeIsReportedAsSuch)
 {
-    QTemporaryDir runtime;
     QFile notAFolder(runtime.path() + "/file");
     ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
     const QString longFolder = runtime.path() + "/" + QString(100, QLatin1Char('d'));
@@ -92,23 +98,15 @@ TEST(Startup, SingleInstanceCheckThatCannotBeMadeIsReportedAsSuch)
         EXPECT_EQ(instance.acquire({}), SingleInstance::State::CheckFailed) << c.what;
         EXPECT_FALSE(instance.failure().isEmpty()) << c.what;
     }
-    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 // The lock of an instance that ended (or crashed) does not keep the next start out.
-TEST(Startup, AnEndedInstanceLeavesNoLockBehind)
+TEST_F(SingleInstanceTest, AnEndedInstanceLeavesNoLockBehind)
 {
-    int argc = 1;
-    char name[] = "test";
-    char *argv[] = {name};
-    QCoreApplication app(argc, argv);
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     {
         SingleInstance first(QStringLiteral("VARKEL_TEST"));
         ASSERT_EQ(first.acquire({}), SingleInstance::State::First);
     }
     SingleInstance next(QStringLiteral("VARKEL_TEST"));
     EXPECT_EQ(next.acquire({}), SingleInstance::State::First);
-    qunsetenv("XDG_RUNTIME_DIR");
 }
