@@ -1,0 +1,25 @@
+#pragma once
+// The running processes, read from /proc in one scan: for each process the file name of its
+// executable and the file name of its argv[0]. The second one is what finds a Windows game
+// started through a compatibility layer: its executable is the layer's loader, but its argv[0]
+// is the game's own path, such as C:\Games\Game.exe.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct RunningProcess {
+    int pid = 0;
+    QString exeName;    // file name of the /proc/<pid>/exe target; empty when unreadable
+    QString argv0Name;  // file name of argv[0]; empty when unreadable
+};
+
+// One scan of procRoot. Names are cut after the last '/' or '\'; an executable whose file was
+// deleted or replaced loses the " (deleted)" the kernel adds. A name that cannot be read or is
+// not UTF-8 is left empty, and a process with neither name (a kernel thread, a process that
+// ended during the scan, one of another user that hides both) is left out. Never fails: an
+// unreadable procRoot gives no processes.
+std::vector<RunningProcess> ScanProcesses(const QString &procRoot = QStringLiteral("/proc"));
+
+// The names of the processes, as the automatic profile switch compares them: each process's
+// executable name, then its argv[0] name when that differs.
+QStringList ProcessNames(const std::vector<RunningProcess> &processes);

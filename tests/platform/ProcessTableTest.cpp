@@ -1,0 +1,135 @@
+// ProcessTable against a fake /proc tree built by the test, and against the real one.
+#include "platform/ProcessTable.h"
+#include "support/ChildProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+// What a fake process entry holds. No exe link models a kernel thread or a process of another
+// user (readlink refused); a broken entry models files that cannot be read at all.
+struct FakeEntry {
+    const char *name;                 // the entry's name in the /proc folder
+    std::optional<QByteArray> exe;    // target of the exe link; none: no link
+    std::optional<QByteArray> cmdline;  // bytes of cmdline; none: no file
+    bool present;                     // expected among the scanned processes
+    const char *exeName;
+    const char *argv0Name;
+};
+
+class ProcessTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(root.isValid()); }
+
+    QString entryPath(const char *name) const { return root.path() + '/' + name; }
+    void add(const FakeEntry &entry) const
+    {
+        const QString folder = entryPath(entry.name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (entry.exe) {
+            ASSERT_EQ(::symlink(entry.exe->constData(), QFile::encodeName(folder + "/exe").constData()), 0);
+        }
+        if (entry.cmdline) {
+            QFile file(folder + "/cmdline");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*entry.cmdline);
+        }
+    }
+    std::map<int, RunningProcess> scan() const
+    {
+        std::map<int, RunningProcess> byPid;
+        for (const RunningProcess &process : ScanProcesses(root.path()))
+            byPid[process.pid] = process;
+        return byPid;
+    }
+
+    QTemporaryDir root;
+};
+
+template <size_t N>
+QByteArray raw(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);  // keeps embedded NULs
+}
+}  // namespace
+
+TEST_F(ProcessTableTest, NamesComeFromTheExeLinkAndArgv0OfEachProcess)
+{
+    const QByteArray longFolder = '/' + QByteArray(5000, 'a');  // argv[0] over several reads
+    const FakeEntry entries[] = {
+        {"101", "/usr/bin/editor", raw("editor\0--file\0notes.txt\0"), true, "editor", "editor"},
+        {"102", "/usr/bin/editor (deleted)", raw("/usr/bin/editor\0"), true, "editor", "editor"},
+        {"103", "/usr/lib/loader/preloader", raw("C:\\Games\\Game.exe\0-windowed\0"), true, "preloader", "Game.exe"},
+        {"104", "/opt/tool", raw("Z:/mixed\\sep/Tool.EXE\0"), true, "tool", "Tool.EXE"},
+        {"105", std::nullopt, raw("/usr/bin/others\0"), true, "", "others"},              // exe refused
+        {"106", "/usr/bin/daemon", raw("daemon: worker [idle]"), true, "daemon", "daemon: worker [idle]"},
+        {"107", "/usr/bin/\xc3\xa9t\xc3\xa9", raw("\xc3\xa9t\xc3\xa9\0"), true, "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+        {"108", "/opt/\xff\xfe/fine", raw("bad\xff\0"), true, "fine", ""},               // only the name counts
+        {"109", "/usr/bin/bad\xff", raw("/usr/bin/bad\xfe\0"), false, "", ""},          // neither name is UTF-8
+        {"110", "/usr/bin/long-name", longFolder + raw("/long-name\0-x\0"), true, "long-name", "long-name"},
+        {"2", std::nullopt, QByteArray(), false, "", ""},                                // kernel thread
+        {"3", std::nullopt, std::nullopt, false, "", ""},                                // ended, files gone
+        {"self", "/usr/bin/editor", raw("editor\0"), false, "", ""},                     // not a process
+        {"12ab", "/usr/bin/editor", raw("editor\0"), false, "", ""},
+        {"-5", "/usr/bin/editor", raw("editor\0"), false, "", ""},
+    };
+    for (const FakeEntry &entry : entries)
+        add(entry);
+    // A process whose files cannot be read: cmdline is a folder and exe no link.
+    ASSERT_TRUE(QDir().mkpath(entryPath("111") + "/cmdline"));
+    QFile exe(entryPath("111") + "/exe");
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    // A process that ended between listing the folder and opening its entry: a dangling link.
+    ASSERT_EQ(::symlink("gone", QFile::encodeName(entryPath("112")).constData()), 0);
+
+    const std::map<int, RunningProcess> found = scan();
+    for (const FakeEntry &entry : entries) {
+        const auto it = found.find(QByteArray(entry.name).toInt());
+        ASSERT_EQ(it != found.end(), entry.present) << entry.name;
+        if (!entry.present)
+            continue;
+        EXPECT_EQ(it->second.exeName, QString::fromUtf8(entry.exeName)) << entry.name;
+        EXPECT_EQ(it->second.argv0Name, QString::fromUtf8(entry.argv0Name)) << entry.name;
+    }
+    EXPECT_EQ(found.count(111), 0u);
+    EXPECT_EQ(found.count(112), 0u);
+    EXPECT_EQ(found.size(), 9u);
+}
+
+TEST_F(ProcessTableTest, AMissingRootGivesNoProcesses)
+{
+    EXPECT_TRUE(ScanProcesses(root.path() + "/missing").empty());
+    EXPECT_TRUE(ScanProcesses(root.path()).empty());
+}
+
+TEST(ProcessNames, EachProcessGivesItsExeNameAndADifferentArgv0Name)
+{
+    const std::vector<RunningProcess> processes = {
+        {10, "preloader", "Game.exe"}, {11, "bash", "bash"}, {12, "", "others"}, {13, "daemon", ""}};
+    EXPECT_EQ(ProcessNames(processes), (QStringList{"preloader", "Game.exe", "bash", "others", "daemon"}));
+}
+
+TEST(ProcessTableLive, FindsAChildByItsWindowsStyleArgv0)
+{
+    ChildProcess child(QStringLiteral("C:\\Games\\GAME.EXE"));
+    const RunningProcess seen = child.waitUntilRunning(QStringLiteral("GAME.EXE"));
+    ASSERT_NE(seen.pid, 0) << "the child never showed in /proc";
+    EXPECT_EQ(seen.exeName, QStringLiteral("sleep"));
+    EXPECT_TRUE(ProcessNames(ScanProcesses()).contains(QStringLiteral("GAME.EXE")));
+
+    // This test's own process is found under its executable's name.
+    bool self = false;
+    for (const RunningProcess &process : ScanProcesses())
+        self |= process.pid == ::getpid() && process.exeName == QStringLiteral("test_platform");
+    EXPECT_TRUE(self);
+
+    child.end();
+    for (const RunningProcess &process : ScanProcesses())
+        EXPECT_NE(process.pid, seen.pid) << "the ended child is still listed";
+}
