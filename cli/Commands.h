@@ -14,6 +14,7 @@ int CmdDecode(const QStringList &args);
 int CmdDevices(const QStringList &args);
 int CmdApply(const QStringList &args);
 int CmdKeytable(const QStringList &args);
+int CmdAutoswitch(const QStringList &args);
 
 class SettingsStore;
 struct ProfileRecord;

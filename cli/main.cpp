@@ -19,7 +19,8 @@ const char *const Usage =
     "  apply [--flags HEX] [--restore] [--profile ID]\n"
     "                        apply a profile (default: the current one) to the keyboard\n"
     "  keytable [--profile ID]\n"
-    "                        the 256 key-table entries an apply would send, hex\n";
+    "                        the 256 key-table entries an apply would send, hex\n"
+    "  autoswitch            which running program would select which profile\n";
 
 using Command = std::function<int(const QStringList &)>;
 const std::map<QString, Command> &commands()
@@ -33,6 +34,7 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("devices"), CmdDevices},
         {QStringLiteral("apply"), CmdApply},
         {QStringLiteral("keytable"), CmdKeytable},
+        {QStringLiteral("autoswitch"), CmdAutoswitch},
     };
     return table;
 }
