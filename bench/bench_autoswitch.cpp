@@ -1,0 +1,118 @@
+// The automatic profile switch's work on each 1300 ms tick: one scan of /proc and the match of
+// three named profiles, with about 300 extra processes running. Also the scan per process, the
+// match alone, and a tick when no profile names a program (nothing is scanned).
+#include "base/Utf16Field.h"
+#include "platform/ProcessTable.h"
+#include "settings/AutoSwitch.h"
+
+#include <benchmark/benchmark.h>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+constexpr int ChildCount = 300;
+
+// ChildCount `sleep` processes, started at the first use and ended when the program exits.
+class SleepingChildren {
+public:
+    SleepingChildren()
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        for (int fd = 0; fd < 3; ++fd)
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+        char program[] = "sleep", seconds[] = "300";
+        char *argv[] = {program, seconds, nullptr};
+        for (int i = 0; i < ChildCount; ++i) {
+            pid_t pid = 0;
+            if (posix_spawnp(&pid, "sleep", &actions, nullptr, argv, environ) == 0)
+                m_pids.push_back(pid);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~SleepingChildren()
+    {
+        for (pid_t pid : m_pids)
+            ::kill(pid, SIGKILL);
+        for (pid_t pid : m_pids)
+            ::waitpid(pid, nullptr, 0);
+    }
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
+void startChildren()
+{
+    static SleepingChildren children;
+}
+
+void fill(ProfileList &list, const QStringList &programs)
+{
+    uint32_t id = 0;
+    for (const QString &program : programs) {
+        ProfileRecord record{};
+        record.profileId = ++id;
+        SetUtf16Field(record.programName, program);
+        list.append(record);
+    }
+}
+
+// Programs that do not run, so that every name is compared with all three.
+const QStringList NamedPrograms = {QStringLiteral("game-one.exe"), QStringLiteral("game-two.exe"),
+                                   QStringLiteral("game-three.exe")};
+
+// The tick: the check for a named profile, the scan, the match.
+void BM_Tick(benchmark::State &state, const QStringList &programs)
+{
+    startChildren();
+    ProfileList profiles;
+    fill(profiles, programs);
+    size_t processes = 0;
+    for (auto _ : state) {
+        if (!AnyProfileNamesProgram(profiles))
+            continue;
+        const std::vector<RunningProcess> table = ScanProcesses();
+        processes = table.size();
+        benchmark::DoNotOptimize(FindAutoSwitchProfile(profiles, ProcessNames(table)));
+    }
+    state.counters["processes"] = double(processes);
+}
+BENCHMARK_CAPTURE(BM_Tick, three_named_profiles, NamedPrograms)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Tick, no_named_profile, QStringList{QString(), QString(), QString()})
+    ->Unit(benchmark::kNanosecond);
+
+// The scan alone; per_process is the time per process found.
+void BM_ScanPerProcess(benchmark::State &state)
+{
+    startChildren();
+    size_t processes = 0;
+    for (auto _ : state) {
+        const std::vector<RunningProcess> table = ScanProcesses();
+        processes = table.size();
+        benchmark::DoNotOptimize(table.data());
+    }
+    state.counters["processes"] = double(processes);
+    state.counters["per_process"] = benchmark::Counter(
+        double(processes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScanPerProcess)->Unit(benchmark::kMicrosecond);
+
+// The match alone, over the names of one scan.
+void BM_Match(benchmark::State &state)
+{
+    startChildren();
+    ProfileList profiles;
+    fill(profiles, NamedPrograms);
+    const QStringList names = ProcessNames(ScanProcesses());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindAutoSwitchProfile(profiles, names));
+    state.counters["names"] = double(names.size());
+}
+BENCHMARK(BM_Match)->Unit(benchmark::kMicrosecond);
+}  // namespace
