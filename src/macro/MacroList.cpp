@@ -35,12 +35,17 @@ const StMacro *FindMacro(uint32_t id)
     return MacroList::instance().find(id);
 }
 
-std::optional<QString> MacroNameOf(uint32_t id)
+std::optional<QString> MacroList::nameOf(uint32_t id) const
 {
-    const StMacro *macro = FindMacro(id);
+    const StMacro *macro = find(id);
     if (!macro)
         return std::nullopt;
     return Utf16FieldText(macro->MacroName);
+}
+
+std::optional<QString> MacroNameOf(uint32_t id)
+{
+    return MacroList::instance().nameOf(id);
 }
 
 int NextFreeBufferId(const MacroList &list)

@@ -20,6 +20,8 @@ public:
     // The first record with that MacroId (all 32 bits compared), or none.
     StMacro *find(uint32_t id) { return element(id); }
     const StMacro *find(uint32_t id) const { return element(id); }
+    // The name of the macro with that id, or none (a MacroNameLookup).
+    std::optional<QString> nameOf(uint32_t id) const;
     // Unlinks and frees the element that holds this record; nothing when it is not in the list.
     void remove(const StMacro *record);
     void clear();
