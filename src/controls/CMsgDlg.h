@@ -26,6 +26,7 @@ public:
     void SetNoModifiers(bool on) { m_noModifiers = on; }
 
     int Mode() const { return m_mode; }
+    QString MessageText() const { return m_message; }
     QString TextResult() const { return m_textResult; }
     int NumberResult() const { return m_numberResult; }
     KeyCombo ComboResult() const { return m_combo; }
