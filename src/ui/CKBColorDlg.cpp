@@ -1,0 +1,395 @@
+#include "ui/CKBColorDlg.h"
+
+#include "WinMessage.h"
+#include "base/Messages.h"
+#include "config/AppOptions.h"
+#include "config/KeyLayout.h"
+#include "controls/MenuLibrary.h"
+#include "controls/OffscreenFrame.h"
+#include "controls/SkinImage.h"
+#include "controls/SwallowedKeys.h"
+#include "settings/ProfileRecord.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <vector>
+
+namespace {
+constexpr uint32_t DefaultOpacity = 200;  // every key of the layout is filled at this alpha
+
+bool inTable(int index)
+{
+    return index >= 0 && index < MaxKeys;
+}
+
+int validGroup(int group)
+{
+    return group >= 0 && group < GameGroupCount ? group : 0;
+}
+
+int layoutMatrixIndex(int key)
+{
+    return g_defKEY[key].normal.matrixIndex;
+}
+}  // namespace
+
+KeyColors ProfileKeyColors(const ProfileRecord &profile, int keyCount)
+{
+    KeyColors colors{};
+    if (profile.lightingMode != CustomLightingMode)
+        return colors;
+    const int group = validGroup(profile.nCurGameGroup);
+    const int count = std::clamp(keyCount, 0, MaxKeys);
+    for (int i = 0; i < count; ++i) {
+        const int matrix = layoutMatrixIndex(i);
+        if (inTable(matrix))
+            colors[i] = profile.groupKeyColours[group][matrix];
+    }
+    return colors;
+}
+
+void StoreKeyColors(ProfileRecord &profile, int group, const KeyColors &colors, int keyCount)
+{
+    if (group < 0 || group >= GameGroupCount)
+        return;
+    const int count = std::clamp(keyCount, 0, MaxKeys);
+    for (int i = 0; i < count; ++i) {
+        const int matrix = layoutMatrixIndex(i);
+        if (inTable(matrix))
+            profile.groupKeyColours[group][matrix] = colors[i];
+    }
+}
+
+FillAlphas KeyFillAlphas(int opacity)
+{
+    const int a = std::clamp(opacity, 0, 255);
+    const int inner = a - a / 4;
+    return {a, inner, inner - inner / 3};
+}
+
+CKBColorDlg::CKBColorDlg(QWidget *parent) : QWidget(parent), m_picture(LoadSkinImage(QStringLiteral("keyimg.png")))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void CKBColorDlg::LoadLayout()
+{
+    const AppOptions &options = Options();
+    const int count = layoutKeyCount();
+    for (int i = 0; i < MaxKeys; ++i) {
+        KeyColorEntry entry;
+        if (i < count) {
+            const KeyFunc &key = g_defKEY[i].normal;
+            entry.opacity = DefaultOpacity;
+            entry.left = key.left;
+            entry.top = key.top;
+            entry.right = key.right;
+            entry.bottom = key.bottom;
+            entry.keyCode = PrimaryKeyCode(key);
+            if (entry.keyCode == 13 && key.matrixIndex == 130)
+                entry.keyCode = 253;  // the keypad Enter
+        }
+        m_keys[i] = entry;
+    }
+    m_polygonKey = -1;
+    m_polygonPath = QPainterPath();
+    if (options.UnRectPointCount > 0) {
+        const int points = std::clamp(options.UnRectPointCount, 0, MaxPolygonPoints);
+        std::vector<QPoint> outline;
+        for (int p = 0; p < points; ++p)
+            outline.emplace_back(options.UnRectPoints[p].x, options.UnRectPoints[p].y);
+        for (int i = 0; i < count; ++i)
+            if (layoutMatrixIndex(i) == options.UnRectKeyIndex) {
+                SetPolygonKey(i, outline);
+                break;
+            }
+    }
+    m_markColor = options.ClrKeyDn;
+    m_hoverColor = options.ClrKeyOv;
+    m_viewState = ViewLighting;
+    update();
+}
+
+void CKBColorDlg::RefreshFromProfile(const ProfileRecord *profile)
+{
+    const int count = layoutKeyCount();
+    const KeyColors colors = profile ? ProfileKeyColors(*profile, count) : KeyColors{};
+    for (int i = 0; i < MaxKeys; ++i) {
+        m_keys[i].mark = profile && i < count && IsKeyChanged(*profile, i) ? 1 : 0;
+        m_keys[i].colour = colors[i];
+    }
+    m_hoverKey = -1;
+    update();
+}
+
+int CKBColorDlg::resolveIndex(int index) const
+{
+    if (index >= MaxKeys)
+        return -1;
+    return index < 0 ? m_curKey : index;
+}
+
+void CKBColorDlg::SetKeyColor(int index, uint32_t colour)
+{
+    const int key = resolveIndex(index);
+    if (!inTable(key))
+        return;
+    m_keys[key].colour = colour;
+    updateKey(key);
+}
+
+void CKBColorDlg::SetKeyMark(int index, uint32_t value)
+{
+    const int key = resolveIndex(index);
+    if (!inTable(key))
+        return;
+    m_keys[key].mark = value;
+    updateKey(key);
+}
+
+void CKBColorDlg::SetAllColors(const KeyColors &colors)
+{
+    for (int i = 0; i < MaxKeys; ++i)
+        m_keys[i].colour = colors[i];
+    m_curKey = -1;
+    update();
+}
+
+KeyColors CKBColorDlg::Colors() const
+{
+    KeyColors colors{};
+    for (int i = 0; i < MaxKeys; ++i)
+        colors[i] = m_keys[i].colour;
+    return colors;
+}
+
+void CKBColorDlg::SetPolygonKey(int index, std::span<const QPoint> points)
+{
+    if (!inTable(index) || points.size() < 3)
+        return;
+    const int previous = m_polygonKey;
+    m_polygonKey = index;
+    m_polygonPath = KeyPolygonPath(points);
+    updateKey(previous);
+    updateKey(index);
+}
+
+void CKBColorDlg::SetBackground(const QImage &source, const QRect &rect)
+{
+    const QImage crop = CropImage(source, rect);
+    if (crop.width() <= 0)
+        return;
+    m_background = crop;
+    m_scaledBase = QImage();
+    update();
+}
+
+void CKBColorDlg::SetViewState(int state)
+{
+    if (state == m_viewState)
+        return;
+    m_viewState = state;
+    update();
+}
+
+void CKBColorDlg::SetEntry(int index, const KeyColorEntry &entry)
+{
+    if (!inTable(index))
+        return;
+    updateKey(index);  // the old rectangle
+    m_keys[index] = entry;
+    updateKey(index);
+}
+
+const KeyColorEntry &CKBColorDlg::Entry(int index) const
+{
+    static const KeyColorEntry none;
+    return inTable(index) ? m_keys[index] : none;
+}
+
+void CKBColorDlg::SetMarkColor(uint32_t colour)
+{
+    if (colour == m_markColor)
+        return;
+    m_markColor = colour;
+    update();
+}
+
+void CKBColorDlg::SetHoverColor(uint32_t colour)
+{
+    if (colour == m_hoverColor)
+        return;
+    m_hoverColor = colour;
+    updateKey(m_hoverKey);
+}
+
+void CKBColorDlg::SetCurrentKey(int index)
+{
+    m_curKey = index >= 0 && index < layoutKeyCount() ? index : -1;
+}
+
+void CKBColorDlg::ClearHover()
+{
+    setHoverKey(-1);
+}
+
+int CKBColorDlg::layoutKeyCount() const
+{
+    return std::clamp(KeyCount, 0, MaxKeys);
+}
+
+int CKBColorDlg::HitTest(QPoint point) const
+{
+    std::array<KeyRect, MaxKeys> rects;
+    for (int i = 0; i < MaxKeys; ++i)
+        rects[i] = {m_keys[i].left, m_keys[i].top, m_keys[i].right, m_keys[i].bottom};
+    return HitTestKeys(rects, layoutKeyCount(), m_polygonKey, m_polygonPath, point);
+}
+
+QRect CKBColorDlg::KeyBounds(int index) const
+{
+    if (!inTable(index))
+        return {};
+    if (index == m_polygonKey)
+        return m_polygonPath.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    const KeyColorEntry &key = m_keys[index];
+    // The outline of (left, top, width, height) covers left..right and top..bottom inclusive.
+    return QRect(QPoint(key.left, key.top), QPoint(key.right, key.bottom)).normalized();
+}
+
+void CKBColorDlg::updateKey(int index)
+{
+    const QRect bounds = KeyBounds(index);
+    if (!bounds.isEmpty())
+        update(bounds);
+}
+
+void CKBColorDlg::setHoverKey(int index)
+{
+    if (index == m_hoverKey)
+        return;
+    const int previous = m_hoverKey;
+    m_hoverKey = index;
+    updateKey(previous);
+    updateKey(index);
+}
+
+const QImage &CKBColorDlg::scaledBase() const
+{
+    if (m_scaledBase.size() == size())
+        return m_scaledBase;
+    m_scaledBase = OffscreenFrame(size(), Qt::transparent, [this](QPainter &painter) {
+        const QRect whole(QPoint(0, 0), size());
+        if (!m_background.isNull())
+            painter.drawImage(whole, m_background);
+        if (!m_picture.isNull())
+            painter.drawImage(whole, m_picture);
+    });
+    return m_scaledBase;
+}
+
+void CKBColorDlg::outlineKey(QPainter &painter, int index, uint32_t colour) const
+{
+    painter.setPen(QPen(ColorFromRef(colour), 1));
+    painter.setBrush(Qt::NoBrush);
+    if (index == m_polygonKey) {
+        painter.drawPath(m_polygonPath);
+        return;
+    }
+    const KeyColorEntry &key = m_keys[index];
+    painter.drawRect(key.left, key.top, key.right - key.left, key.bottom - key.top);
+}
+
+void CKBColorDlg::fillKey(QPainter &painter, int index) const
+{
+    const KeyColorEntry &key = m_keys[index];
+    const FillAlphas alphas = KeyFillAlphas(int(std::min<uint32_t>(key.opacity, 255)));
+    if (index == m_polygonKey) {
+        painter.fillPath(m_polygonPath, ColorFromRef(key.colour, alphas.fill));
+        return;
+    }
+    const int width = key.right - key.left;
+    const int height = key.bottom - key.top;
+    painter.fillRect(key.left + 2, key.top + 2, width - 3, height - 3, ColorFromRef(key.colour, alphas.fill));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ColorFromRef(key.colour, alphas.inner), 1));
+    painter.drawRect(key.left + 1, key.top + 1, width - 2, height - 2);
+    painter.setPen(QPen(ColorFromRef(key.colour, alphas.outer), 1));
+    painter.drawRect(key.left, key.top, width, height);
+}
+
+void CKBColorDlg::Render(QPainter &painter, const QRect &area) const
+{
+    painter.save();
+    painter.setClipRect(area);
+    painter.drawImage(area.topLeft(), scaledBase(), area);
+    if (m_viewState == ViewLighting || m_viewState == ViewFunctions)
+        renderKeys(painter, area);
+    painter.restore();
+}
+
+void CKBColorDlg::renderKeys(QPainter &painter, const QRect &area) const
+{
+    const bool functions = m_viewState == ViewFunctions;
+    const int count = layoutKeyCount();
+    for (int i = 0; i < count; ++i) {
+        if (!KeyBounds(i).intersects(area))
+            continue;
+        if (functions && m_keys[i].mark != 0)
+            outlineKey(painter, i, m_markColor);
+        if (m_keys[i].colour != 0)
+            fillKey(painter, i);
+    }
+    // The key that cannot be assigned (KeyUnSet, 1-based) never shows the hover outline.
+    if (functions && m_hoverKey >= 0 && m_hoverKey < count && m_hoverKey + 1 != Options().KeyUnSet)
+        outlineKey(painter, m_hoverKey, m_hoverColor);
+}
+
+void CKBColorDlg::paintEvent(QPaintEvent *event)
+{
+    const QRect area = event->rect();
+    const QImage frame = OffscreenFrame(area.size(), Qt::black, [&](QPainter &painter) {
+        painter.translate(-area.topLeft());
+        Render(painter, area);
+    });
+    QPainter(this).drawImage(area.topLeft(), frame);
+}
+
+void CKBColorDlg::mouseMoveEvent(QMouseEvent *event)
+{
+    setHoverKey(HitTest(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void CKBColorDlg::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    CloseSkinnedMenu();
+    m_curKey = HitTest(event->position().toPoint());
+    if (m_curKey != -1)
+        PostWinMessage(parentWidget(), Msg::KeyClicked, uintptr_t(m_curKey), 0);
+}
+
+void CKBColorDlg::leaveEvent(QEvent *event)
+{
+    setHoverKey(-1);
+    QWidget::leaveEvent(event);
+}
+
+void CKBColorDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (!IsSwallowedKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void CKBColorDlg::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!IsSwallowedKey(event))
+        QWidget::keyReleaseEvent(event);
+}

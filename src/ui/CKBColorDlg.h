@@ -1,0 +1,128 @@
+#pragma once
+// CKBColorDlg: the keyboard picture inside the main window. It shows the skin image
+// "keyimg.png" over a background and, per key, either the key colours (lighting view) or the
+// outlines of keys that carry a function (function view), with the key under the mouse outlined.
+// It reports a left-button release over a key to its parent with message 1153 (wParam key
+// index) and changes no settings itself.
+#include "config/KeyInfo.h"
+#include "ui/KeyHitTest.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <span>
+
+struct ProfileRecord;
+
+// One key of the picture: nine 32-bit words.
+struct KeyColorEntry {
+    uint32_t colour = 0;    // 0x00BBGGRR; 0 = no colour
+    uint32_t opacity = 0;   // alpha 0..255 of the fill
+    uint32_t mark = 0;      // non-zero: the key carries a function (outlined in function view)
+    uint32_t keyCode = 0;   // the key's code, kept for the main dialog; not drawn
+    uint32_t unused = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;  // key rectangle in picture pixels
+};
+static_assert(sizeof(KeyColorEntry) == 36);
+
+using KeyColors = std::array<uint32_t, MaxKeys>;
+
+// The picture colours of a profile: in the custom lighting mode key i shows the colour of the
+// current game group at the matrix index of g_defKEY[i], for the first keyCount keys; in every
+// other mode, and for keys whose matrix index lies outside the key table, 0. A game group
+// outside 0..4 counts as group 0.
+KeyColors ProfileKeyColors(const ProfileRecord &profile, int keyCount);
+// The reverse, for the lighting panel's write back: stores colours[i] of the first keyCount keys
+// into the given game group at the matrix index of g_defKEY[i]. Keys whose matrix index lies
+// outside the key table are skipped; a group outside 0..4 stores nothing.
+void StoreKeyColors(ProfileRecord &profile, int group, const KeyColors &colors, int keyCount);
+
+// The alphas of a key fill: the inner fill, the ring inside the key's outline, the outline.
+struct FillAlphas {
+    int fill, inner, outer;
+    bool operator==(const FillAlphas &) const = default;
+};
+FillAlphas KeyFillAlphas(int opacity);
+
+class CKBColorDlg : public QWidget {
+    Q_OBJECT
+public:
+    enum ViewState { ViewImages = 0, ViewFunctions = 1, ViewLighting = 2 };
+
+    // Loads "keyimg.png" from the skin folder; without it the keys are still drawn.
+    explicit CKBColorDlg(QWidget *parent = nullptr);
+
+    // Fills the entries from the loaded layout (g_defKEY, KeyCount) as the main dialog does at
+    // start: opacity 200, each key's rectangle and code, the polygon key of the UnRectKey option,
+    // the mark colour ClrKeyDn and the hover colour ClrKeyOv; then the lighting view.
+    void LoadLayout();
+    // The main dialog's refresh from a profile (none: no marks, no colours): marks for the keys
+    // that differ from their defaults, the colours of ProfileKeyColors, no hover key; repaints.
+    void RefreshFromProfile(const ProfileRecord *profile);
+
+    // Index rules of the two setters: above 131 nothing happens; below 0 the current key is
+    // meant, and nothing happens when there is none. Each repaints only that key.
+    void SetKeyColor(int index, uint32_t colour);
+    void SetKeyMark(int index, uint32_t value);
+    // Every entry's colour; the current key becomes -1.
+    void SetAllColors(const KeyColors &colors);
+    KeyColors Colors() const;
+    // The key whose outline is the given polygon; ignored for an index outside 0..131 or fewer
+    // than 3 points.
+    void SetPolygonKey(int index, std::span<const QPoint> points);
+    // Crops rect out of source as the background under the picture; an empty crop is not kept.
+    void SetBackground(const QImage &source, const QRect &rect);
+
+    void SetViewState(int state);
+    int ViewState() const { return m_viewState; }
+    void SetEntry(int index, const KeyColorEntry &entry);
+    const KeyColorEntry &Entry(int index) const;
+    void SetMarkColor(uint32_t colour);
+    void SetHoverColor(uint32_t colour);
+    void SetCurrentKey(int index);
+    int CurrentKey() const { return m_curKey; }
+    int HoverKey() const { return m_hoverKey; }
+    void ClearHover();
+    int PolygonKey() const { return m_polygonKey; }
+    bool HasPicture() const { return !m_picture.isNull(); }
+
+    // The key under a point of the picture (-1 none), over the first KeyCount keys.
+    int HitTest(QPoint point) const;
+    // The pixels key index covers when drawn (outline and fill); empty for an index outside the table.
+    QRect KeyBounds(int index) const;
+    // Paints the part area of the picture at window coordinates into any painter.
+    void Render(QPainter &painter, const QRect &area) const;
+    void Render(QPainter &painter) const { Render(painter, rect()); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    int layoutKeyCount() const;
+    void setHoverKey(int index);
+    int resolveIndex(int index) const;
+    void updateKey(int index);
+    const QImage &scaledBase() const;
+    void renderKeys(QPainter &painter, const QRect &area) const;
+    void outlineKey(QPainter &painter, int index, uint32_t colour) const;
+    void fillKey(QPainter &painter, int index) const;
+
+    std::array<KeyColorEntry, MaxKeys> m_keys{};
+    int m_viewState = ViewImages;
+    int m_curKey = -1;
+    int m_hoverKey = -1;
+    int m_polygonKey = -1;
+    QPainterPath m_polygonPath;
+    uint32_t m_markColor = 255;
+    uint32_t m_hoverColor = 255;
+    QImage m_picture;
+    QImage m_background;
+    mutable QImage m_scaledBase;  // background and picture scaled to the window, made on demand
+};

@@ -1,0 +1,79 @@
+// Screenshots of the keyboard picture with the shipped layout and the generated skin, written
+// to screens/ in the build folder for a look by eye.
+#include "KBColorTestSupport.h"
+
+#include "base/Folders.h"
+#include "config/OptionFile.h"
+#include "controls/SkinImage.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+
+namespace {
+class PictureScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetProgramFolder(QStringLiteral(VARKEL_PROGRAM_DIR "/"));
+        ASSERT_TRUE(LoadOptions(IniFile::load(QStringLiteral(VARKEL_SOURCE_DIR "/data/cfg.ini")), QString()));
+        ASSERT_GT(KeyCount, 0);
+        const OptRect &rc = Options().rcKB;
+        kbRect = QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
+        // Made here, once the program folder is set, so that it finds keyimg.png there.
+        kb = std::make_unique<CKBColorDlg>(&parent);
+        kb->setGeometry(kbRect);
+        kb->SetBackground(LoadSkinImage(QStringLiteral("main_nr.png")), kbRect);
+        kb->LoadLayout();
+        screens = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens/");
+        QDir().mkpath(screens);
+    }
+    void TearDown() override { SetProgramFolder(previousFolder); }
+    void save(const QString &name)
+    {
+        const QImage shot = kb->grab().toImage();
+        ASSERT_EQ(shot.size(), kbRect.size());
+        EXPECT_TRUE(shot.save(screens + name));
+    }
+
+    QString previousFolder = ProgramFolder();
+    KeyTablesGuard tables;
+    RecordingPrompt prompt;
+    MessageSink parent;
+    std::unique_ptr<CKBColorDlg> kb;
+    QRect kbRect;
+    QString screens;
+};
+}  // namespace
+
+TEST_F(PictureScreens, FunctionViewWithMarkedKeys)
+{
+    kb->SetViewState(CKBColorDlg::ViewFunctions);
+    for (int i = 0; i < KeyCount; i += 7)
+        kb->SetKeyMark(i, 1);
+    save(QStringLiteral("kbcolor_functions.png"));
+}
+
+TEST_F(PictureScreens, LightingViewWithPaintedKeys)
+{
+    kb->SetViewState(CKBColorDlg::ViewLighting);
+    const uint32_t paints[] = {0x0000FF, 0x00A5FF, 0x00FFFF, 0x00FF00, 0xFF8000, 0xFF00FF};
+    KeyColors colors{};
+    for (int i = 0; i < KeyCount; i += 2)
+        colors[i] = paints[(i / 2) % std::size(paints)];
+    kb->SetAllColors(colors);
+    save(QStringLiteral("kbcolor_lighting.png"));
+}
+
+TEST_F(PictureScreens, HoverOutlineInTheHoverColour)
+{
+    kb->SetViewState(CKBColorDlg::ViewFunctions);
+    const int key = KeyCount / 2;
+    const KeyColorEntry &entry = kb->Entry(key);
+    const QPoint centre((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+    MoveMouse(*kb, centre);
+    ASSERT_EQ(kb->HoverKey(), kb->HitTest(centre));
+    ASSERT_NE(kb->HoverKey(), -1);
+    const KeyColorEntry &hovered = kb->Entry(kb->HoverKey());
+    EXPECT_EQ(kb->grab().toImage().pixelColor(hovered.left, centre.y()), ColorFromRef(Options().ClrKeyOv));
+    save(QStringLiteral("kbcolor_hover.png"));
+}
