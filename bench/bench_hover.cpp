@@ -1,0 +1,115 @@
+// The keyboard picture's hover path: from a mouse-move event over a new key to the repainted
+// frame (hit test, the two changed keys marked dirty, the paint of that region into the
+// window's backing store), against a repaint of the whole picture. Offscreen platform.
+#include "config/KeyLayout.h"
+#include "ui/CKBColorDlg.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int Rows = 6, Columns = 22, KeySize = 30;
+constexpr QSize PictureSize(674, 185);
+
+void StartApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_hover";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
+
+// Counts the pixels each paint covers, to show that a hover change repaints only its keys.
+class CountingPicture : public CKBColorDlg {
+public:
+    using CKBColorDlg::CKBColorDlg;
+    int64_t paintedPixels = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        for (const QRect &r : event->region())
+            paintedPixels += int64_t(r.width()) * r.height();
+        CKBColorDlg::paintEvent(event);
+    }
+};
+
+// A full 6 x 22 layout over a gradient background, every other key coloured and marked.
+void FillPicture(CKBColorDlg &kb)
+{
+    KeyCount = MaxKeys;
+    QImage background(PictureSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&background);
+    QLinearGradient gradient(0, 0, PictureSize.width(), PictureSize.height());
+    gradient.setColorAt(0, QColor(20, 20, 40));
+    gradient.setColorAt(1, QColor(90, 60, 30));
+    painter.fillRect(background.rect(), gradient);
+    painter.end();
+    kb.SetBackground(background, background.rect());
+    for (int i = 0; i < MaxKeys; ++i) {
+        KeyColorEntry entry;
+        entry.left = 2 + (i % Columns) * KeySize;
+        entry.top = 2 + (i / Columns) * KeySize;
+        entry.right = entry.left + KeySize - 2;
+        entry.bottom = entry.top + KeySize - 2;
+        entry.opacity = 200;
+        entry.colour = i % 2 ? 0x3080F0 : 0;
+        entry.mark = i % 3 == 0;
+        kb.SetEntry(i, entry);
+    }
+    kb.SetMarkColor(0x00AAFF);
+    kb.SetHoverColor(0x3030FF);
+    kb.SetViewState(CKBColorDlg::ViewFunctions);
+}
+
+QPoint KeyCentre(int key)
+{
+    return {2 + (key % Columns) * KeySize + KeySize / 2, 2 + (key / Columns) * KeySize + KeySize / 2};
+}
+
+void BM_HoverMoveToRepaintedFrame(benchmark::State &state)
+{
+    StartApplication();
+    QWidget window;
+    window.resize(PictureSize);
+    CountingPicture kb(&window);
+    kb.setGeometry(QRect(QPoint(0, 0), PictureSize));
+    FillPicture(kb);
+    window.show();
+    QCoreApplication::processEvents();
+    kb.paintedPixels = 0;
+    int key = 0;
+    for (auto _ : state) {
+        key = (key + 1) % (Rows * Columns);
+        const QPointF at(KeyCentre(key));
+        QMouseEvent move(QEvent::MouseMove, at, kb.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&kb, &move);
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    }
+    state.counters["painted_px_per_move"] =
+        benchmark::Counter(double(kb.paintedPixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HoverMoveToRepaintedFrame);
+
+void BM_WholePictureRender(benchmark::State &state)
+{
+    StartApplication();
+    CKBColorDlg kb;
+    kb.resize(PictureSize);
+    FillPicture(kb);
+    QImage frame(PictureSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        kb.Render(painter);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["painted_px_per_frame"] = double(PictureSize.width() * PictureSize.height());
+}
+BENCHMARK(BM_WholePictureRender);
+}  // namespace
