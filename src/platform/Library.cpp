@@ -14,7 +14,9 @@ bool Library::load(const QString &path)
         error_ = QStringLiteral("%1: not a full path").arg(path);
         return false;
     }
-    handle_ = ::dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    // The code stays mapped after dlclose: the access library keeps a per-thread error code, and
+    // a thread's copy of it must not outlive the code that owns it.
+    handle_ = ::dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle_) {
         const char *reason = ::dlerror();
         error_ = reason ? QString::fromLocal8Bit(reason) : path;
