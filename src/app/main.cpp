@@ -1,16 +1,34 @@
-// The Varkel program: start-up with real message boxes and the skinned-menu library, then shutdown.
+// The Varkel program: start-up with real message boxes and the skinned-menu library, the main
+// window until the program is ended, then the teardown and shutdown.
 #include "app/CVarkelApp.h"
 #include "controls/MenuLibrary.h"
 #include "controls/QtUserPrompt.h"
+#include "ui/CVarkelDlg.h"
+#include "ui/TrayHost.h"
 
 #include <QApplication>
+
+namespace {
+// The main window lives until the program is ended (exit command, close request, 1045, a
+// window-manager close or the end of the session); hiding it into the tray does not end it.
+void RunMainDialog(QApplication &app)
+{
+    app.setQuitOnLastWindowClosed(false);
+    QtTrayHost tray;
+    CVarkelDlg dialog(tray);
+    QObject::connect(&dialog, &CVarkelDlg::programEnds, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (dialog.Initialise())
+        app.exec();
+    dialog.Teardown();
+}
+}  // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QtUserPrompt prompt;
     SetUserPrompt(&prompt);
-    CVarkelApp theApp({.loadMenuLibrary = [] { LoadMenuLibrary(); }, .runMainDialog = {}});
+    CVarkelApp theApp({.loadMenuLibrary = [] { LoadMenuLibrary(); }, .runMainDialog = [&app] { RunMainDialog(app); }});
     theApp.InitInstance();
     const int exitCode = theApp.ExitInstance();
     SetUserPrompt(nullptr);

@@ -1,5 +1,12 @@
-// The program's start-up and shutdown, run as a process in a program folder of its own.
+// The program's start-up and shutdown, run as a process in a program folder of its own with the
+// generated skin set and a simulated keyboard; a close request from outside ends it.
+#include "base/Messages.h"
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,7 +18,12 @@ class ProgramStart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFile::copy(VARKEL_PROGRAM_DIR "/varkel", folder("prog") + "varkel"));
+        for (const char *file : {"varkel", "liblowerdev.so"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VARKEL_PROGRAM_DIR "/") + file, folder("prog") + file));
+        for (QDirIterator skins(QStringLiteral(VARKEL_PROGRAM_DIR "/skins"), QDir::Files); skins.hasNext();) {
+            const QFileInfo skin = skins.nextFileInfo();
+            ASSERT_TRUE(QFile::copy(skin.filePath(), folder("prog/Skins") + skin.fileName()));
+        }
         writeFile("prog/text.xml", "<texts><tc_title><config>Test Board</config></tc_title>"
                                    "<tc_version><config>9.9</config></tc_version></texts>");
         writeCfg("");
@@ -29,46 +41,79 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
-    void writeCfg(const QByteArray &extra) { writeFile("prog/Cfg.INI", "[OPT]\nDebug=2\nappdir=VarkelTest\n" + extra); }
+    void writeCfg(const QByteArray &extra) { writeFile("prog/Cfg.INI", "[OPT]\nDebug=2\nappdir=VarkelTest\nVID=4617\nPID=5\n" + extra); }
     void writeSkin(const QString &title)
     {
         QByteArray bytes(192, '\0');
         for (QChar c : title)
             bytes.append(char(c.unicode())).append('\0');
         bytes.append(2, '\0');
-        folder("prog/Skins");
+        QDir(folder("prog/Skins")).remove("mak.skn");
         writeFile("prog/Skins/MAK.skn", bytes);
     }
 
-    // Runs the program and returns its log.
-    QString run(const QString &runtimeFolder = {})
+    // Starts the program and waits until it ended by itself or its main window is up.
+    void start(QProcess &p, const QString &runtime)
     {
-        QProcess p;
+        QFile::remove(folder("desk") + "Log.txt");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DESKTOP_DIR", folder("desk"));
         env.insert("XDG_DATA_HOME", dir.path() + "/data");
-        env.insert("XDG_RUNTIME_DIR", runtimeFolder.isEmpty() ? folder("run") : runtimeFolder);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("LOWERDEV_SIM", dir.path() + "/sim");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
         p.start(folder("prog") + "varkel", {});
-        EXPECT_TRUE(p.waitForFinished(20000));
+        QElapsedTimer timer;
+        timer.start();
+        while (!p.waitForFinished(50) && !log().contains("Start Thread") && timer.elapsed() < 20000) {
+        }
+    }
+    // Runs the program until it ends by itself, or until its main window is up: then a close
+    // request from outside (as another program sends it) ends it. Returns the log.
+    QString run()
+    {
+        QProcess p;
+        start(p, folder("run"));
+        if (p.state() != QProcess::NotRunning)
+            askToClose(folder("run"));
+        p.waitForFinished(20000);
+        EXPECT_EQ(p.state(), QProcess::NotRunning);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);
-        QFile log(folder("desk") + "Log.txt");
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        return log();
+    }
+    QString log()
+    {
+        QFile file(folder("desk") + "Log.txt");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    void askToClose(const QString &runtime)
+    {
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        int argc = 1;
+        char name[] = "test";
+        char *argv[] = {name};
+        QCoreApplication app(argc, argv);
+        SingleInstance other(QStringLiteral("VARKEL_TORMIN_MUTEX"));
+        EXPECT_TRUE(other.sendToRunning(windowTitle, Msg::CloseRequest, 0, 0));
+        qunsetenv("XDG_RUNTIME_DIR");
     }
 
     QTemporaryDir dir;
+    QString windowTitle = QStringLiteral("Test Board");  // where a close request goes
 };
 
 }  // namespace
 
-TEST_F(ProgramStart, LogsTheLaunchPreparesTheDataFolderAndExits)
+TEST_F(ProgramStart, LogsTheLaunchRunsTheMainWindowAndEndsOnACloseRequest)
 {
     const QString log = run();
     EXPECT_TRUE(log.startsWith("\r\n"));
     EXPECT_TRUE(log.contains("   --------------------------------------------------\r\n"));
     EXPECT_TRUE(log.contains(", App Ver=9.9\r\n"));
     EXPECT_TRUE(log.contains("Mk AppData=" + dir.path() + "/data/VarkelTest/"));
+    EXPECT_TRUE(log.contains("Teardown: done"));
     EXPECT_TRUE(log.endsWith("   Driver exit"));
     EXPECT_TRUE(QDir(dir.path() + "/data/VarkelTest").exists());
 }
@@ -91,14 +136,21 @@ TEST_F(ProgramStart, TitleOptionIsWhatTheSkinMustCarry)
     writeCfg("Title=My Title\n");
     EXPECT_TRUE(run().contains("Error: szText=Test Board, tc_t=Test Board"));
     writeSkin("my title");
+    windowTitle = QStringLiteral("My Title");
     EXPECT_TRUE(run().contains("Mk AppData="));
 }
 
+// Without a usable runtime folder no close request can reach the program, so the test ends it
+// once its main window is up.
 TEST_F(ProgramStart, AFailedInstanceCheckIsLoggedAndStartUpGoesOn)
 {
     writeFile("not-a-folder", "x");
-    const QString log = run(dir.path() + "/not-a-folder");
-    EXPECT_TRUE(log.contains("Single instance check failed: the lock file cannot be created")) << qPrintable(log);
-    EXPECT_TRUE(log.contains("running as the only instance"));
-    EXPECT_TRUE(log.endsWith("   Driver exit"));
+    QProcess p;
+    start(p, dir.path() + "/not-a-folder");
+    const QString text = log();
+    p.kill();
+    p.waitForFinished(5000);
+    EXPECT_TRUE(text.contains("Single instance check failed: the lock file cannot be created")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("running as the only instance"));
+    EXPECT_TRUE(text.contains("Start Thread"));  // the main window came up
 }

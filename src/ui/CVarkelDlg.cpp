@@ -1,0 +1,663 @@
+#include "ui/CVarkelDlg.h"
+
+#include "WinMessage.h"
+#include "apply/ApplySetting.h"
+#include "apply/ApplyWorker.h"
+#include "base/Folders.h"
+#include "base/Log.h"
+#include "base/Messages.h"
+#include "base/TextTable.h"
+#include "base/UserPrompt.h"
+#include "config/AppOptions.h"
+#include "config/KeyLayout.h"
+#include "controls/CMsgDlg.h"
+#include "controls/CProgressDlg.h"
+#include "controls/CreatePngButton.h"
+#include "controls/MenuLibrary.h"
+#include "controls/OffscreenFrame.h"
+#include "controls/SkinFont.h"
+#include "controls/SkinImage.h"
+#include "controls/SwallowedKeys.h"
+#include "device/DeviceChange.h"
+#include "macro/MacroFolder.h"
+#include "macro/MacroList.h"
+#include "platform/DeviceMonitor.h"
+#include "platform/Paths.h"
+#include "platform/ProcessTable.h"
+#include "settings/AutoSwitch.h"
+#include "settings/KeyAssignment.h"
+#include "settings/MacroUse.h"
+#include "settings/ProfileStore.h"
+#include "settings/SettingsStore.h"
+#include "ui/CKBColorDlg.h"
+#include "ui/TrayHost.h"
+#include "ui/WindowShape.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+constexpr int ReloadRetryMs = 100;
+const QRect VersionRect(31, 606, 200, 20);
+const std::array<QRect, 3> ProfileButtonRects{QRect(30, 87, 223, 25), QRect(30, 122, 223, 25),
+                                              QRect(30, 157, 223, 25)};
+const QPoint MacroButtonAt(30, 219);
+const QPoint RestoreButtonAt(30, 575);
+const char *const TopWindowTitles[] = {"VarkelMsgTopWindow", "KeyFunPickTopWindow", "MacroTopWindow"};
+
+SettingsStore &store()
+{
+    return SettingsStore::instance();
+}
+
+QIcon programIcon()
+{
+    const QString path = ProgramFile(QStringLiteral("appico.ico"));
+    QIcon icon(path);
+    if (!icon.availableSizes().isEmpty())
+        return icon;
+    WriteLog("Load Icon err=%x", 2);
+    QImage builtIn(32, 32, QImage::Format_ARGB32_Premultiplied);
+    builtIn.fill(QColor(40, 40, 48));
+    QPainter painter(&builtIn);
+    painter.setPen(QPen(QColor(0, 200, 255), 3));
+    painter.drawRoundedRect(QRect(5, 9, 22, 14), 3, 3);
+    return QIcon(QPixmap::fromImage(builtIn));
+}
+
+// Centred on the screen in each direction, or 10 when it does not fit.
+QPoint centredOnScreen(QSize size)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    auto axis = [](int free) { return free < 2 ? 10 : free / 2; };
+    return QPoint(area.x() + axis(area.width() - size.width()), area.y() + axis(area.height() - size.height()));
+}
+
+}  // namespace
+
+CVarkelDlg::CVarkelDlg(TrayHost &tray, QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint), m_tray(tray)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_font = SkinFont(14, 400);
+    m_timer.setInterval(TimerPeriodMs);
+    connect(&m_timer, &QTimer::timeout, this, &CVarkelDlg::SwitchTick);
+    m_processNames = [] { return ProcessNames(ScanProcesses()); };
+    m_reloadRetry.setSingleShot(true);
+    m_reloadRetry.setInterval(ReloadRetryMs);
+    connect(&m_reloadRetry, &QTimer::timeout, this, &CVarkelDlg::ShowMain);
+}
+
+CVarkelDlg::~CVarkelDlg()
+{
+    Teardown();
+}
+
+bool CVarkelDlg::TrayPresent() const
+{
+    const int mode = Options().TrayIcon;
+    return (mode == 1 || mode == 3) && m_tray.available();
+}
+
+bool CVarkelDlg::Initialise()
+{
+    m_showAllowed = !(Options().TrayIcon == 1 && TrayPresent());
+    m_icon = programIcon();
+    setWindowIcon(m_icon);
+    setWindowTitle(WindowTitle());
+    if (!layout())
+        return false;
+    WindowRegistry::add(WindowTitle(), this);
+    startBackground();
+    if (!findKeyboard() && Options().Suwnd == 0) {
+        ShowMessage(this, Text(Tc::msg15));
+        return false;
+    }
+    if (m_driver.CountDevices() > 1)
+        ShowMessage(this, Text(Tc::msg11));
+    StartApplyWorker(&m_driver);
+    m_workerStarted = true;
+    MacroList::instance().clear();
+    LoadMacroFolderIntoList(MacroFolderPath(), Options().MacroDir != 0, MacroList::instance());
+    if (TrayPresent())
+        m_tray.add(m_icon, WindowTitle(), TrayMenu(), [this] { PostWinMessage(this, Msg::TrayNotify, 0, Msg::TrayRestore); });
+    // The profiles are loaded here too: started hidden, the automatic switch needs them.
+    LoadProfiles();
+    if (m_showAllowed)
+        ShowMain();
+    return true;
+}
+
+bool CVarkelDlg::layout()
+{
+    m_main = LoadSkinImage(QStringLiteral("main_nr.png"));
+    if (m_main.width() <= 0) {
+        ShowPrompt(QStringLiteral("Load skins failed."), QStringLiteral("Error"), PromptIcon::Error);
+        return false;
+    }
+    setMask(ShapeRegion(ShapeSource(LoadSkinImage(QStringLiteral("main_mask.png")), m_main)));
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(m_main.size());
+    move(centredOnScreen(m_main.size()));
+    createButtons();
+    createPicture();
+    return true;
+}
+
+void CVarkelDlg::createButtons()
+{
+    const AppOptions &options = Options();
+    auto place = [&](CPngBtn &button, const QString &normal, const QString &hover, const QString &down,
+                     QPoint at, const QString &text) {
+        PngButtonSetup setup;
+        setup.parentBackground = &m_main;
+        setup.backgroundPoint = at;
+        setup.tooltip = options.BtnTips != 0;
+        setup.text = text;
+        if (!CreatePngButton(button, this, normal, hover, down, setup, at.x(), at.y()))
+            button.hide();
+        button.SetFont(m_font);
+    };
+    place(m_min, QStringLiteral("min_nr.png"), QStringLiteral("min_ov.png"), QStringLiteral("min_ov.png"),
+          QPoint(options.ptMin.x, options.ptMin.y), {});
+    place(m_close, QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"), QStringLiteral("exit_ov.png"),
+          QPoint(options.ptExit.x, options.ptExit.y), {});
+    const QString buttonNr = QStringLiteral("button_nr.png"), buttonDn = QStringLiteral("button_dn.png");
+    for (int n = 0; n < 3; ++n)
+        place(m_profileButtons[size_t(n)], buttonNr, buttonNr, buttonDn, ProfileButtonRects[size_t(n)].topLeft(),
+              QStringLiteral("%1 %2").arg(Text(Tc::protitle)).arg(n + 1));
+    place(m_macro, buttonNr, buttonNr, buttonDn, MacroButtonAt, Text(Tc::page2));
+    place(m_restore, buttonNr, buttonNr, buttonDn, RestoreButtonAt, Text(Tc::restore));
+    const QPoint okAt(options.ptApplyBtn.x, options.ptApplyBtn.y);
+    const int step = options.BtnWH.x + options.ApplyH;
+    const QString btnNr = QStringLiteral("btn_nr.png"), btnOv = QStringLiteral("btn_ov.png");
+    place(m_ok, btnNr, btnOv, btnNr, okAt, Text(Tc::ok));
+    place(m_cancel, btnNr, btnOv, btnNr, okAt + QPoint(step, 0), Text(Tc::cancel));
+    place(m_apply, btnNr, btnOv, btnNr, okAt + QPoint(2 * step, 0), Text(Tc::apply));
+
+    for (int n = 0; n < 3; ++n)
+        connect(&m_profileButtons[size_t(n)], &QAbstractButton::clicked, this, [this, n] {
+            CloseSkinnedMenu();
+            SelectProfile(m_profileIds[size_t(n)]);
+        });
+    auto onClick = [this](CPngBtn &button, void (CVarkelDlg::*action)()) {
+        connect(&button, &QAbstractButton::clicked, this, [this, action] {
+            CloseSkinnedMenu();
+            (this->*action)();
+        });
+    };
+    onClick(m_close, &CVarkelDlg::CloseRequest);
+    onClick(m_cancel, &CVarkelDlg::CloseRequest);
+    onClick(m_ok, &CVarkelDlg::Ok);
+    onClick(m_restore, &CVarkelDlg::Restore);
+    onClick(m_macro, &CVarkelDlg::openMacroEditor);
+    connect(&m_apply, &QAbstractButton::clicked, this, [this] {
+        CloseSkinnedMenu();
+        Apply();
+    });
+    connect(&m_min, &QAbstractButton::clicked, this, [this] {
+        CloseSkinnedMenu();
+        showMinimized();
+    });
+}
+
+void CVarkelDlg::createPicture()
+{
+    const AppOptions &options = Options();
+    const QRect rect(options.rcKB.left, options.rcKB.top, options.rcKB.right - options.rcKB.left,
+                     options.rcKB.bottom - options.rcKB.top);
+    m_picture = new CKBColorDlg(this);
+    m_picture->setGeometry(rect);
+    m_picture->SetBackground(m_main, rect);
+    m_picture->LoadLayout();
+    m_picture->show();
+    m_hintRect = QRect(QPoint(rect.left() + 4, rect.bottom() + 1 + 5), QPoint(rect.left() + 500 - 1, rect.bottom() + 1 + 45 - 1));
+
+    const bool gestures = options.Gest != 0;
+    const QString kbNr = QStringLiteral("kb_nr.png"), gestNr = QStringLiteral("guest_nr.png");
+    for (CPngBtn *button : {&m_kbPage, &m_gestPage}) {
+        const bool keyboard = button == &m_kbPage;
+        const QPoint at(rect.left() + (keyboard ? 0 : 57 + 20), rect.top() - 50);
+        PngButtonSetup setup;
+        setup.parentBackground = &m_main;
+        setup.backgroundPoint = at;
+        const QString image = keyboard ? kbNr : gestNr;
+        if (!CreatePngButton(*button, this, image, image, image, setup, at.x(), at.y()) || !gestures)
+            button->hide();
+        connect(button, &QAbstractButton::clicked, this, [this, keyboard] {
+            CloseSkinnedMenu();
+            showPage(keyboard);
+        });
+    }
+}
+
+void CVarkelDlg::startBackground()
+{
+    m_monitor = new DeviceMonitor(this);
+    connect(m_monitor, &DeviceMonitor::deviceChanged, this,
+            [this](DeviceEventKind kind, const QString &path) { onDeviceChanged(int(kind), path); });
+    m_monitor->start();
+    m_timer.start();
+}
+
+bool CVarkelDlg::findKeyboard()
+{
+    m_driver.LoadLowerdev(WindowRegistry::find(WindowTitle()));
+    return m_driver.FindDev();
+}
+
+void CVarkelDlg::LoadProfiles()
+{
+    store().load();
+    for (int n = 0; n < 3; ++n) {
+        const ProfileRecord *profile = store().profileAt(n);
+        m_profileIds[size_t(n)] = profile ? profile->profileId : 0;
+    }
+    SelectProfile(store().currentProfile() ? store().currentProfile()->profileId : 0);
+}
+
+void CVarkelDlg::SelectProfile(uint32_t id)
+{
+    if (!store().findProfile(id))
+        return;
+    store().setCurrentProfile(id);
+    for (int n = 0; n < 3; ++n)
+        m_profileButtons[size_t(n)].SetLatched(m_profileIds[size_t(n)] == id);
+    RefreshViews();
+}
+
+void CVarkelDlg::RefreshViews()
+{
+    refreshPicture();
+    for (MainPanel *panel : {m_lighting, m_gesture})
+        if (panel)
+            panel->Refresh(store().currentProfile());
+}
+
+void CVarkelDlg::refreshPicture()
+{
+    if (!m_picture)
+        return;
+    m_picture->RefreshFromProfile(store().currentProfile());
+    update(m_hintRect);
+}
+
+void CVarkelDlg::CloseTopWindows()
+{
+    CloseSkinnedMenu();
+    for (const char *title : TopWindowTitles)
+        WindowRegistry::post(WindowRegistry::find(QString::fromLatin1(title)), Msg::Close);
+}
+
+void CVarkelDlg::ShowBalloon(const QString &text)
+{
+    if (m_tray.added())
+        m_tray.showBalloon(QStringLiteral("Info"), text);
+}
+
+void CVarkelDlg::ShowMain()
+{
+    if (!m_driver.IsConnected()) {
+        ShowBalloon(Text(Tc::msg15));
+        if (Options().Suwnd == 0)
+            return;
+    }
+    if (isVisible()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+        return;
+    }
+    // The reload replaces the profile list: never while a queued apply still refers to it.
+    if (!ApplyWorkerIdle()) {
+        m_reloadRetry.start();
+        return;
+    }
+    LoadProfiles();
+    m_showAllowed = true;
+    showNormal();
+}
+
+void CVarkelDlg::setVisible(bool visible)
+{
+    if (visible && !m_showAllowed)
+        return;
+    QWidget::setVisible(visible);
+}
+
+void CVarkelDlg::CloseRequest()
+{
+    SetRestoreFlag(false);
+    if (TrayPresent()) {
+        hide();
+        return;
+    }
+    endProgram();
+}
+
+void CVarkelDlg::endProgram()
+{
+    CloseTopWindows();
+    PostWinMessage(this, Msg::Close);
+}
+
+bool CVarkelDlg::readyToApply()
+{
+    if (!m_driver.IsConnected() && Options().GoWithNoDev == 0) {
+        ShowMessage(this, Text(Tc::msg15));
+        return false;
+    }
+    if (m_driver.CountDevices() > 1) {
+        ShowMessage(this, Text(Tc::msg11));
+        return false;
+    }
+    return true;
+}
+
+bool CVarkelDlg::runProgressApply()
+{
+    CProgressDlg progress(this);
+    progress.SetImagePaths(SkinPath(QStringLiteral("progress_nr.png")), SkinPath(QStringLiteral("progress_ov.png")));
+    progress.SetBar(45, 101, 486, 123);
+    progress.SetText(Text(Tc::msg12), QRect(15, 12, 440, 20));
+    progress.SetRange(0, 100);
+    RequestApplyWithProgress();
+    progress.Run();
+    saveStores();
+    return true;
+}
+
+void CVarkelDlg::saveStores()
+{
+    SaveProfileStore(store().profileList());
+    SaveCurrentId(store().currentProfile());
+}
+
+bool CVarkelDlg::Apply()
+{
+    if (!readyToApply())
+        return false;
+    if (m_lighting && store().currentProfile())
+        m_lighting->WriteBack(*store().currentProfile());
+    return runProgressApply();
+}
+
+void CVarkelDlg::Ok()
+{
+    const bool applied = Apply();
+    // Without a tray, hiding would leave the window unreachable: OK then ends like Cancel.
+    if (applied && !TrayPresent()) {
+        endProgram();
+        return;
+    }
+    if (applied)
+        hide();
+}
+
+void CVarkelDlg::Restore()
+{
+    ProfileRecord *profile = store().currentProfile();
+    if (!profile || AskConfirm(this, Text(Tc::msg5)) != CMsgDlg::ResultOk)
+        return;
+    ResetProfileToDefaults(*profile);
+    RefreshViews();
+    SetRestoreFlag(true);
+    runProgressApply();
+}
+
+void CVarkelDlg::AssignKey(int k, const KeyFunc &chosen)
+{
+    ProfileRecord *profile = store().currentProfile();
+    if (!profile)
+        return;
+    switch (AssignKeyFunction(*profile, k, chosen, MacroList::instance())) {
+    case KeyAssignment::MacroLimit:
+        ShowMessage(this, Text(Tc::page5));
+        return;
+    case KeyAssignment::Unchanged:
+    case KeyAssignment::NoKey:
+        return;
+    case KeyAssignment::Assigned:
+    case KeyAssignment::AssignedDefault:
+        break;
+    }
+    if (m_picture)
+        m_picture->SetKeyMark(k, IsKeyChanged(*profile, k) ? 1 : 0);
+    if (Options().ApplyNow != 0)
+        RequestApply(ApplyFlag::Keys);
+}
+
+void CVarkelDlg::keyClicked(int k)
+{
+    ProfileRecord *profile = store().currentProfile();
+    if (!profile || k < 0 || k >= KeyCount)
+        return;
+    if (m_picture && m_picture->ViewState() == CKBColorDlg::ViewLighting) {
+        if (m_lighting)
+            m_lighting->KeyClicked(k);
+        return;
+    }
+    if (k + 1 == Options().KeyUnSet)
+        return;
+    if (!m_picker) {
+        WriteLog("Key %d clicked", k);
+        return;
+    }
+    KeyInfo key = profile->keys[k];
+    if (m_picker(this, k, key))
+        AssignKey(k, key.normal);
+}
+
+void CVarkelDlg::lightingView(bool on)
+{
+    if (!m_picture)
+        return;
+    m_picture->SetViewState(on ? CKBColorDlg::ViewLighting : CKBColorDlg::ViewFunctions);
+    if (!on)
+        m_picture->SetAllColors(KeyColors{});
+    update(m_hintRect);
+}
+
+void CVarkelDlg::showPage(bool keyboard)
+{
+    if (m_picture)
+        m_picture->setVisible(keyboard);
+    if (m_gesture)
+        m_gesture->widget()->setVisible(!keyboard);
+}
+
+void CVarkelDlg::openMacroEditor()
+{
+    if (!m_macroEditor)
+        return;
+    m_macroEditor(this, [](uint32_t macroId) { return IsMacroInUse(store().profileList(), macroId); });
+}
+
+void CVarkelDlg::onDeviceChanged(int kind, const QString &devicePath)
+{
+    switch (OnDeviceChange(m_driver, DeviceEventKind(kind), devicePath)) {
+    case DeviceChangeResult::Busy:
+        QTimer::singleShot(ArrivalRetryDelay, this, [this, kind, devicePath] { onDeviceChanged(kind, devicePath); });
+        return;
+    case DeviceChangeResult::Connected:
+        m_switchGate.deviceFound();
+        return;
+    case DeviceChangeResult::HideWindows:
+        CloseTopWindows();
+        if (TrayPresent())
+            hide();
+        return;
+    case DeviceChangeResult::ShowBalloon:
+        ShowBalloon(Text(Tc::msg15));
+        return;
+    case DeviceChangeResult::Ignored:
+    case DeviceChangeResult::NotFound:
+        return;
+    }
+}
+
+void CVarkelDlg::SwitchTick()
+{
+    // Never inside another tick (the sequence lock is recursive) nor under a modal window (the
+    // picker or the progress dialog work on the current profile), never beside the worker.
+    if (m_inTick || QApplication::activeModalWidget() || !m_driver.IsConnected())
+        return;
+    const ProfileList &profiles = store().profileList();
+    if (!AnyProfileNamesProgram(profiles))
+        return;
+    const AutoSwitchMatch match = FindAutoSwitchProfile(profiles, m_processNames());
+    const ProfileRecord *current = store().currentProfile();
+    const uint32_t matchId = match.profile ? match.profile->profileId : 0;
+    if (!m_switchGate.shouldApply(matchId, current ? current->profileId : 0))
+        return;
+    if (!ApplyWorkerIdle())
+        return;
+    const SequenceLock sequence = m_driver.TryLockSequence();
+    if (!sequence.ownsLock())
+        return;
+    m_inTick = true;
+    WriteLog("Automatic switch to profile 0x%x (%s runs)", matchId, qUtf8Printable(match.processName));
+    const bool applied = ApplySetting(&m_driver, match.profile, MacroList::instance(), NoWindow, 0, ApplyFlag::All);
+    m_inTick = false;
+    m_switchGate.applied(matchId, applied);
+    if (!applied)
+        return;
+    if (isVisible())
+        SelectProfile(matchId);
+    else
+        store().setCurrentProfile(matchId);
+    SaveCurrentId(store().currentProfile());
+}
+
+QMenu *CVarkelDlg::TrayMenu()
+{
+    if (m_trayMenu)
+        return m_trayMenu;
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->addAction(Text(Tc::config), this, [this] { runCommand(ConfigCommand); });
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(Text(Tc::exit), this, [this] { runCommand(ExitCommand); });
+    return m_trayMenu;
+}
+
+void CVarkelDlg::runCommand(int command)
+{
+    CloseSkinnedMenu();
+    if (command == ConfigCommand)
+        ShowMain();
+    else if (command == ExitCommand)
+        endProgram();
+}
+
+void CVarkelDlg::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, intptr_t &result)
+{
+    switch (msg) {
+    case Msg::KeyClicked:
+        keyClicked(wParam < uintptr_t(MaxKeys) ? int(wParam) : -1);
+        return;
+    case Msg::LightingView:
+        lightingView(wParam != 0);
+        return;
+    case Msg::CloseRequest:
+        endProgram();
+        return;
+    case Msg::TrayNotify:
+        if (lParam == Msg::TrayRestore)
+            ShowMain();
+        return;
+    case Msg::InputReport:
+        result = 1;
+        return;
+    case Msg::Close:
+        emit programEnds();
+        return;
+    default:
+        return;
+    }
+}
+
+bool CVarkelDlg::event(QEvent *event)
+{
+    if (event->type() == WinMessage::eventType()) {
+        auto *message = static_cast<WinMessage *>(event);
+        handleMessage(message->msg, message->wParam, message->lParam, message->result);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CVarkelDlg::closeEvent(QCloseEvent *event)
+{
+    // A window-manager close (Alt+F4) ends the program like the exit command.
+    event->accept();
+    emit programEnds();
+}
+
+void CVarkelDlg::Render(QPainter &painter) const
+{
+    painter.fillRect(rect(), QColor(255, 255, 255, 0xC8));
+    painter.drawImage(rect(), m_main);
+    painter.setFont(m_font);
+    painter.setPen(ColorFromRef(Options().Txt_clr));
+    const QString version = painter.fontMetrics().elidedText(Text(Tc::version), Qt::ElideRight, VersionRect.width());
+    painter.drawText(VersionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, version);
+    if (m_picture && m_picture->ViewState() == CKBColorDlg::ViewFunctions)
+        painter.drawText(m_hintRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text(Tc::msg23));
+}
+
+void CVarkelDlg::paintEvent(QPaintEvent *)
+{
+    const QImage frame = OffscreenFrame(size(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
+    QPainter(this).drawImage(0, 0, frame);
+}
+
+void CVarkelDlg::mousePressEvent(QMouseEvent *event)
+{
+    CloseSkinnedMenu();
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+}
+
+void CVarkelDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (!IsSwallowedKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void CVarkelDlg::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!IsSwallowedKey(event))
+        QWidget::keyReleaseEvent(event);
+}
+
+void CVarkelDlg::Teardown()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    m_timer.stop();
+    m_reloadRetry.stop();
+    CloseTopWindows();
+    WriteLog("Teardown: stop apply worker");
+    if (m_workerStarted)
+        StopApplyWorker();
+    store().clear();
+    MacroList::instance().clear();
+    m_tray.remove();
+    if (Options().Pop != 0)
+        m_driver.StopListener();
+    if (m_monitor)
+        m_monitor->stop();
+    WindowRegistry::remove(this);
+    WriteLog("Teardown: done");
+}

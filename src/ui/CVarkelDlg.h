@@ -1,0 +1,169 @@
+#pragma once
+// CVarkelDlg: the program's one main window, a frameless window shaped and painted from skin
+// images. It hosts the keyboard picture, the lighting panel and the gesture page, carries the
+// profile buttons, the macro, restore, OK, Cancel and Apply buttons, loads the profiles, assigns
+// key functions and starts applies. In the background it keeps the tray icon, the rules for
+// showing and hiding, hot-plug notices, the automatic profile switch and the teardown.
+#include "config/KeyInfo.h"
+#include "controls/CPngBtn.h"
+#include "device/CUSBDriver.h"
+#include "platform/WindowRegistry.h"
+#include "settings/AutoSwitch.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CKBColorDlg;
+class DeviceMonitor;
+class QMenu;
+class TrayHost;
+struct ProfileRecord;
+
+// A child panel of the main window (the lighting panel, the gesture page).
+class MainPanel {
+public:
+    virtual ~MainPanel() = default;
+    virtual QWidget *widget() = 0;
+    // Shows the settings of the current profile (none before the profiles are loaded).
+    virtual void Refresh(ProfileRecord *current) = 0;
+    // Stores what the panel shows into the profile, before an apply.
+    virtual void WriteBack(ProfileRecord &profile) = 0;
+    // A key of the picture was clicked while the picture shows the lighting view.
+    virtual void KeyClicked(int keyIndex) = 0;
+};
+
+class CVarkelDlg : public QWidget {
+    Q_OBJECT
+public:
+    // The key function picker: key index and the key's record in; true on OK with the record
+    // to assign in key.
+    using KeyPicker = std::function<bool(QWidget *owner, int keyIndex, KeyInfo &key)>;
+    // The macro editor, run modally; inUse tells whether a macro may not be deleted.
+    using MacroEditor = std::function<void(QWidget *owner, const std::function<bool(uint32_t macroId)> &inUse)>;
+    // The running processes' names, for the automatic switch (a seam for tests).
+    using ProcessSource = std::function<QStringList()>;
+
+    static constexpr int TimerPeriodMs = 1300;
+    static constexpr int ConfigCommand = 24576;
+    static constexpr int ExitCommand = 24577;
+
+    explicit CVarkelDlg(TrayHost &tray, QWidget *parent = nullptr);
+    ~CVarkelDlg() override;
+
+    // Builds the window and finds the keyboard; false when the program is to end (skins
+    // missing, or no keyboard without the Suwnd option), after telling the user.
+    bool Initialise();
+    // The teardown, once the application loop has returned.
+    void Teardown();
+
+    void LoadProfiles();
+    void SelectProfile(uint32_t id);
+    void RefreshViews();
+    void CloseTopWindows();
+    void ShowMain();
+    void ShowBalloon(const QString &text);
+    // The close request of the close button and Cancel: hide into the tray, or end.
+    void CloseRequest();
+    // Apply, OK, restore: true when the apply was started.
+    bool Apply();
+    void Ok();
+    void Restore();
+    // Assigns a picked function to key k of the current profile (the picker's OK).
+    void AssignKey(int k, const KeyFunc &chosen);
+    // One tick of the automatic profile switch.
+    void SwitchTick();
+    // The tray menu: config and exit, separated.
+    QMenu *TrayMenu();
+
+    void SetKeyPicker(KeyPicker picker) { m_picker = std::move(picker); }
+    void SetMacroEditor(MacroEditor editor) { m_macroEditor = std::move(editor); }
+    void SetLightingPanel(MainPanel *panel) { m_lighting = panel; }
+    void SetGesturePanel(MainPanel *panel) { m_gesture = panel; }
+    void SetProcessSource(ProcessSource source) { m_processNames = std::move(source); }
+
+    bool ShowAllowed() const { return m_showAllowed; }
+    bool TrayPresent() const;
+    CUSBDriver &Driver() { return m_driver; }
+    CKBColorDlg *Picture() const { return m_picture; }
+    CPngBtn &ProfileButton(int n) { return m_profileButtons[size_t(n)]; }
+    CPngBtn &OkButton() { return m_ok; }
+    CPngBtn &CancelButton() { return m_cancel; }
+    CPngBtn &ApplyButton() { return m_apply; }
+    CPngBtn &RestoreButton() { return m_restore; }
+    CPngBtn &MacroButton() { return m_macro; }
+    CPngBtn &CloseButton() { return m_close; }
+    CPngBtn &KeyboardPageButton() { return m_kbPage; }
+    CPngBtn &GesturePageButton() { return m_gestPage; }
+    const QImage &MainImage() const { return m_main; }
+    QRect HintRect() const { return m_hintRect; }
+    // Paints the whole window at (0,0) into any painter.
+    void Render(QPainter &painter) const;
+
+    void setVisible(bool visible) override;
+
+signals:
+    // The program is to end: the exit command, a close request without a tray, message 1045 or
+    // a window-manager close. The application loop ends on it.
+    void programEnds();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool layout();
+    void createButtons();
+    void createPicture();
+    void startBackground();
+    bool findKeyboard();
+    void handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, intptr_t &result);
+    void keyClicked(int k);
+    void lightingView(bool on);
+    void runCommand(int command);
+    void showPage(bool keyboard);
+    void openMacroEditor();
+    void onDeviceChanged(int kind, const QString &devicePath);
+    void endProgram();
+    bool runProgressApply();
+    void saveStores();
+    bool readyToApply();
+    void refreshPicture();
+    void scheduleReload();
+
+    TrayHost &m_tray;
+    CUSBDriver m_driver;
+    QImage m_main;
+    QIcon m_icon;
+    std::array<CPngBtn, 3> m_profileButtons;
+    std::array<uint32_t, 3> m_profileIds{};
+    CPngBtn m_min, m_close, m_ok, m_cancel, m_apply, m_macro, m_restore, m_kbPage, m_gestPage;
+    CKBColorDlg *m_picture = nullptr;  // a child widget
+    MainPanel *m_lighting = nullptr;
+    MainPanel *m_gesture = nullptr;
+    QRect m_hintRect;
+    QFont m_font;
+    bool m_showAllowed = true;
+    bool m_workerStarted = false;
+    QTimer m_timer;
+    QTimer m_reloadRetry;
+    DeviceMonitor *m_monitor = nullptr;  // a child object
+    QMenu *m_trayMenu = nullptr;
+    KeyPicker m_picker;
+    MacroEditor m_macroEditor;
+    ProcessSource m_processNames;
+    // The automatic switch: a tick never runs inside another, and a failed switch is not tried
+    // again until its match ends or the keyboard comes back.
+    bool m_inTick = false;
+    AutoSwitchGate m_switchGate;
+    bool m_tornDown = false;
+};

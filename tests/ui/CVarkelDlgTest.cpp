@@ -1,0 +1,487 @@
+// The main window against the shipped program folder and a simulated keyboard per test: layout,
+// loading, key assignment, apply, visibility with and without a tray, the automatic switch and
+// the teardown.
+#include "WinMessage.h"
+#include "app/DataInit.h"
+#include "apply/ApplySetting.h"
+#include "apply/ApplyWorker.h"
+#include "base/Folders.h"
+#include "base/Log.h"
+#include "base/Messages.h"
+#include "base/TextTable.h"
+#include "config/AppOptions.h"
+#include "config/KeyLayout.h"
+#include "controls/CMsgDlg.h"
+#include "macro/MacroList.h"
+#include "macro/MacroRecord.h"
+#include "settings/ProfileStore.h"
+#include "settings/SettingsStore.h"
+#include "support/RecordingPrompt.h"
+#include "ui/CKBColorDlg.h"
+#include "ui/CVarkelDlg.h"
+#include "ui/TrayHost.h"
+#include "ui/WindowShape.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+namespace {
+
+class FakeTray : public TrayHost {
+public:
+    explicit FakeTray(bool present) : present(present) {}
+    bool available() const override { return present; }
+    void add(const QIcon &, const QString &tip, QMenu *, std::function<void()> activate) override
+    {
+        this->tip = tip;
+        this->activate = std::move(activate);
+        isAdded = true;
+    }
+    void remove() override { isAdded = false; }
+    bool added() const override { return isAdded; }
+    void showBalloon(const QString &title, const QString &text) override { balloons << title + ": " + text; }
+
+    bool present;
+    bool isAdded = false;
+    QString tip;
+    std::function<void()> activate;
+    QStringList balloons;
+};
+
+// Answers every skinned message box that opens: records its text and presses OK.
+class BoxAnswerer {
+public:
+    BoxAnswerer()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<CMsgDlg *>(QApplication::activeModalWidget())) {
+                texts << box->MessageText();
+                box->done(CMsgDlg::ResultOk);
+            }
+        });
+        timer.start();
+    }
+    QStringList texts;
+    QTimer timer;
+};
+
+class MainDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("XDG_DATA_HOME", (dir.path() + "/home").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+        qputenv("LOWERDEV_SIM", (dir.path() + "/sim").toUtf8());
+        for (const char *name : {"LOWERDEV_SIM_FAIL", "LOWERDEV_SIM_COUNT"})
+            qunsetenv(name);
+        ASSERT_TRUE(LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/")));
+        ASSERT_TRUE(QDir().mkpath(DataFolder()));
+        SetupLog(2, dir.path() + "/Log.txt");
+        SetRestoreFlag(false);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        SetupLog(0, QString());
+        for (const char *name : {"XDG_DATA_HOME", "XDG_RUNTIME_DIR", "LOWERDEV_SIM", "LOWERDEV_SIM_FAIL",
+                                 "LOWERDEV_SIM_COUNT"})
+            qunsetenv(name);
+    }
+
+    CVarkelDlg &open(bool trayPresent = false)
+    {
+        tray = std::make_unique<FakeTray>(trayPresent);
+        dialog = std::make_unique<CVarkelDlg>(*tray);
+        QObject::connect(dialog.get(), &CVarkelDlg::programEnds, [this] { ++ends; });
+        EXPECT_TRUE(dialog->Initialise());
+        return *dialog;
+    }
+    static bool waitFor(const std::function<bool()> &done, int ms = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+    static void settle() { waitFor([] { return false; }, 100); }
+
+    QStringList traceSteps() const
+    {
+        QFile file(dir.path() + "/sim/trace.log");
+        QStringList steps;
+        if (!file.open(QIODevice::ReadOnly))
+            return steps;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() < 4)
+                continue;
+            if (f[0] == "SET" && f[3].startsWith("0604c8"))
+                steps << "key table";
+            else if (f[0] == "SET" && f[3].startsWith("0603"))
+                steps << "config write";
+        }
+        return steps;
+    }
+    QByteArray sentConfig() const
+    {
+        QFile file(dir.path() + "/sim/trace.log");
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray last;
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (line.startsWith("SET dev 1032 0603"))
+                last = QByteArray::fromHex(line.split(' ')[3]).mid(8, 136);
+        return last;
+    }
+    QString log() const
+    {
+        QFile file(dir.path() + "/Log.txt");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    void storeProfiles(int count, int currentIndex = 0)
+    {
+        ProfileList list;
+        for (int n = 0; n < count; ++n)
+            list.append(NewProfileRecord(QStringLiteral("Stored%1").arg(n + 1)));
+        ASSERT_TRUE(SaveProfileStore(list));
+        if (count > 0)
+            ASSERT_TRUE(SaveCurrentId(list.at(currentIndex)));
+    }
+    static ProfileRecord &current() { return *SettingsStore::instance().currentProfile(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<FakeTray> tray;
+    std::unique_ptr<CVarkelDlg> dialog;
+    int ends = 0;
+};
+
+QRect geometryOf(QWidget &widget)
+{
+    return widget.geometry();
+}
+
+}  // namespace
+
+TEST(WindowShape, MagentaPixelsAreLeftOutRowByRow)
+{
+    const struct {
+        QRgb pixel;
+        bool transparent;
+    } cases[] = {
+        {qRgb(255, 0, 255), true},  {qRgb(215, 40, 215), true},  {qRgb(214, 0, 255), false},
+        {qRgb(255, 41, 255), false}, {qRgb(255, 0, 214), false}, {qRgb(0, 0, 0), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsShapeTransparent(c.pixel), c.transparent) << std::hex << c.pixel;
+
+    QImage main(6, 3, QImage::Format_ARGB32);
+    main.fill(Qt::black);
+    main.setPixel(0, 0, qRgb(255, 0, 255));
+    main.setPixel(3, 1, qRgba(0, 0, 0, 0));  // transparent: drawn on magenta, left out
+    const QRegion region = ShapeRegion(ShapeSource(QImage(), main));
+    EXPECT_FALSE(region.contains(QPoint(0, 0)));
+    EXPECT_TRUE(region.contains(QPoint(1, 0)));
+    EXPECT_FALSE(region.contains(QPoint(3, 1)));
+    EXPECT_TRUE(region.contains(QPoint(4, 1)));
+    EXPECT_TRUE(region.contains(QPoint(5, 2)));
+
+    QImage mask(6, 3, QImage::Format_ARGB32);
+    mask.fill(qRgba(0, 0, 0, 0));  // a transparent mask drawn on white keeps everything
+    EXPECT_TRUE(ShapeRegion(ShapeSource(mask, main)).contains(QPoint(0, 0)));
+}
+
+TEST_F(MainDialogTest, LayoutPlacesTheApplyRowAndTheShape)
+{
+    g_AppOptions.ApplyH = 6;
+    g_AppOptions.ptApplyBtn = {758, 581};
+    g_AppOptions.Gest = 0;
+    CVarkelDlg &dlg = open();
+    EXPECT_EQ(geometryOf(dlg.OkButton()), QRect(QPoint(758, 581), QPoint(814, 610)));
+    EXPECT_EQ(geometryOf(dlg.CancelButton()), QRect(QPoint(821, 581), QPoint(877, 610)));
+    EXPECT_EQ(geometryOf(dlg.ApplyButton()), QRect(QPoint(884, 581), QPoint(940, 610)));
+    EXPECT_EQ(geometryOf(dlg.ProfileButton(1)).topLeft(), QPoint(30, 122));
+    EXPECT_FALSE(dlg.KeyboardPageButton().isVisibleTo(&dlg));
+    EXPECT_FALSE(dlg.GesturePageButton().isVisibleTo(&dlg));
+    EXPECT_EQ(dlg.size(), dlg.MainImage().size());
+    EXPECT_FALSE(dlg.mask().isEmpty());
+    EXPECT_TRUE(dlg.mask().contains(dlg.rect().center()));
+    EXPECT_EQ(dlg.Picture()->geometry(), QRect(QPoint(280, 180), QPoint(953, 364)));
+    EXPECT_EQ(dlg.HintRect(), QRect(QPoint(284, 370), QPoint(779, 409)));
+    QDir().mkpath(QStringLiteral(VARKEL_PROGRAM_DIR "/screens"));
+    dlg.grab().save(QStringLiteral(VARKEL_PROGRAM_DIR "/screens/main-window.png"));
+}
+
+TEST_F(MainDialogTest, LoadingAddsDefaultsOnlyToSmallStoresAndSelectsTheStoredProfile)
+{
+    const struct {
+        int stored;
+        int currentIndex;
+        int expectedCount;
+        int pressedButton;
+    } cases[] = {{0, 0, 3, 0}, {2, 1, 5, 1}, {3, 1, 3, 1}};
+    for (const auto &c : cases) {
+        storeProfiles(c.stored, c.currentIndex);
+        CVarkelDlg &dlg = open();
+        EXPECT_EQ(int(SettingsStore::instance().profileList().count()), c.expectedCount) << c.stored;
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(dlg.ProfileButton(n).IsLatched(), n == c.pressedButton) << c.stored << " button " << n;
+        dialog.reset();
+        QFile::remove(DataFolder() + "pro.dct");
+        QFile::remove(DataFolder() + "curid.dct");
+    }
+}
+
+// A click in the function view opens the picker with the key; its OK assigns the function,
+// marks the key and, with ApplyNow, writes the key table. In the lighting view the click goes
+// to the lighting panel; the KeyUnSet key opens nothing.
+TEST_F(MainDialogTest, KeyClicksAssignFunctionsInTheFunctionView)
+{
+    g_AppOptions.ApplyNow = 1;
+    g_AppOptions.KeyUnSet = 5;
+    CVarkelDlg &dlg = open();
+    std::vector<int> picked;
+    dlg.SetKeyPicker([&](QWidget *, int k, KeyInfo &key) {
+        picked.push_back(k);
+        key.normal.funid = FunidKey;
+        key.normal.modifiers = 0x01;
+        key.normal.keyCode = 0x41;
+        return true;
+    });
+    SendWinMessage(&dlg, Msg::KeyClicked, 10);  // lighting view: not the picker's
+    EXPECT_TRUE(picked.empty());
+
+    SendWinMessage(&dlg, Msg::LightingView, 0);
+    ASSERT_EQ(dlg.Picture()->ViewState(), CKBColorDlg::ViewFunctions);
+    SendWinMessage(&dlg, Msg::KeyClicked, 4);    // KeyUnSet 5 is key index 4
+    SendWinMessage(&dlg, Msg::KeyClicked, 999);  // no such key
+    SendWinMessage(&dlg, Msg::KeyClicked, 10);
+    ASSERT_EQ(picked, std::vector<int>{10});
+    EXPECT_EQ(current().keys[10].normal.modifiers, 0x01);
+    EXPECT_EQ(dlg.Picture()->Entry(10).mark, 1u);
+    EXPECT_TRUE(log().contains("Key[0][10] set to Ctrl + A (funid=0x020000a0)"));
+    ASSERT_TRUE(waitFor([&] { return traceSteps().contains("key table"); }));
+    EXPECT_FALSE(traceSteps().contains("config write"));  // ApplyNow sends the keys only
+}
+
+TEST_F(MainDialogTest, AThirtyThirdMacroIsRefused)
+{
+    CVarkelDlg &dlg = open();
+    for (int n = 0; n < 33; ++n) {
+        StMacro macro = NewMacroRecord(QStringLiteral("m%1").arg(n));
+        macro.MacroId = 0x7000 + uint32_t(n);
+        ASSERT_TRUE(MacroList::instance().add(macro));
+    }
+    KeyFunc macro{};
+    macro.funid = 0x05000000;
+    for (int n = 0; n < 32; ++n) {
+        macro.macroId = 0x7000 + uint32_t(n);
+        dlg.AssignKey(n, macro);
+    }
+    BoxAnswerer boxes;
+    macro.macroId = 0x7000 + 32;
+    const KeyInfo before = current().keys[40];
+    dlg.AssignKey(40, macro);
+    EXPECT_EQ(boxes.texts, QStringList{Text(Tc::page5)});
+    EXPECT_EQ(current().keys[40].normal.funid, before.normal.funid);
+}
+
+TEST_F(MainDialogTest, ApplyWritesTheKeyboardAndBothStores)
+{
+    CVarkelDlg &dlg = open();
+    EXPECT_TRUE(dlg.Apply());
+    EXPECT_EQ(traceSteps(), QStringList({"key table", "config write"}));
+    EXPECT_TRUE(QFile::exists(DataFolder() + "pro.dct"));
+    EXPECT_TRUE(QFile::exists(DataFolder() + "curid.dct"));
+    EXPECT_EQ(LoadCurrentId(), current().profileId);
+}
+
+TEST_F(MainDialogTest, RestoreAsksThenAppliesTheDefaultsWithTheRestoreTemplate)
+{
+    CVarkelDlg &dlg = open();
+    current().keys[3].normal.modifiers = 0x04;
+    BoxAnswerer boxes;
+    dlg.Restore();
+    EXPECT_EQ(boxes.texts, QStringList{Text(Tc::msg5)});
+    EXPECT_FALSE(IsKeyChanged(current(), 3));
+    const QByteArray block = sentConfig();
+    ASSERT_EQ(block.size(), 136);
+    EXPECT_EQ(block[0], 0);  // game mode off
+    EXPECT_EQ(block.mid(8 + 16, 2), QByteArray::fromHex("ff23"));
+}
+
+TEST_F(MainDialogTest, WithoutOneKeyboardNothingIsSent)
+{
+    qputenv("LOWERDEV_SIM_COUNT", "2");
+    BoxAnswerer boxes;
+    CVarkelDlg &dlg = open();
+    EXPECT_FALSE(dlg.Apply());
+    EXPECT_EQ(boxes.texts, QStringList({Text(Tc::msg11), Text(Tc::msg11)}));  // at start, then at apply
+    EXPECT_TRUE(traceSteps().isEmpty());
+}
+
+// Hidden into a tray only when there is one to come back from.
+TEST_F(MainDialogTest, VisibilityFollowsTrayIconAndWhetherATrayIsPresent)
+{
+    const struct {
+        int trayIcon;
+        bool trayPresent;
+        bool visibleAtStart;
+        bool closeHides;  // else the close request ends the program
+    } cases[] = {
+        {1, true, false, true}, {1, false, true, false}, {2, true, true, false},
+        {2, false, true, false}, {3, true, true, true},  {3, false, true, false},
+    };
+    for (const auto &c : cases) {
+        g_AppOptions.TrayIcon = int16_t(c.trayIcon);
+        ends = 0;
+        CVarkelDlg &dlg = open(c.trayPresent);
+        const std::string what = std::to_string(c.trayIcon) + (c.trayPresent ? " present" : " absent");
+        EXPECT_EQ(dlg.isVisible(), c.visibleAtStart) << what;
+        EXPECT_EQ(tray->added(), c.trayPresent && c.trayIcon != 2) << what;
+        dlg.show();  // something tries to show it
+        EXPECT_EQ(dlg.isVisible(), c.visibleAtStart) << what;
+
+        PostWinMessage(&dlg, Msg::TrayNotify, 0, Msg::TrayRestore);  // a second start
+        settle();
+        EXPECT_TRUE(dlg.isVisible()) << what;
+        dlg.CloseRequest();
+        settle();
+        EXPECT_EQ(!dlg.isVisible() && ends == 0, c.closeHides) << what;
+        EXPECT_EQ(ends, c.closeHides ? 0 : 1) << what;
+        dialog.reset();
+    }
+}
+
+TEST_F(MainDialogTest, TrayMenuShowsAndEndsAndCloseRequestsEnd)
+{
+    g_AppOptions.TrayIcon = 1;
+    CVarkelDlg &dlg = open(true);
+    ASSERT_FALSE(dlg.isVisible());
+    EXPECT_EQ(tray->tip, WindowTitle());
+    QMenu *menu = dlg.TrayMenu();
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[0]->text(), Text(Tc::config));
+    EXPECT_TRUE(menu->actions()[1]->isSeparator());
+    menu->actions()[0]->trigger();
+    EXPECT_TRUE(dlg.isVisible());
+    menu->actions()[2]->trigger();
+    settle();
+    EXPECT_EQ(ends, 1);
+    PostWinMessage(&dlg, Msg::CloseRequest);
+    settle();
+    EXPECT_EQ(ends, 2);
+}
+
+class AutoSwitchTest : public MainDialogTest {
+protected:
+    CVarkelDlg &openWatching(const QString &program)
+    {
+        storeProfiles(3);
+        ProfileList list;
+        LoadProfileStore(list);
+        SetProfileProgram(*list.at(1), program);
+        EXPECT_TRUE(SaveProfileStore(list));
+        watchedId = list.at(1)->profileId;
+        CVarkelDlg &dlg = open();
+        dlg.SetProcessSource([this] { return processes; });
+        return dlg;
+    }
+    static void SetProfileProgram(ProfileRecord &record, const QString &program)
+    {
+        std::fill(std::begin(record.programName), std::end(record.programName), u'\0');
+        for (int i = 0; i < program.size(); ++i)
+            record.programName[i] = char16_t(program[i].unicode());
+    }
+
+    QStringList processes;
+    uint32_t watchedId = 0;
+};
+
+TEST_F(AutoSwitchTest, AWatchedProgramSelectsAndAppliesItsProfile)
+{
+    CVarkelDlg &dlg = openWatching(QStringLiteral("game"));
+    processes = {"bash", "sleep"};
+    dlg.SwitchTick();
+    EXPECT_TRUE(traceSteps().isEmpty());
+    processes << "GAME.EXE";
+    dlg.SwitchTick();
+    EXPECT_EQ(current().profileId, watchedId);
+    EXPECT_EQ(LoadCurrentId(), watchedId);
+    EXPECT_EQ(traceSteps(), QStringList({"key table", "config write"}));
+    EXPECT_TRUE(dlg.ProfileButton(1).IsLatched());
+    dlg.SwitchTick();  // already current: nothing more
+    EXPECT_EQ(traceSteps().size(), 2);
+}
+
+TEST_F(AutoSwitchTest, AFailedSwitchChangesNothingAndIsNotRetried)
+{
+    qputenv("LOWERDEV_SIM_FAIL", "3,4,5,6,7,8,9,10");
+    CVarkelDlg &dlg = openWatching(QStringLiteral("game"));
+    const uint32_t before = current().profileId;
+    processes = {"game"};
+    dlg.SwitchTick();
+    EXPECT_EQ(current().profileId, before);
+    EXPECT_NE(LoadCurrentId(), watchedId);
+    const int lines = int(log().count("Automatic switch"));
+    dlg.SwitchTick();
+    dlg.SwitchTick();
+    EXPECT_EQ(int(log().count("Automatic switch")), lines);
+}
+
+TEST_F(AutoSwitchTest, ATickNeverWaitsForTheKeyboardNorRunsUnderAModalWindow)
+{
+    CVarkelDlg &dlg = openWatching(QStringLiteral("game"));
+    processes = {"game"};
+    std::promise<void> held, done;
+    std::thread other([&] {
+        const SequenceLock lock = dlg.Driver().LockSequence();
+        held.set_value();
+        done.get_future().wait();
+    });
+    held.get_future().wait();
+    QElapsedTimer timer;
+    timer.start();
+    dlg.SwitchTick();
+    EXPECT_LT(timer.elapsed(), 100);
+    done.set_value();
+    other.join();
+    EXPECT_TRUE(traceSteps().isEmpty());
+
+    QDialog modal(&dlg);
+    QTimer::singleShot(0, [&] {
+        dlg.SwitchTick();
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(traceSteps().isEmpty());
+    dlg.SwitchTick();
+    EXPECT_FALSE(traceSteps().isEmpty());
+}
+
+TEST_F(MainDialogTest, TeardownStopsTheWorkerAndEmptiesTheLists)
+{
+    CVarkelDlg &dlg = open();
+    ASSERT_GT(SettingsStore::instance().profileList().count(), 0u);
+    dlg.Teardown();
+    EXPECT_EQ(SettingsStore::instance().profileList().count(), 0u);
+    EXPECT_TRUE(ApplyWorkerIdle());
+    const QString text = log();
+    EXPECT_LT(text.indexOf("Teardown: stop apply worker"), text.indexOf("thread exit"));
+    EXPECT_LT(text.indexOf("thread exit"), text.indexOf("Teardown: done"));
+}
