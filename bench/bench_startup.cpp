@@ -1,4 +1,5 @@
-// Start-up of the main window beside a minimal Qt widget program, measured the same way: each
+// Start-up of the main window beside a minimal Qt widget program (a window with one line of
+// text, so both pay for the font set-up), measured the same way: each
 // repetition starts a fresh process (this program again, told what to be by VARKEL_BENCH_CHILD),
 // which reports the monotonic time of its first finished paint and its peak resident memory,
 // then ends at once. The program child runs the start-up steps of the real program (data files,
@@ -73,7 +74,10 @@ class MinimalWindow : public QWidget {
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter(this).fillRect(rect(), QColor(30, 30, 36));
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(30, 30, 36));
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Hello"));
+        painter.end();
         reportFirstPaint();
     }
 };
