@@ -244,8 +244,7 @@ void CVarkelDlg::createPicture()
 void CVarkelDlg::startBackground()
 {
     m_monitor = new DeviceMonitor(this);
-    connect(m_monitor, &DeviceMonitor::deviceChanged, this,
-            [this](DeviceEventKind kind, const QString &path) { onDeviceChanged(int(kind), path); });
+    connect(m_monitor, &DeviceMonitor::deviceChanged, this, &CVarkelDlg::DeviceChanged);
     m_monitor->start();
     m_timer.start();
 }
@@ -483,11 +482,11 @@ void CVarkelDlg::openMacroEditor()
     m_macroEditor(this, [](uint32_t macroId) { return IsMacroInUse(store().profileList(), macroId); });
 }
 
-void CVarkelDlg::onDeviceChanged(int kind, const QString &devicePath)
+void CVarkelDlg::DeviceChanged(DeviceEventKind kind, const QString &devicePath)
 {
-    switch (OnDeviceChange(m_driver, DeviceEventKind(kind), devicePath)) {
+    switch (OnDeviceChange(m_driver, kind, devicePath)) {
     case DeviceChangeResult::Busy:
-        QTimer::singleShot(ArrivalRetryDelay, this, [this, kind, devicePath] { onDeviceChanged(kind, devicePath); });
+        QTimer::singleShot(ArrivalRetryDelay, this, [this, kind, devicePath] { DeviceChanged(kind, devicePath); });
         return;
     case DeviceChangeResult::Connected:
         m_switchGate.deviceFound();

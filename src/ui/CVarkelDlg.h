@@ -7,6 +7,7 @@
 #include "config/KeyInfo.h"
 #include "controls/CPngBtn.h"
 #include "device/CUSBDriver.h"
+#include "platform/DeviceMonitor.h"
 #include "platform/WindowRegistry.h"
 #include "settings/AutoSwitch.h"
 
@@ -20,7 +21,6 @@
 #include <optional>
 
 class CKBColorDlg;
-class DeviceMonitor;
 class QMenu;
 class TrayHost;
 struct ProfileRecord;
@@ -68,6 +68,10 @@ public:
     void CloseTopWindows();
     void ShowMain();
     void ShowBalloon(const QString &text);
+    // A hot-plug notice for a device node, as the device monitor delivers it: reconnects the
+    // keyboard, or hides the window or shows the balloon when it leaves. An arrival during a
+    // report sequence is handed in again after ArrivalRetryDelay.
+    void DeviceChanged(DeviceEventKind kind, const QString &devicePath);
     // The close request of the close button and Cancel: hide into the tray, or end.
     void CloseRequest();
     // Apply, OK, restore: true when the apply was started.
@@ -132,7 +136,6 @@ private:
     void runCommand(int command);
     void showPage(bool keyboard);
     void openMacroEditor();
-    void onDeviceChanged(int kind, const QString &devicePath);
     void endProgram();
     bool runProgressApply();
     void saveStores();

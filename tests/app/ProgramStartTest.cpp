@@ -56,6 +56,15 @@ protected:
     void start(QProcess &p, const QString &runtime)
     {
         QFile::remove(folder("desk") + "Log.txt");
+        launch(p, runtime);
+        QElapsedTimer timer;
+        timer.start();
+        while (!p.waitForFinished(50) && !log().contains("Start Thread") && timer.elapsed() < 20000) {
+        }
+    }
+    // Starts the program in the test's folders, with runtime as its runtime folder.
+    void launch(QProcess &p, const QString &runtime)
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DESKTOP_DIR", folder("desk"));
         env.insert("XDG_DATA_HOME", dir.path() + "/data");
@@ -64,10 +73,6 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
         p.start(folder("prog") + "varkel", {});
-        QElapsedTimer timer;
-        timer.start();
-        while (!p.waitForFinished(50) && !log().contains("Start Thread") && timer.elapsed() < 20000) {
-        }
     }
     // Runs the program until it ends by itself, or until its main window is up: then a close
     // request from outside (as another program sends it) ends it. Returns the log.
@@ -153,4 +158,32 @@ TEST_F(ProgramStart, AFailedInstanceCheckIsLoggedAndStartUpGoesOn)
     EXPECT_TRUE(text.contains("Single instance check failed: the lock file cannot be created")) << qPrintable(text);
     EXPECT_TRUE(text.contains("running as the only instance"));
     EXPECT_TRUE(text.contains("Start Thread"));  // the main window came up
+}
+
+// A second start hands the restore request (1132 with 515) to the first and ends without a
+// window of its own. The first logs nothing for that request, so it is seen to take it by staying
+// up; a close request then ends it normally.
+TEST_F(ProgramStart, ASecondStartHandsOverToTheFirstAndEnds)
+{
+    QProcess first;
+    start(first, folder("run"));
+    ASSERT_EQ(first.state(), QProcess::Running);
+    ASSERT_TRUE(log().contains("Start Thread"));
+
+    QProcess second;
+    launch(second, folder("run"));
+    EXPECT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(first.waitForFinished(500));  // the request did not end it
+    const QString text = log();
+    EXPECT_EQ(text.count(", App Ver=9.9"), 2);  // both started
+    EXPECT_EQ(text.count("Start Thread"), 1);   // only the first has a main window
+    EXPECT_EQ(text.count("Driver exit"), 1);    // the second has ended, the first not
+
+    askToClose(folder("run"));
+    EXPECT_TRUE(first.waitForFinished(5000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(log().endsWith("   Driver exit"));
 }

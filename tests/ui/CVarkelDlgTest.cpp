@@ -10,10 +10,12 @@
 #include "base/Messages.h"
 #include "base/TextTable.h"
 #include "config/AppOptions.h"
+#include "device/DeviceChange.h"
 #include "config/KeyLayout.h"
 #include "controls/CMsgDlg.h"
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
+#include "platform/WindowRegistry.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
 #include "support/RecordingPrompt.h"
@@ -32,8 +34,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <future>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +60,19 @@ public:
     QString tip;
     std::function<void()> activate;
     QStringList balloons;
+};
+
+// Stands in for another top-level window of the program: records the window messages it gets.
+class MessageSink : public QObject {
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != WinMessage::eventType())
+            return QObject::event(e);
+        messages.push_back(static_cast<WinMessage *>(e)->msg);
+        return true;
+    }
+    std::vector<uint32_t> messages;
 };
 
 // Answers every skinned message box that opens: records its text and presses OK.
@@ -164,6 +181,26 @@ protected:
             ASSERT_TRUE(SaveCurrentId(list.at(currentIndex)));
     }
     static ProfileRecord &current() { return *SettingsStore::instance().currentProfile(); }
+    // A hidraw node's kernel path under the HID device named "bbbb:vvvv:pppp.nnnn".
+    static QString hidrawPath(const QString &hidDevice)
+    {
+        return "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/" + hidDevice + "/hidraw/hidraw3";
+    }
+    // Writes a report into the simulated keyboard's input FIFO once the listener has opened it.
+    bool press(const std::vector<uint8_t> &report) const
+    {
+        const QByteArray path = (dir.path() + "/sim/input").toLocal8Bit();
+        for (int wait = 0; wait < 500; ++wait) {
+            const int fifo = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fifo >= 0) {
+                const bool written = ::write(fifo, report.data(), report.size()) == ssize_t(report.size());
+                ::close(fifo);
+                return written;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<FakeTray> tray;
@@ -484,4 +521,127 @@ TEST_F(MainDialogTest, TeardownStopsTheWorkerAndEmptiesTheLists)
     const QString text = log();
     EXPECT_LT(text.indexOf("Teardown: stop apply worker"), text.indexOf("thread exit"));
     EXPECT_LT(text.indexOf("thread exit"), text.indexOf("Teardown: done"));
+}
+
+// The keyboard's removal hides the window into a present tray (TrayIcon 1 or 3), else asks for
+// the balloon, which only a tray icon can show; notices of other devices change nothing.
+TEST_F(MainDialogTest, RemovingTheKeyboardHidesTheWindowOrAsksForTheBalloon)
+{
+    const struct {
+        int trayIcon;
+        bool trayPresent;
+        bool iconExists;  // TrayIcon 2 never adds one: the test puts one there
+        bool hidden;
+        bool topWindowsClosed;
+        bool balloon;
+    } cases[] = {
+        {3, true, false, true, true, false},
+        {3, false, false, false, true, false},
+        {2, true, false, false, false, false},
+        {2, false, true, false, false, true},
+    };
+    const QString keyboard = hidrawPath("0003:1209:0005.000A");
+    for (const auto &c : cases) {
+        g_AppOptions.TrayIcon = int16_t(c.trayIcon);
+        CVarkelDlg &dlg = open(c.trayPresent);
+        const std::string what = std::to_string(c.trayIcon) + (c.trayPresent ? " present" : " absent");
+        ASSERT_TRUE(dlg.isVisible()) << what;
+        ASSERT_TRUE(dlg.Driver().IsConnected()) << what;
+        tray->isAdded = tray->isAdded || c.iconExists;
+        MessageSink topWindow;
+        WindowRegistry::add(QStringLiteral("MacroTopWindow"), &topWindow);
+
+        for (const QString &other : {hidrawPath("0003:1209:0006.000B"), hidrawPath("0003:046D:0005.000C"),
+                                     QStringLiteral("/devices/virtual/misc/uhid")})
+            for (DeviceEventKind kind : {DeviceEventKind::Removal, DeviceEventKind::Arrival})
+                dlg.DeviceChanged(kind, other);
+        settle();
+        EXPECT_TRUE(dlg.Driver().IsConnected()) << what;
+        EXPECT_TRUE(dlg.isVisible()) << what;
+        EXPECT_TRUE(topWindow.messages.empty()) << what;
+        EXPECT_TRUE(tray->balloons.isEmpty()) << what;
+
+        dlg.DeviceChanged(DeviceEventKind::Removal, keyboard);
+        settle();
+        EXPECT_FALSE(dlg.Driver().IsConnected()) << what;
+        EXPECT_EQ(!dlg.isVisible(), c.hidden) << what;
+        EXPECT_EQ(topWindow.messages, c.topWindowsClosed ? std::vector<uint32_t>{Msg::Close} : std::vector<uint32_t>{})
+            << what;
+        EXPECT_EQ(tray->balloons, c.balloon ? QStringList{"Info: " + Text(Tc::msg15)} : QStringList{}) << what;
+        WindowRegistry::remove(&topWindow);
+        dialog.reset();
+    }
+}
+
+// An arrival reconnects; one that comes while another thread runs a report sequence is handed
+// in again every ArrivalRetryDelay and connects once the sequence is over.
+TEST_F(MainDialogTest, AKeyboardThatComesBackIsReconnectedOnceNoSequenceRuns)
+{
+    CVarkelDlg &dlg = open();
+    const QString keyboard = hidrawPath("0003:1209:0005.000A");
+    dlg.DeviceChanged(DeviceEventKind::Removal, keyboard);
+    ASSERT_FALSE(dlg.Driver().IsConnected());
+    dlg.DeviceChanged(DeviceEventKind::Arrival, keyboard);
+    EXPECT_TRUE(dlg.Driver().IsConnected());
+
+    dlg.DeviceChanged(DeviceEventKind::Removal, keyboard);
+    ASSERT_FALSE(dlg.Driver().IsConnected());
+    std::promise<void> held, release;
+    std::thread other([&] {
+        const SequenceLock lock = dlg.Driver().LockSequence();
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    QElapsedTimer timer;
+    timer.start();
+    dlg.DeviceChanged(DeviceEventKind::Arrival, keyboard);
+    EXPECT_FALSE(dlg.Driver().IsConnected());
+    const bool retried = waitFor([&] { return log().count("Device IN during a report sequence") >= 2; });
+    const qint64 firstRetry = timer.elapsed();
+    const bool connectedUnderLock = dlg.Driver().IsConnected();
+    release.set_value();
+    other.join();
+    EXPECT_TRUE(retried);
+    EXPECT_GE(firstRetry, qint64(ArrivalRetryDelay.count()));
+    EXPECT_FALSE(connectedUnderLock);
+    EXPECT_TRUE(waitFor([&] { return dlg.Driver().IsConnected(); }));
+}
+
+// With Pop, each keyboard report reaches the window as message 2027 carrying the four data
+// bytes low byte first, and the window answers it with 1.
+TEST_F(MainDialogTest, InputReportsReachTheWindowAndAreAnsweredWithOne)
+{
+    // Hands message 2027 to the window itself so that the window's answer can be read.
+    class InputReportTap : public QObject {
+    public:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != WinMessage::eventType())
+                return false;
+            auto *message = static_cast<WinMessage *>(event);
+            if (message->msg != Msg::InputReport)
+                return false;
+            watched->event(event);
+            answers.push_back({message->wParam, message->result});
+            return true;
+        }
+        std::vector<std::pair<uintptr_t, intptr_t>> answers;
+    };
+    g_AppOptions.Pop = 1;
+    CVarkelDlg &dlg = open();
+    InputReportTap tap;
+    dlg.installEventFilter(&tap);
+    const struct {
+        std::vector<uint8_t> report;
+        uintptr_t wParam;
+    } cases[] = {{{0x07, 0x11, 0x22, 0x33, 0x44}, 0x44332211}, {{0x07, 0xAA, 0xBB, 0xCC, 0xDD}, 0xDDCCBBAA}};
+    for (const auto &c : cases) {
+        const size_t before = tap.answers.size();
+        ASSERT_TRUE(press(c.report));
+        ASSERT_TRUE(waitFor([&] { return tap.answers.size() > before; })) << std::hex << c.wParam;
+        ASSERT_EQ(tap.answers.size(), before + 1);
+        EXPECT_EQ(tap.answers.back().first, c.wParam);
+        EXPECT_EQ(tap.answers.back().second, 1);
+    }
 }
