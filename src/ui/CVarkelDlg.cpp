@@ -492,9 +492,13 @@ void CVarkelDlg::DeviceChanged(DeviceEventKind kind, const QString &devicePath)
         m_switchGate.deviceFound();
         return;
     case DeviceChangeResult::HideWindows:
+        // Without a tray to come back from, the window stays, as without a tray icon.
+        if (!TrayPresent()) {
+            ShowBalloon(Text(Tc::msg15));
+            return;
+        }
         CloseTopWindows();
-        if (TrayPresent())
-            hide();
+        hide();
         return;
     case DeviceChangeResult::ShowBalloon:
         ShowBalloon(Text(Tc::msg15));

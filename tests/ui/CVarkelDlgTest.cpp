@@ -536,7 +536,7 @@ TEST_F(MainDialogTest, RemovingTheKeyboardHidesTheWindowOrAsksForTheBalloon)
         bool balloon;
     } cases[] = {
         {3, true, false, true, true, false},
-        {3, false, false, false, true, false},
+        {3, false, false, false, false, false},  // no tray: as without a tray icon
         {2, true, false, false, false, false},
         {2, false, true, false, false, true},
     };
