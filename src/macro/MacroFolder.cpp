@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int MaxFolderPathLength = 257;
@@ -22,13 +25,22 @@ void Report(const Callback &callback, const Args &...args)
 // (names equal but for case in plain order, so the order never depends on the file system).
 QFileInfoList SortedEntries(const QString &folder)
 {
-    QFileInfoList entries = QDir(folder).entryInfoList(
+    const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    std::sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        const int folded = QString::compare(a.fileName(), b.fileName(), Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a.fileName() < b.fileName();
+    // Each name is taken once: asking a QFileInfo for it builds a new string every time.
+    std::vector<std::pair<QString, qsizetype>> names;
+    names.reserve(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        names.emplace_back(entries[i].fileName(), i);
+    std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) {
+        const int folded = QString::compare(a.first, b.first, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.first < b.first;
     });
-    return entries;
+    QFileInfoList sorted;
+    sorted.reserve(entries.size());
+    for (const auto &name : names)
+        sorted.append(entries[name.second]);
+    return sorted;
 }
 
 // Why a sub-folder is not entered, or none.
@@ -127,13 +139,18 @@ void WalkMacroFolder(const QString &folder, bool withSubFolders, const MacroFold
 int LoadMacroFolderIntoList(const QString &folder, bool withSubFolders, MacroList &list)
 {
     int added = 0;
+    std::unordered_set<uint32_t> ids;  // the ids in the list, without a walk of it per file
+    for (const StMacro *macro : list)
+        ids.insert(macro->MacroId);
     MacroFolderVisitor visit;
     visit.macro = [&](const QFileInfo &file, const StMacro &record) {
         StMacro macro = record;
-        if (list.find(macro.MacroId) && !GiveOwnId(file, macro, list))
+        if (ids.count(macro.MacroId) && !GiveOwnId(file, macro, list))
             return;
-        if (list.add(macro))
+        if (list.add(macro)) {
+            ids.insert(macro.MacroId);
             ++added;
+        }
     };
     WalkMacroFolder(folder, withSubFolders, visit);
     return added;
