@@ -5,17 +5,12 @@
 #include "apply/KeyMatrix.h"
 #include "macro/MacroFile.h"
 #include "settings/ProfileStore.h"
+#include "support/Varkelctl.h"
 
 #include <QDir>
 #include <QProcess>
 
 namespace {
-
-struct CtlRun {
-    int status;
-    QString out;
-    QString err;
-};
 
 class ApplyCommandTest : public SimKeyboardFixture {
 protected:
@@ -28,14 +23,7 @@ protected:
         env.remove("LOWERDEV_SIM_FAIL");
     }
 
-    CtlRun varkelctl(const QStringList &args) const
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(VARKEL_PROGRAM_DIR "/varkelctl"), args);
-        p.waitForFinished(20000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
+    CtlRun varkelctl(const QStringList &args) const { return RunVarkelctl(args, env); }
 
     // A data folder with three profiles (the second current) and one macro file; the shipped
     // layout is loaded in this process as well, to build the expected tables.

@@ -1,21 +1,13 @@
 // varkelctl layout and options against the shipped data in the program folder.
-#include <QProcess>
+#include "support/Varkelctl.h"
+
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
-struct CtlRun {
-    int status;
-    QString out;
-    QString err;
-};
-
 CtlRun varkelctl(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(VARKEL_PROGRAM_DIR "/varkelctl"), args);
-    p.waitForFinished(20000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return RunVarkelctl(args);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "base/Messages.h"
 #include "device/InputListener.h"
 #include "platform/WindowRegistry.h"
+#include "support/SimInput.h"
 
 #include <QElapsedTimer>
 #include <chrono>
@@ -49,20 +50,7 @@ protected:
     }
 
     // Writes a report into the keyboard's input FIFO once the listener has opened it.
-    bool Press(const std::vector<uint8_t> &report)
-    {
-        const QByteArray path = (simFolder() + "/input").toLocal8Bit();
-        for (int wait = 0; wait < 200; ++wait) {
-            const int fifo = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-            if (fifo >= 0) {
-                const bool written = ::write(fifo, report.data(), report.size()) == ssize_t(report.size());
-                ::close(fifo);
-                return written;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
+    bool Press(const std::vector<uint8_t> &report) { return WriteSimInputReport(simFolder(), report); }
 
     void WaitForMessages(Receiver &receiver, size_t count)
     {

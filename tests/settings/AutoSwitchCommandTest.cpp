@@ -1,6 +1,8 @@
 // varkelctl autoswitch against a data folder prepared by the test and children it starts.
 #include "SettingsFixture.h"
 
+#include "support/Varkelctl.h"
+
 #include "base/Utf16Field.h"
 #include "settings/ProfileStore.h"
 #include "support/ChildProcess.h"
@@ -26,21 +28,7 @@ protected:
         ASSERT_TRUE(QFile::setPermissions(sleeper, QFile::ReadOwner | QFile::ExeOwner));
     }
 
-    struct Run {
-        int status;
-        QString out;
-        QString err;
-    };
-    Run varkelctl(const QStringList &args) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(VARKEL_PROGRAM_DIR "/varkelctl"), args);
-        p.waitForFinished(20000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
+    CtlRun varkelctl(const QStringList &args) const { return RunVarkelctl(args, WithDataHome(dir.path())); }
     // Profiles 1..3 watching the given programs, the first one current.
     void writeProfiles(const QStringList &programs) const
     {
@@ -69,7 +57,7 @@ TEST_F(AutoSwitchCommandTest, PrintsTheFirstProfileARunningProgramSelects)
     ChildProcess child(QStringLiteral("C:\\Games\\GAME.EXE"), sleeper);
     ASSERT_NE(child.waitUntilRunning(QStringLiteral("GAME.EXE")).pid, 0);
 
-    Run run = varkelctl({"autoswitch"});
+    CtlRun run = varkelctl({"autoswitch"});
     EXPECT_EQ(run.status, 0) << qPrintable(run.err);
     EXPECT_EQ(run.out, QStringLiteral("GAME.EXE selects profile 0x000002 P2\n"));
 
@@ -96,7 +84,7 @@ TEST_F(AutoSwitchCommandTest, PrintsTheFirstProfileARunningProgramSelects)
 TEST_F(AutoSwitchCommandTest, FailsWhenNothingSelectsAProfile)
 {
     // Fresh data folder: the default profiles watch no program.
-    Run run = varkelctl({"autoswitch"});
+    CtlRun run = varkelctl({"autoswitch"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, QStringLiteral("no profile names a program\n"));
 

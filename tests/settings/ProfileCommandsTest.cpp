@@ -1,6 +1,8 @@
 // varkelctl profiles and decode against a data folder prepared by the test.
 #include "SettingsFixture.h"
 
+#include "support/Varkelctl.h"
+
 #include "base/Utf16Field.h"
 #include "macro/MacroFile.h"
 #include "macro/MacroRecord.h"
@@ -20,21 +22,7 @@ protected:
         SetDataFolder(dir.path() + QStringLiteral("/Varkel/"));
     }
 
-    struct Run {
-        int status;
-        QString out;
-        QString err;
-    };
-    Run varkelctl(const QStringList &args) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(VARKEL_PROGRAM_DIR "/varkelctl"), args);
-        p.waitForFinished(20000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
+    CtlRun varkelctl(const QStringList &args) const { return RunVarkelctl(args, WithDataHome(dir.path())); }
     ProfileRecord named(uint32_t id, const QString &name, const QString &program = QString())
     {
         ProfileRecord r = NewProfileRecord(name);
@@ -57,7 +45,7 @@ TEST_F(ProfileCommandsTest, ProfilesListsTheStoreAndTheDefaultsWithoutWritingAny
     ASSERT_TRUE(SaveCurrentId(list.at(1)));
     const QByteArray store = readFile("pro.dct");
 
-    const Run run = varkelctl({"profiles"});
+    const CtlRun run = varkelctl({"profiles"});
     ASSERT_EQ(run.status, 0) << qPrintable(run.err);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << qPrintable(run.out);
@@ -100,7 +88,7 @@ TEST_F(ProfileCommandsTest, DecodeNamesEveryFieldOfEachKindOfFile)
                       "macro slot 9: empty"}},
     };
     for (const auto &c : cases) {
-        const Run run = varkelctl({"decode", path(QString::fromLatin1(c.file))});
+        const CtlRun run = varkelctl({"decode", path(QString::fromLatin1(c.file))});
         ASSERT_EQ(run.status, 0) << c.file << qPrintable(run.err);
         const QStringList lines = run.out.split('\n');
         for (const QString &line : c.expected)
@@ -118,7 +106,7 @@ TEST_F(ProfileCommandsTest, DecodeRefusesWhatItCannotRecognise)
 
     // A short store still decodes by its name, as zero-filled slots.
     writeFile("pro.dct", QByteArray(10, '\x01'));
-    const Run run = varkelctl({"decode", path("pro.dct")});
+    const CtlRun run = varkelctl({"decode", path("pro.dct")});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.contains("slot 0:\n"));
 }

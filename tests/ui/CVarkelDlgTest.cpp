@@ -19,6 +19,7 @@
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
 #include "support/RecordingPrompt.h"
+#include "support/SimInput.h"
 #include "ui/CKBColorDlg.h"
 #include "ui/CVarkelDlg.h"
 #include "ui/TrayHost.h"
@@ -187,20 +188,7 @@ protected:
         return "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/" + hidDevice + "/hidraw/hidraw3";
     }
     // Writes a report into the simulated keyboard's input FIFO once the listener has opened it.
-    bool press(const std::vector<uint8_t> &report) const
-    {
-        const QByteArray path = (dir.path() + "/sim/input").toLocal8Bit();
-        for (int wait = 0; wait < 500; ++wait) {
-            const int fifo = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-            if (fifo >= 0) {
-                const bool written = ::write(fifo, report.data(), report.size()) == ssize_t(report.size());
-                ::close(fifo);
-                return written;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
+    bool press(const std::vector<uint8_t> &report) const { return WriteSimInputReport(dir.path() + "/sim", report); }
 
     QTemporaryDir dir;
     std::unique_ptr<FakeTray> tray;

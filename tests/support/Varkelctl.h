@@ -1,0 +1,30 @@
+#pragma once
+// Runs the built varkelctl as a process, as a user would, and collects what it said.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+struct CtlRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+// varkelctl with args in env (this process's environment when none is given).
+inline CtlRun RunVarkelctl(const QStringList &args,
+                           const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VARKEL_PROGRAM_DIR "/varkelctl"), args);
+    p.waitForFinished(20000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The environment of this process with XDG_DATA_HOME set: varkelctl then uses that data folder.
+inline QProcessEnvironment WithDataHome(const QString &dataHome)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    return env;
+}
