@@ -112,6 +112,10 @@ protected:
     void TearDown() override
     {
         dialog.reset();
+        // Events still queued (a late message of the worker, a deferred delete) are handed out
+        // now, so that nothing the window started outlives the test.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetupLog(0, QString());
         for (const char *name : {"XDG_DATA_HOME", "XDG_RUNTIME_DIR", "LOWERDEV_SIM", "LOWERDEV_SIM_FAIL",
                                  "LOWERDEV_SIM_COUNT"})
