@@ -281,15 +281,8 @@ TEST_F(KeyPicture, AChangeRepaintsOnlyTheKeysItTouches)
     parent.show();
     PaintRecordingPicture kb(&parent);
     kb.setGeometry(0, 0, 140, 50);
-    for (int i = 0; i < 3; ++i) {
-        KeyColorEntry entry;
-        entry.opacity = 200;
-        entry.left = Rects[i].left();
-        entry.top = Rects[i].top();
-        entry.right = Rects[i].right() + 1;
-        entry.bottom = Rects[i].bottom() + 1;
-        kb.SetEntry(i, entry);
-    }
+    for (int i = 0; i < 3; ++i)
+        kb.SetEntry(i, EntryOver(Rects[i]));
     kb.SetViewState(CKBColorDlg::ViewFunctions);
     kb.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));

@@ -43,6 +43,18 @@ protected:
                                           {QPoint(60, 10), QPoint(79, 29)}, {QPoint(100, 10), QPoint(129, 39)}};
     static inline const std::vector<QPoint> Triangle = {{100, 10}, {130, 10}, {100, 40}, {100, 10}};
 
+    // A key over rect (right and bottom exclusive, as entries store them), opacity 200.
+    static KeyColorEntry EntryOver(const QRect &rect)
+    {
+        KeyColorEntry entry;
+        entry.opacity = 200;
+        entry.left = rect.left();
+        entry.top = rect.top();
+        entry.right = rect.right() + 1;
+        entry.bottom = rect.bottom() + 1;
+        return entry;
+    }
+
     void SetUp() override
     {
         KeyCount = 4;
@@ -53,15 +65,8 @@ protected:
     {
         picture = std::make_unique<CKBColorDlg>(&parent);
         picture->setGeometry(0, 0, 140, 50);
-        for (int i = 0; i < 4; ++i) {
-            KeyColorEntry entry;
-            entry.opacity = 200;
-            entry.left = Rects[i].left();
-            entry.top = Rects[i].top();
-            entry.right = Rects[i].right() + 1;
-            entry.bottom = Rects[i].bottom() + 1;
-            picture->SetEntry(i, entry);
-        }
+        for (int i = 0; i < 4; ++i)
+            picture->SetEntry(i, EntryOver(Rects[i]));
         picture->SetPolygonKey(3, Triangle);
         picture->SetMarkColor(Green);
         picture->SetHoverColor(Blue);
