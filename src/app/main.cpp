@@ -3,6 +3,7 @@
 #include "app/CVarkelApp.h"
 #include "controls/MenuLibrary.h"
 #include "controls/QtUserPrompt.h"
+#include "platform/PoolThreads.h"
 #include "ui/CVarkelDlg.h"
 #include "ui/TrayHost.h"
 
@@ -23,7 +24,8 @@ void RunMainDialog(QApplication &app)
 }
 }  // namespace
 
-int main(int argc, char **argv)
+namespace {
+int Run(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QtUserPrompt prompt;
@@ -32,5 +34,13 @@ int main(int argc, char **argv)
     theApp.InitInstance();
     const int exitCode = theApp.ExitInstance();
     SetUserPrompt(nullptr);
+    return exitCode;
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const int exitCode = Run(argc, argv);
+    WaitForPoolThreadsToEnd();
     return exitCode;
 }

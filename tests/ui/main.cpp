@@ -1,4 +1,6 @@
 // Window tests need a QApplication (offscreen platform under CTest).
+#include "platform/PoolThreads.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,12 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    WaitForPoolThreadsToEnd();
+    return result;
 }
