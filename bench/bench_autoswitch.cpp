@@ -1,6 +1,6 @@
 // The automatic profile switch's work on each 1300 ms tick: one scan of /proc and the match of
-// three named profiles, with about 300 extra processes running. Also the scan per process, the
-// match alone, and a tick when no profile names a program (nothing is scanned).
+// three named profiles, with about 300 extra processes running. Also a first and a repeated scan
+// per process, the match alone, and a tick when no profile names a program (nothing is scanned).
 #include "base/Utf16Field.h"
 #include "platform/ProcessTable.h"
 #include "settings/AutoSwitch.h"
@@ -67,17 +67,20 @@ void fill(ProfileList &list, const QStringList &programs)
 const QStringList NamedPrograms = {QStringLiteral("game-one.exe"), QStringLiteral("game-two.exe"),
                                    QStringLiteral("game-three.exe")};
 
-// The tick: the check for a named profile, the scan, the match.
+// The tick: the check for a named profile, the scan by the window's scanner (which has seen the
+// processes before), the match.
 void BM_Tick(benchmark::State &state, const QStringList &programs)
 {
     startChildren();
     ProfileList profiles;
     fill(profiles, programs);
+    ProcessScanner scanner;
+    scanner.scan();
     size_t processes = 0;
     for (auto _ : state) {
         if (!AnyProfileNamesProgram(profiles))
             continue;
-        const std::vector<RunningProcess> table = ScanProcesses();
+        const std::vector<RunningProcess> table = scanner.scan();
         processes = table.size();
         benchmark::DoNotOptimize(FindAutoSwitchProfile(profiles, ProcessNames(table)));
     }
@@ -87,8 +90,9 @@ BENCHMARK_CAPTURE(BM_Tick, three_named_profiles, NamedPrograms)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_Tick, no_named_profile, QStringList{QString(), QString(), QString()})
     ->Unit(benchmark::kNanosecond);
 
-// The scan alone; per_process is the time per process found.
-void BM_ScanPerProcess(benchmark::State &state)
+// A first scan, which reads every process's exe link and command line; per_process is the time
+// per process found.
+void BM_FirstScanPerProcess(benchmark::State &state)
 {
     startChildren();
     size_t processes = 0;
@@ -101,7 +105,21 @@ void BM_ScanPerProcess(benchmark::State &state)
     state.counters["per_process"] = benchmark::Counter(
         double(processes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ScanPerProcess)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstScanPerProcess)->Unit(benchmark::kMicrosecond);
+
+// A later scan by the same scanner, per process: one read of the exe link.
+void BM_RepeatedScanPerProcess(benchmark::State &state)
+{
+    startChildren();
+    ProcessScanner scanner;
+    size_t processes = scanner.scan().size();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scanner.scan().data());
+    state.counters["processes"] = double(processes);
+    state.counters["per_process"] = benchmark::Counter(
+        double(processes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RepeatedScanPerProcess)->Unit(benchmark::kMicrosecond);
 
 // The match alone, over the names of one scan.
 void BM_Match(benchmark::State &state)

@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-constexpr qsizetype MaxLinkBytes = 4096;     // a path the kernel can resolve is shorter
+constexpr size_t MaxLinkBytes = 4096;     // a path the kernel can resolve is shorter
 constexpr qsizetype MaxArgv0Bytes = 65536;   // a longer argv[0] counts as unreadable
 constexpr char DeletedSuffix[] = " (deleted)";
 
@@ -39,22 +41,27 @@ int pidOf(const char *name)
     return error == std::errc() && stop == end && pid > 0 ? pid : 0;
 }
 
-QByteArray exeTarget(int processFd)
+// The path of a file in a process's /proc entry, relative to the /proc folder.
+struct EntryFile {
+    EntryFile(const char *entry, const char *file) { std::snprintf(path, sizeof path, "%s/%s", entry, file); }
+    char path[NAME_MAX + 16];
+};
+
+// Reads the exe link into target; its length without the " (deleted)" the kernel adds, or 0 when
+// it cannot be read.
+qsizetype readExeTarget(int procFd, const char *entry, char (&target)[MaxLinkBytes])
 {
-    QByteArray target(MaxLinkBytes, Qt::Uninitialized);
-    const ssize_t length = ::readlinkat(processFd, "exe", target.data(), size_t(target.size()));
-    if (length <= 0 || length >= target.size())
-        return {};
-    target.truncate(length);
-    if (target.endsWith(DeletedSuffix))
-        target.chop(qsizetype(sizeof DeletedSuffix - 1));
-    return target;
+    const ssize_t length = ::readlinkat(procFd, EntryFile(entry, "exe").path, target, sizeof target);
+    if (length <= 0 || length >= ssize_t(sizeof target))
+        return 0;
+    const QByteArrayView bytes(target, length);
+    return bytes.endsWith(DeletedSuffix) ? bytes.size() - qsizetype(sizeof DeletedSuffix - 1) : bytes.size();
 }
 
 // argv[0]: cmdline up to its first NUL.
-QByteArray argv0(int processFd)
+QByteArray argv0(int procFd, const char *entry)
 {
-    const int fd = ::openat(processFd, "cmdline", O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(procFd, EntryFile(entry, "cmdline").path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return {};
     QByteArray bytes;
@@ -76,36 +83,48 @@ QByteArray argv0(int processFd)
     return bytes;
 }
 
-RunningProcess readProcess(int procFd, int pid, const char *entry)
+RunningProcess readProcess(int procFd, int pid, const char *entry, const QByteArray &exeTarget)
 {
     RunningProcess process;
-    const int processFd = ::openat(procFd, entry, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (processFd < 0)
-        return process;  // ended since the folder was listed
     process.pid = pid;
-    process.exeName = utf8OrEmpty(fileNameOf(exeTarget(processFd)));
-    process.argv0Name = utf8OrEmpty(fileNameOf(argv0(processFd)));
-    ::close(processFd);
+    process.exeName = utf8OrEmpty(fileNameOf(exeTarget));
+    process.argv0Name = utf8OrEmpty(fileNameOf(argv0(procFd, entry)));
     return process;
 }
 }  // namespace
 
-std::vector<RunningProcess> ScanProcesses(const QString &procRoot)
+ProcessScanner::ProcessScanner(QString procRoot) : m_procRoot(std::move(procRoot)) {}
+
+std::vector<RunningProcess> ProcessScanner::scan()
 {
     std::vector<RunningProcess> processes;
-    DIR *proc = ::opendir(QFile::encodeName(procRoot).constData());
-    if (!proc)
-        return processes;
-    while (const dirent *entry = ::readdir(proc)) {
-        const int pid = pidOf(entry->d_name);
-        if (pid == 0)
-            continue;
-        RunningProcess process = readProcess(::dirfd(proc), pid, entry->d_name);
-        if (!process.exeName.isEmpty() || !process.argv0Name.isEmpty())
-            processes.push_back(std::move(process));
+    processes.reserve(m_seen.size());
+    ++m_scanCount;
+    if (DIR *proc = ::opendir(QFile::encodeName(m_procRoot).constData())) {
+        while (const dirent *entry = ::readdir(proc)) {
+            const int pid = pidOf(entry->d_name);
+            if (pid == 0)
+                continue;
+            char target[MaxLinkBytes];
+            const QByteArrayView exeTarget(target, readExeTarget(::dirfd(proc), entry->d_name, target));
+            Seen &seen = m_seen[pid];
+            if (seen.lastScan == 0 || seen.exeTarget != exeTarget) {
+                seen.exeTarget = exeTarget.toByteArray();
+                seen.process = readProcess(::dirfd(proc), pid, entry->d_name, seen.exeTarget);
+            }
+            seen.lastScan = m_scanCount;
+            if (!seen.process.exeName.isEmpty() || !seen.process.argv0Name.isEmpty())
+                processes.push_back(seen.process);
+        }
+        ::closedir(proc);
     }
-    ::closedir(proc);
+    std::erase_if(m_seen, [this](const auto &item) { return item.second.lastScan != m_scanCount; });
     return processes;
+}
+
+std::vector<RunningProcess> ScanProcesses(const QString &procRoot)
+{
+    return ProcessScanner(procRoot).scan();
 }
 
 QStringList ProcessNames(const std::vector<RunningProcess> &processes)

@@ -5,12 +5,35 @@
 // is the game's own path, such as C:\Games\Game.exe.
 #include <QString>
 #include <QStringList>
+#include <unordered_map>
 #include <vector>
 
 struct RunningProcess {
     int pid = 0;
     QString exeName;    // file name of the /proc/<pid>/exe target; empty when unreadable
     QString argv0Name;  // file name of argv[0]; empty when unreadable
+};
+
+// Scans procRoot again and again, as the automatic profile switch does on each tick. After the
+// first scan, a process costs one read of its exe link: argv[0] is read again only when the
+// process is new or its executable changed since the previous scan (it ran exec). A process
+// that replaces itself by the same executable under another argv[0] keeps the argv[0] seen first.
+class ProcessScanner {
+public:
+    explicit ProcessScanner(QString procRoot = QStringLiteral("/proc"));
+
+    // The processes now running, under the rules of ScanProcesses.
+    std::vector<RunningProcess> scan();
+
+private:
+    struct Seen {
+        QByteArray exeTarget;  // the exe link as read, before the name is cut from it
+        RunningProcess process;
+        unsigned lastScan = 0;  // the scan that last found the process
+    };
+    QString m_procRoot;
+    std::unordered_map<int, Seen> m_seen;  // by pid
+    unsigned m_scanCount = 0;
 };
 
 // One scan of procRoot. Names are cut after the last '/' or '\'; an executable whose file was

@@ -91,7 +91,8 @@ CVarkelDlg::CVarkelDlg(TrayHost &tray, QWidget *parent) : QWidget(parent, Qt::Fr
     m_font = SkinFont(14, 400);
     m_timer.setInterval(TimerPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, &CVarkelDlg::SwitchTick);
-    m_processNames = [] { return ProcessNames(ScanProcesses()); };
+    // One scanner for all ticks: it reads a process's command line only when the process is new.
+    m_processNames = [scanner = std::make_shared<ProcessScanner>()] { return ProcessNames(scanner->scan()); };
     m_reloadRetry.setSingleShot(true);
     m_reloadRetry.setInterval(ReloadRetryMs);
     connect(&m_reloadRetry, &QTimer::timeout, this, &CVarkelDlg::ShowMain);

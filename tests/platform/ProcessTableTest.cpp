@@ -133,3 +133,31 @@ TEST(ProcessTableLive, FindsAChildByItsWindowsStyleArgv0)
     for (const RunningProcess &process : ScanProcesses())
         EXPECT_NE(process.pid, seen.pid) << "the ended child is still listed";
 }
+
+// The tick's scanner reuses what it read before, but a process that ran exec shows its new
+// names, an ended one goes and a new one comes.
+TEST_F(ProcessTableTest, AScannerFollowsExecEndAndStartBetweenScans)
+{
+    add({"201", "/usr/bin/bash", raw("/opt/game/run.sh\0"), true, "", ""});
+    add({"202", "/usr/bin/editor", raw("editor\0"), true, "", ""});
+    ProcessScanner scanner(root.path());
+    const auto names = [&] {
+        QStringList sorted = ProcessNames(scanner.scan());
+        sorted.sort();
+        return sorted;
+    };
+    EXPECT_EQ(names(), (QStringList{"bash", "editor", "run.sh"}));
+
+    // 201 replaces itself by the game; 202 ends; 203 starts.
+    const QString exe = entryPath("201") + "/exe";
+    ASSERT_TRUE(QFile::remove(exe));
+    ASSERT_EQ(::symlink("/opt/game/Game.bin", QFile::encodeName(exe).constData()), 0);
+    QFile cmdline(entryPath("201") + "/cmdline");
+    ASSERT_TRUE(cmdline.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cmdline.write(raw("./Game.bin\0"));
+    cmdline.close();
+    ASSERT_TRUE(QDir(entryPath("202")).removeRecursively());
+    add({"203", "/usr/bin/tool", raw("tool\0"), true, "", ""});
+
+    EXPECT_EQ(names(), (QStringList{"Game.bin", "tool"}));
+}
