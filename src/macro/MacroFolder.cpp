@@ -101,20 +101,20 @@ void WalkFolder(const QFileInfo &folder, bool withSubFolders, const MacroFolderV
 
 // A copied file holds the id of a macro already in the list. It gets an id of its own, on disk
 // first, so that the two macros never share an id and neither can overwrite the other's file.
-bool GiveOwnId(const QFileInfo &file, StMacro &macro, const MacroList &list)
+bool GiveOwnId(const QString &path, StMacro &macro, const MacroList &list)
 {
     const uint32_t sharedId = macro.MacroId;
     do
         macro.MacroId = NewMacroId();
     while (list.find(macro.MacroId));
     macro.MacroFlags |= MacroFlagUnsaved;
-    if (WriteMacroFile(file.filePath(), macro) != MacroFileWrite::Written) {
+    if (WriteMacroFile(path, macro) != MacroFileWrite::Written) {
         WriteLog("macro file %s holds id 0x%06x of another macro and cannot be given a new one; left out",
-                 qUtf8Printable(file.filePath()), sharedId);
+                 qUtf8Printable(path), sharedId);
         return false;
     }
-    WriteLog("macro file %s held id 0x%06x of another macro; given id 0x%06x", qUtf8Printable(file.filePath()),
-             sharedId, macro.MacroId);
+    WriteLog("macro file %s held id 0x%06x of another macro; given id 0x%06x", qUtf8Printable(path), sharedId,
+             macro.MacroId);
     return true;
 }
 }  // namespace
@@ -136,22 +136,36 @@ void WalkMacroFolder(const QString &folder, bool withSubFolders, const MacroFold
     WalkFolder(root, withSubFolders, visit);
 }
 
-int LoadMacroFolderIntoList(const QString &folder, bool withSubFolders, MacroList &list)
+std::vector<FolderMacro> ReadMacroFolder(const QString &folder, bool withSubFolders)
+{
+    std::vector<FolderMacro> macros;
+    MacroFolderVisitor visit;
+    visit.macro = [&](const QFileInfo &file, const StMacro &record) {
+        macros.push_back({file.filePath(), std::make_unique<StMacro>(record)});
+    };
+    WalkMacroFolder(folder, withSubFolders, visit);
+    return macros;
+}
+
+int AddFolderMacrosToList(std::vector<FolderMacro> macros, MacroList &list)
 {
     int added = 0;
     std::unordered_set<uint32_t> ids;  // the ids in the list, without a walk of it per file
     for (const StMacro *macro : list)
         ids.insert(macro->MacroId);
-    MacroFolderVisitor visit;
-    visit.macro = [&](const QFileInfo &file, const StMacro &record) {
-        StMacro macro = record;
-        if (ids.count(macro.MacroId) && !GiveOwnId(file, macro, list))
-            return;
-        if (list.add(macro)) {
-            ids.insert(macro.MacroId);
+    for (FolderMacro &found : macros) {
+        if (ids.count(found.record->MacroId) && !GiveOwnId(found.path, *found.record, list))
+            continue;
+        const uint32_t id = found.record->MacroId;
+        if (list.adopt(found.record)) {
+            ids.insert(id);
             ++added;
         }
-    };
-    WalkMacroFolder(folder, withSubFolders, visit);
+    }
     return added;
+}
+
+int LoadMacroFolderIntoList(const QString &folder, bool withSubFolders, MacroList &list)
+{
+    return AddFolderMacrosToList(ReadMacroFolder(folder, withSubFolders), list);
 }

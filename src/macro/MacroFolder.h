@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 // DataFolder() + "Mac".
 QString MacroFolderPath();
@@ -32,7 +34,20 @@ struct MacroFolderVisitor {
 // visited at all.
 void WalkMacroFolder(const QString &folder, bool withSubFolders, const MacroFolderVisitor &visit);
 
-// Start-up: adds every good macro file of the folder to the list; returns how many were added.
-// A file whose MacroId the list already holds (a copied file) gets a new id, written back to
-// the file before the record is added; when that write fails the file is left out.
+// A good macro file of the folder, as the walk read it.
+struct FolderMacro {
+    QString path;
+    std::unique_ptr<StMacro> record;
+};
+
+// Every good macro file of the folder, in walk order. Reads only, so it may run on any thread:
+// start-up reads the folder while the window loads its skins.
+std::vector<FolderMacro> ReadMacroFolder(const QString &folder, bool withSubFolders);
+
+// Start-up: adds the macros read to the list; returns how many were added. A file whose MacroId
+// the list already holds (a copied file) gets a new id, written back to the file before the
+// record is added; when that write fails the file is left out.
+int AddFolderMacrosToList(std::vector<FolderMacro> macros, MacroList &list);
+
+// ReadMacroFolder, then AddFolderMacrosToList.
 int LoadMacroFolderIntoList(const QString &folder, bool withSubFolders, MacroList &list);

@@ -14,6 +14,14 @@ bool MacroList::add(const StMacro &record)
     return m_list.appendCopy(record);
 }
 
+bool MacroList::adopt(std::unique_ptr<StMacro> &record)
+{
+    if (!m_list.append(record.get()))
+        return false;
+    record.release();
+    return true;
+}
+
 StMacro *MacroList::element(uint32_t id) const
 {
     auto *node = m_list.findNode([id](const StMacro *m) { return m->MacroId == id; });

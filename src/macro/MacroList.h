@@ -4,6 +4,7 @@
 #include "macro/StMacro.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class MacroList {
@@ -17,6 +18,9 @@ public:
 
     // Appends a copy of the record; false when memory runs out.
     bool add(const StMacro &record);
+    // Appends the record itself, which the list then owns; false when memory runs out, the
+    // record then staying the caller's.
+    bool adopt(std::unique_ptr<StMacro> &record);
     // The first record with that MacroId (all 32 bits compared), or none.
     StMacro *find(uint32_t id) { return element(id); }
     const StMacro *find(uint32_t id) const { return element(id); }

@@ -43,6 +43,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <future>
 
 namespace {
 
@@ -111,6 +112,10 @@ bool CVarkelDlg::TrayPresent() const
 
 bool CVarkelDlg::Initialise()
 {
+    // The macro files are read while the skins load; the list takes them once the keyboard is
+    // found.
+    std::future<std::vector<FolderMacro>> macros =
+        std::async(std::launch::async, ReadMacroFolder, MacroFolderPath(), Options().MacroDir != 0);
     m_showAllowed = !(Options().TrayIcon == 1 && TrayPresent());
     m_icon = programIcon();
     setWindowIcon(m_icon);
@@ -128,7 +133,7 @@ bool CVarkelDlg::Initialise()
     StartApplyWorker(&m_driver);
     m_workerStarted = true;
     MacroList::instance().clear();
-    LoadMacroFolderIntoList(MacroFolderPath(), Options().MacroDir != 0, MacroList::instance());
+    AddFolderMacrosToList(macros.get(), MacroList::instance());
     if (TrayPresent())
         m_tray.add(m_icon, WindowTitle(), TrayMenu(), [this] { PostWinMessage(this, Msg::TrayNotify, 0, Msg::TrayRestore); });
     // The profiles are loaded here too: started hidden, the automatic switch needs them.
@@ -140,12 +145,14 @@ bool CVarkelDlg::Initialise()
 
 bool CVarkelDlg::layout()
 {
+    // The two window-sized pictures are decoded side by side.
+    std::future<QImage> mask = std::async(std::launch::async, LoadSkinImage, QStringLiteral("main_mask.png"));
     m_main = LoadSkinImage(QStringLiteral("main_nr.png"));
     if (m_main.width() <= 0) {
         ShowPrompt(QStringLiteral("Load skins failed."), QStringLiteral("Error"), PromptIcon::Error);
         return false;
     }
-    setMask(ShapeRegion(ShapeSource(LoadSkinImage(QStringLiteral("main_mask.png")), m_main)));
+    setMask(ShapeRegion(ShapeSource(mask.get(), m_main)));
     if (QGuiApplication::platformName() == QLatin1String("wayland"))
         setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(m_main.size());
