@@ -13,6 +13,7 @@
 #include "device/DeviceChange.h"
 #include "config/KeyLayout.h"
 #include "controls/CMsgDlg.h"
+#include "controls/QtUserPrompt.h"
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "platform/WindowRegistry.h"
@@ -31,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -513,6 +515,50 @@ TEST_F(MainDialogTest, TeardownStopsTheWorkerAndEmptiesTheLists)
     const QString text = log();
     EXPECT_LT(text.indexOf("Teardown: stop apply worker"), text.indexOf("thread exit"));
     EXPECT_LT(text.indexOf("thread exit"), text.indexOf("Teardown: done"));
+}
+
+// A close request from outside (a second program's 1045) ends the program even while the worker
+// waits for the box of its failed apply: the box goes, the worker stops, nothing hangs.
+TEST_F(MainDialogTest, ACloseRequestEndsTheProgramWhileTheWorkerWaitsForABox)
+{
+    QStringList failing;
+    for (int call = 3; call <= 60; ++call)
+        failing << QString::number(call);
+    qputenv("LOWERDEV_SIM_FAIL", failing.join(',').toUtf8());
+    QtUserPrompt prompt;
+    SetUserPrompt(&prompt);
+    CVarkelDlg &dlg = open();
+    QObject::connect(&dlg, &CVarkelDlg::programEnds, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    QString boxText;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && boxText.isEmpty()) {
+            boxText = box->text();
+            EXPECT_TRUE(WindowRegistry::post(WindowRegistry::find(WindowTitle()), Msg::CloseRequest));
+        }
+    });
+    watch.start();
+    QTimer::singleShot(10000, qApp, [] {
+        ADD_FAILURE() << "the program did not end";
+        QCoreApplication::quit();
+    });
+    RequestApply(ApplyFlag::All);
+    QCoreApplication::exec();
+    watch.stop();
+
+    QElapsedTimer teardown;
+    teardown.start();
+    dlg.Teardown();
+    EXPECT_LT(teardown.elapsed(), 3000);
+    SetUserPrompt(nullptr);
+    EXPECT_EQ(boxText.trimmed(), QStringLiteral("Update settings failed!")) << qPrintable(log());
+    EXPECT_GE(ends, 1);  // the application's quit closes the window too, which asks again
+    EXPECT_TRUE(ApplyWorkerIdle());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(log().contains("Teardown: done"));
 }
 
 // The keyboard's removal hides the window into a present tray (TrayIcon 1 or 3), else asks for
