@@ -20,6 +20,7 @@
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
 #include "support/RecordingPrompt.h"
+#include "support/Screens.h"
 #include "support/SimInput.h"
 #include "ui/CKBColorDlg.h"
 #include "ui/CVarkelDlg.h"
@@ -32,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -202,6 +204,8 @@ protected:
     int ends = 0;
 };
 
+using MainDialogScreens = MainDialogTest;
+
 QRect geometryOf(QWidget &widget)
 {
     return widget.geometry();
@@ -254,8 +258,35 @@ TEST_F(MainDialogTest, LayoutPlacesTheApplyRowAndTheShape)
     EXPECT_TRUE(dlg.mask().contains(dlg.rect().center()));
     EXPECT_EQ(dlg.Picture()->geometry(), QRect(QPoint(280, 180), QPoint(953, 364)));
     EXPECT_EQ(dlg.HintRect(), QRect(QPoint(284, 370), QPoint(779, 409)));
-    QDir().mkpath(QStringLiteral(VARKEL_PROGRAM_DIR "/screens"));
-    dlg.grab().save(QStringLiteral(VARKEL_PROGRAM_DIR "/screens/main-window.png"));
+}
+
+// The whole window for a look by eye: the function view with changed keys marked and the mouse
+// over a key, then the lighting view with painted keys.
+TEST_F(MainDialogScreens, FunctionAndLightingViews)
+{
+    CVarkelDlg &dlg = open();
+    dlg.show();
+    SendWinMessage(&dlg, Msg::LightingView, 0);
+    for (int k : {2, 20, 40})
+        current().keys[k].normal.modifiers = 0x04;
+    dlg.RefreshViews();
+    CKBColorDlg &picture = *dlg.Picture();
+    ASSERT_EQ(picture.ViewState(), CKBColorDlg::ViewFunctions);
+    const KeyColorEntry &entry = picture.Entry(30);
+    const QPoint centre((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+    QMouseEvent move(QEvent::MouseMove, centre, picture.mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&picture, &move);
+    ASSERT_EQ(picture.HoverKey(), 30);
+    EXPECT_EQ(SaveScreen(dlg, QStringLiteral("main-functions.png")).size(), dlg.size());
+
+    SendWinMessage(&dlg, Msg::LightingView, 1);
+    ASSERT_EQ(picture.ViewState(), CKBColorDlg::ViewLighting);
+    KeyColors colors{};
+    for (int i = 0; i < KeyCount; ++i)
+        colors[size_t(i)] = i % 3 == 0 ? 0x0000FF : i % 3 == 1 ? 0x00FF00 : 0xFF0000;
+    picture.SetAllColors(colors);
+    EXPECT_EQ(SaveScreen(dlg, QStringLiteral("main-lighting.png")).size(), dlg.size());
 }
 
 TEST_F(MainDialogTest, LoadingAddsDefaultsOnlyToSmallStoresAndSelectsTheStoredProfile)

@@ -1,13 +1,12 @@
 // Screenshots of the keyboard picture with the shipped layout and the generated skin, written
-// to screens/ in the build folder for a look by eye.
+// to screens/ in the build folder for a look by eye (function view, painted keys, hover).
 #include "KBColorTestSupport.h"
 
 #include "base/Folders.h"
 #include "config/OptionFile.h"
 #include "controls/SkinImage.h"
 #include "platform/IniFile.h"
-
-#include <QDir>
+#include "support/Screens.h"
 
 namespace {
 class PictureScreens : public ::testing::Test {
@@ -24,15 +23,11 @@ protected:
         kb->setGeometry(kbRect);
         kb->SetBackground(LoadSkinImage(QStringLiteral("main_nr.png")), kbRect);
         kb->LoadLayout();
-        screens = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens/");
-        QDir().mkpath(screens);
     }
     void TearDown() override { SetProgramFolder(previousFolder); }
     void save(const QString &name)
     {
-        const QImage shot = kb->grab().toImage();
-        ASSERT_EQ(shot.size(), kbRect.size());
-        EXPECT_TRUE(shot.save(screens + name));
+        EXPECT_EQ(SaveScreen(*kb, name).size(), kbRect.size());
     }
 
     QString previousFolder = ProgramFolder();
@@ -41,7 +36,6 @@ protected:
     MessageSink parent;
     std::unique_ptr<CKBColorDlg> kb;
     QRect kbRect;
-    QString screens;
 };
 }  // namespace
 

@@ -1,0 +1,21 @@
+#pragma once
+// Screenshots of windows, written to screens/ in the build folder for a look by eye. When the
+// build found Xvfb, the screenshot tests run a second time on an X server (ui.screens.xvfb) and
+// only that run writes the files; the offscreen run still takes the grab.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+
+inline QImage SaveScreen(QWidget &widget, const QString &name)
+{
+    const QImage shot = widget.grab().toImage();
+#ifdef VARKEL_SCREENS_UNDER_XVFB
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return shot;
+#endif
+    const QString folder = QStringLiteral(VARKEL_PROGRAM_DIR "/screens/");
+    if (!QDir().mkpath(folder) || !shot.save(folder + name))
+        return {};
+    return shot;
+}
