@@ -13,6 +13,7 @@
 #include "device/DeviceChange.h"
 #include "config/KeyLayout.h"
 #include "controls/CMsgDlg.h"
+#include "controls/CProgressDlg.h"
 #include "controls/QtUserPrompt.h"
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
@@ -389,15 +390,54 @@ TEST_F(MainDialogTest, RestoreAsksThenAppliesTheDefaultsWithTheRestoreTemplate)
 
 TEST_F(MainDialogTest, WithoutOneKeyboardNothingIsSent)
 {
-    qputenv("LOWERDEV_SIM_COUNT", "2");
-    BoxAnswerer boxes;
-    CVarkelDlg &dlg = open();
-    EXPECT_FALSE(dlg.Apply());
-    EXPECT_EQ(boxes.texts, QStringList({Text(Tc::msg11), Text(Tc::msg11)}));  // at start, then at apply
-    EXPECT_TRUE(traceSteps().isEmpty());
+    const struct {
+        const char *count;
+        QStringList boxes;  // at start, then at apply
+    } cases[] = {
+        {"0", {Text(Tc::msg15)}},  // started anyway (Suwnd), then refused
+        {"2", {Text(Tc::msg11), Text(Tc::msg11)}},
+    };
+    g_AppOptions.Suwnd = 1;
+    for (const auto &c : cases) {
+        qputenv("LOWERDEV_SIM_COUNT", c.count);
+        BoxAnswerer boxes;
+        CVarkelDlg &dlg = open();
+        EXPECT_FALSE(dlg.Apply()) << c.count;
+        EXPECT_EQ(boxes.texts, c.boxes) << c.count;
+        EXPECT_TRUE(traceSteps().isEmpty()) << c.count;
+        dialog.reset();
+    }
 }
 
-// Hidden into a tray only when there is one to come back from.
+// The progress dialog shows the worker's steps and is closed by it when the apply is over.
+TEST_F(MainDialogTest, ApplyShowsTheWorkersProgressAndClosesTheDialog)
+{
+    struct ProgressSpy : QObject {
+        bool eventFilter(QObject *target, QEvent *e) override
+        {
+            if (e->type() == WinMessage::eventType() && qobject_cast<CProgressDlg *>(target)) {
+                const auto *message = static_cast<WinMessage *>(e);
+                if (message->msg == Msg::ApplyProgress)
+                    steps << int(message->wParam);
+                else if (message->msg == Msg::Close)
+                    closes++;
+            }
+            return false;
+        }
+        QList<int> steps;
+        int closes = 0;
+    } spy;
+    CVarkelDlg &dlg = open();
+    qApp->installEventFilter(&spy);
+    EXPECT_TRUE(dlg.Apply());
+    qApp->removeEventFilter(&spy);
+    EXPECT_EQ(spy.steps, QList<int>({20, 40, 100}));
+    EXPECT_GE(spy.closes, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Hidden into a tray only when there is one to come back from: at start, on a close request
+// and after OK.
 TEST_F(MainDialogTest, VisibilityFollowsTrayIconAndWhetherATrayIsPresent)
 {
     const struct {
@@ -424,6 +464,17 @@ TEST_F(MainDialogTest, VisibilityFollowsTrayIconAndWhetherATrayIsPresent)
         EXPECT_TRUE(dlg.isVisible()) << what;
         dlg.CloseRequest();
         settle();
+        EXPECT_EQ(!dlg.isVisible() && ends == 0, c.closeHides) << what;
+        EXPECT_EQ(ends, c.closeHides ? 0 : 1) << what;
+
+        // OK applies, then hides the window like the close request, or ends the program.
+        ends = 0;
+        PostWinMessage(&dlg, Msg::TrayNotify, 0, Msg::TrayRestore);
+        settle();
+        ASSERT_TRUE(dlg.isVisible()) << what;
+        dlg.Ok();
+        settle();
+        EXPECT_FALSE(traceSteps().isEmpty()) << what;
         EXPECT_EQ(!dlg.isVisible() && ends == 0, c.closeHides) << what;
         EXPECT_EQ(ends, c.closeHides ? 0 : 1) << what;
         dialog.reset();
@@ -489,6 +540,30 @@ TEST_F(AutoSwitchTest, AWatchedProgramSelectsAndAppliesItsProfile)
     EXPECT_TRUE(dlg.ProfileButton(1).IsLatched());
     dlg.SwitchTick();  // already current: nothing more
     EXPECT_EQ(traceSteps().size(), 2);
+}
+
+// Hidden in the tray the switch still works (the profiles are loaded at start); the buttons
+// follow when the window is shown again.
+TEST_F(AutoSwitchTest, AHiddenWindowSwitchesAndShowsTheProfileWhenShown)
+{
+    g_AppOptions.TrayIcon = 1;
+    storeProfiles(3);
+    ProfileList list;
+    LoadProfileStore(list);
+    SetProfileProgram(*list.at(2), QStringLiteral("game"));
+    ASSERT_TRUE(SaveProfileStore(list));
+    CVarkelDlg &dlg = open(true);
+    dlg.SetProcessSource([] { return QStringList{"game"}; });
+    ASSERT_FALSE(dlg.isVisible());
+    dlg.SwitchTick();
+    EXPECT_EQ(current().profileId, list.at(2)->profileId);
+    EXPECT_EQ(LoadCurrentId(), list.at(2)->profileId);
+    EXPECT_FALSE(dlg.ProfileButton(2).IsLatched());
+    PostWinMessage(&dlg, Msg::TrayNotify, 0, Msg::TrayRestore);
+    settle();
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.ProfileButton(2).IsLatched());
+    EXPECT_FALSE(dlg.ProfileButton(0).IsLatched());
 }
 
 TEST_F(AutoSwitchTest, AFailedSwitchChangesNothingAndIsNotRetried)
