@@ -400,12 +400,14 @@ TEST_F(LedPanelTest, ClicksPaintAndClearKeysInTheCustomModeOnly)
     EXPECT_EQ(current().groupKeyColours[2][matrixOf(k)], 0u);
 
     const ProfileRecord before = current();
+    const KeyColors shown = picture->Colors();
     for (uintptr_t bad : {uintptr_t(KeyCount), uintptr_t(MaxKeys), uintptr_t(-1)})
         PostWinMessage(&led, Msg::KeyClicked, bad);
     deliver();
     led.KeyClicked(-1);
     led.KeyClicked(KeyCount);
     EXPECT_EQ(std::memcmp(&before, &current(), sizeof before), 0);
+    EXPECT_EQ(picture->Colors(), shown);
 
     choose(led.ModeList(), 4);
     const ProfileRecord inMode4 = current();
