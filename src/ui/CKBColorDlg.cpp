@@ -24,43 +24,11 @@ bool inTable(int index)
     return index >= 0 && index < MaxKeys;
 }
 
-int validGroup(int group)
-{
-    return group >= 0 && group < GameGroupCount ? group : 0;
-}
-
 int layoutMatrixIndex(int key)
 {
     return g_defKEY[key].normal.matrixIndex;
 }
 }  // namespace
-
-KeyColors ProfileKeyColors(const ProfileRecord &profile, int keyCount)
-{
-    KeyColors colors{};
-    if (profile.lightingMode != CustomLightingMode)
-        return colors;
-    const int group = validGroup(profile.nCurGameGroup);
-    const int count = std::clamp(keyCount, 0, MaxKeys);
-    for (int i = 0; i < count; ++i) {
-        const int matrix = layoutMatrixIndex(i);
-        if (inTable(matrix))
-            colors[i] = profile.groupKeyColours[group][matrix];
-    }
-    return colors;
-}
-
-void StoreKeyColors(ProfileRecord &profile, int group, const KeyColors &colors, int keyCount)
-{
-    if (group < 0 || group >= GameGroupCount)
-        return;
-    const int count = std::clamp(keyCount, 0, MaxKeys);
-    for (int i = 0; i < count; ++i) {
-        const int matrix = layoutMatrixIndex(i);
-        if (inTable(matrix))
-            profile.groupKeyColours[group][matrix] = colors[i];
-    }
-}
 
 FillAlphas KeyFillAlphas(int opacity)
 {

@@ -5,6 +5,7 @@
 // It reports a left-button release over a key to its parent with message 1153 (wParam key
 // index) and changes no settings itself.
 #include "config/KeyInfo.h"
+#include "settings/LightingModel.h"
 #include "ui/KeyHitTest.h"
 
 #include <QImage>
@@ -26,18 +27,6 @@ struct KeyColorEntry {
     int32_t left = 0, top = 0, right = 0, bottom = 0;  // key rectangle in picture pixels
 };
 static_assert(sizeof(KeyColorEntry) == 36);
-
-using KeyColors = std::array<uint32_t, MaxKeys>;
-
-// The picture colours of a profile: in the custom lighting mode key i shows the colour of the
-// current game group at the matrix index of g_defKEY[i], for the first keyCount keys; in every
-// other mode, and for keys whose matrix index lies outside the key table, 0. A game group
-// outside 0..4 counts as group 0.
-KeyColors ProfileKeyColors(const ProfileRecord &profile, int keyCount);
-// The reverse, for the lighting panel's write back: stores colours[i] of the first keyCount keys
-// into the given game group at the matrix index of g_defKEY[i]. Keys whose matrix index lies
-// outside the key table are skipped; a group outside 0..4 stores nothing.
-void StoreKeyColors(ProfileRecord &profile, int group, const KeyColors &colors, int keyCount);
 
 // The alphas of a key fill: the inner fill, the ring inside the key's outline, the outline.
 struct FillAlphas {

@@ -1,0 +1,145 @@
+// The lighting panel's interactive paths with the shipped program folder, offscreen: a paint
+// click in the custom mode (toggle, write back, repaint of the dirty region into the window's
+// backing store) beside one repaint of the whole keyboard picture; a game-group switch; a
+// slider's drag label update.
+#include "WinMessage.h"
+#include "app/DataInit.h"
+#include "base/Messages.h"
+#include "config/AppOptions.h"
+#include "config/KeyLayout.h"
+#include "controls/SkinImage.h"
+#include "settings/SettingsStore.h"
+#include "ui/CKBColorDlg.h"
+#include "ui/CLedDlg.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void StartApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_lighting";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    static const bool loaded = LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/"));
+    (void)loaded;
+}
+
+// Counts the pixels each paint of the picture covers.
+class CountingPicture : public CKBColorDlg {
+public:
+    using CKBColorDlg::CKBColorDlg;
+    int64_t paintedPixels = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        for (const QRect &r : event->region())
+            paintedPixels += int64_t(r.width()) * r.height();
+        CKBColorDlg::paintEvent(event);
+    }
+};
+
+// The main window's part that matters: its picture, the keyboard picture and the panel, shown,
+// with a current profile in the custom mode whose group 0 has every third key painted.
+struct Scene {
+    Scene()
+    {
+        SettingsStore &store = SettingsStore::instance();
+        store.clear();
+        store.completeLoad(0, 0);
+        ProfileRecord &profile = *store.currentProfile();
+        profile.lightingMode = CustomLightingMode;
+        for (int g = 0; g < GameGroupCount; ++g)
+            for (int m = 0; m < MaxKeys; m += 3 + g)
+                profile.groupKeyColours[g][m] = 0x3080F0;
+        const QImage main = LoadSkinImage(QStringLiteral("main_nr.png"));
+        window.resize(main.size());
+        const OptRect &kb = Options().rcKB;
+        const QRect rect(kb.left, kb.top, kb.right - kb.left, kb.bottom - kb.top);
+        picture = new CountingPicture(&window);
+        picture->setGeometry(rect);
+        picture->SetBackground(main, rect);
+        picture->LoadLayout();
+        panel = new CLedDlg(&window, main, picture);
+        panel->Refresh(&profile);
+        window.show();
+        QCoreApplication::processEvents();
+        for (int k = 0; k < KeyCount; ++k)
+            keys.push_back(k);
+    }
+    ~Scene() { SettingsStore::instance().clear(); }
+    void flush() { QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest); }
+
+    QWidget window;
+    CountingPicture *picture = nullptr;  // children of window
+    CLedDlg *panel = nullptr;
+    std::vector<int> keys;
+};
+
+void BM_PaintClickToRepaintedFrame(benchmark::State &state)
+{
+    StartApplication();
+    Scene scene;
+    scene.picture->paintedPixels = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        scene.panel->KeyClicked(scene.keys[next]);
+        next = (next + 1) % scene.keys.size();
+        scene.flush();
+    }
+    state.counters["painted_px_per_click"] =
+        benchmark::Counter(double(scene.picture->paintedPixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PaintClickToRepaintedFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_WholePictureRepaint(benchmark::State &state)
+{
+    StartApplication();
+    Scene scene;
+    scene.picture->paintedPixels = 0;
+    for (auto _ : state) {
+        scene.picture->update();
+        scene.flush();
+    }
+    state.counters["painted_px_per_frame"] =
+        benchmark::Counter(double(scene.picture->paintedPixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WholePictureRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_GameGroupSwitch(benchmark::State &state)
+{
+    StartApplication();
+    Scene scene;
+    int group = 0;
+    for (auto _ : state) {
+        group = (group + 1) % GameGroupCount;
+        SendWinMessage(&scene.panel->GroupList(), Msg::MenuChoice, uintptr_t(group));
+        scene.flush();
+    }
+}
+BENCHMARK(BM_GameGroupSwitch)->Unit(benchmark::kMicrosecond);
+
+void BM_SliderDragLabel(benchmark::State &state)
+{
+    StartApplication();
+    Scene scene;
+    SendWinMessage(&scene.panel->ModeList(), Msg::MenuChoice, 6);
+    scene.flush();
+    int position = 0;
+    for (auto _ : state) {
+        position = position % 5 + 1;
+        SendWinMessage(scene.panel, Msg::SliderDragging, uintptr_t(position), CLedDlg::PercentSliderId);
+        scene.flush();
+    }
+}
+BENCHMARK(BM_SliderDragLabel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
