@@ -30,6 +30,7 @@
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
 #include "ui/CKBColorDlg.h"
+#include "ui/CLedDlg.h"
 #include "ui/TrayHost.h"
 #include "ui/WindowShape.h"
 
@@ -159,6 +160,7 @@ bool CVarkelDlg::layout()
     move(centredOnScreen(m_main.size()));
     createButtons();
     createPicture();
+    SetLightingPanel(new CLedDlg(this, m_main, m_picture));
     return true;
 }
 

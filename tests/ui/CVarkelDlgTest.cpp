@@ -24,6 +24,7 @@
 #include "support/Screens.h"
 #include "support/SimInput.h"
 #include "ui/CKBColorDlg.h"
+#include "ui/CLedDlg.h"
 #include "ui/CVarkelDlg.h"
 #include "ui/TrayHost.h"
 #include "ui/WindowShape.h"
@@ -267,10 +268,12 @@ TEST_F(MainDialogScreens, FunctionAndLightingViews)
 {
     CVarkelDlg &dlg = open();
     dlg.show();
-    SendWinMessage(&dlg, Msg::LightingView, 0);
     for (int k : {2, 20, 40})
         current().keys[k].normal.modifiers = 0x04;
     dlg.RefreshViews();
+    auto *lighting = dlg.findChild<CLedDlg *>();
+    ASSERT_NE(lighting, nullptr);
+    lighting->SwitchView(false);
     CKBColorDlg &picture = *dlg.Picture();
     ASSERT_EQ(picture.ViewState(), CKBColorDlg::ViewFunctions);
     const KeyColorEntry &entry = picture.Entry(30);
@@ -281,7 +284,7 @@ TEST_F(MainDialogScreens, FunctionAndLightingViews)
     ASSERT_EQ(picture.HoverKey(), 30);
     EXPECT_EQ(SaveScreen(dlg, QStringLiteral("main-functions.png")).size(), dlg.size());
 
-    SendWinMessage(&dlg, Msg::LightingView, 1);
+    lighting->SwitchView(true);
     ASSERT_EQ(picture.ViewState(), CKBColorDlg::ViewLighting);
     KeyColors colors{};
     for (int i = 0; i < KeyCount; ++i)
