@@ -15,10 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace {
-
-const char *const ApplyUsage = "usage: varkelctl apply [--flags HEX] [--restore] [--profile ID]\n";
-bool parseHex(const QString &text, uint32_t &value)
+bool ParseHex(const QString &text, uint32_t &value)
 {
     QString digits = text;
     if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
@@ -28,32 +25,7 @@ bool parseHex(const QString &text, uint32_t &value)
     return ok && !digits.isEmpty();
 }
 
-struct ApplyArgs {
-    uint32_t flags = ApplyFlag::All;
-    bool restore = false;
-    QString profileId;
-};
-
-bool parseApplyArgs(const QStringList &args, ApplyArgs &out)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == QLatin1String("--restore")) {
-            out.restore = true;
-        } else if (arg == QLatin1String("--flags") && i + 1 < args.size()) {
-            if (!parseHex(args[++i], out.flags) || out.flags > 0xFFFF)
-                return false;
-        } else if (arg == QLatin1String("--profile") && i + 1 < args.size()) {
-            out.profileId = args[++i];
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The keyboard, opened; false with a message for the user.
-bool openKeyboard(CUSBDriver &driver)
+bool OpenKeyboard(CUSBDriver &driver)
 {
     if (!driver.LoadLowerdev()) {
         std::fprintf(stderr, "cannot load liblowerdev.so: %s\n", qUtf8Printable(driver.LibraryError()));
@@ -69,6 +41,34 @@ bool openKeyboard(CUSBDriver &driver)
     return false;
 }
 
+namespace {
+
+const char *const ApplyUsage = "usage: varkelctl apply [--flags HEX] [--restore] [--profile ID]\n";
+
+struct ApplyArgs {
+    uint32_t flags = ApplyFlag::All;
+    bool restore = false;
+    QString profileId;
+};
+
+bool parseApplyArgs(const QStringList &args, ApplyArgs &out)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == QLatin1String("--restore")) {
+            out.restore = true;
+        } else if (arg == QLatin1String("--flags") && i + 1 < args.size()) {
+            if (!ParseHex(args[++i], out.flags) || out.flags > 0xFFFF)
+                return false;
+        } else if (arg == QLatin1String("--profile") && i + 1 < args.size()) {
+            out.profileId = args[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileId)
@@ -77,7 +77,7 @@ const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileI
     const ProfileRecord *profile = store.currentProfile();
     if (!profileId.isEmpty()) {
         uint32_t id = 0;
-        profile = parseHex(profileId, id) ? store.findProfile(id) : nullptr;
+        profile = ParseHex(profileId, id) ? store.findProfile(id) : nullptr;
         if (!profile)
             std::fprintf(stderr, "no profile with id %s (see varkelctl profiles)\n", qUtf8Printable(profileId));
     }
@@ -102,7 +102,7 @@ int CmdApply(const QStringList &args)
     if (!profile)
         return 1;
     CUSBDriver driver;
-    if (!openKeyboard(driver))
+    if (!OpenKeyboard(driver))
         return 1;
     std::printf("applying profile 0x%06x \"%s\", flags 0x%04x%s\n", profile->profileId,
                 qUtf8Printable(ProfileNameText(*profile)), parsed.flags, parsed.restore ? ", restore" : "");

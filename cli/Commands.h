@@ -1,6 +1,7 @@
 #pragma once
 // varkelctl commands. Each returns the exit status: 0 success, 1 failure, 2 usage error.
 #include <QStringList>
+#include <cstdint>
 
 // Loads options, layout and texts from the program folder the way the program does.
 // Messages of the loaders go to standard error.
@@ -15,6 +16,13 @@ int CmdDevices(const QStringList &args);
 int CmdApply(const QStringList &args);
 int CmdKeytable(const QStringList &args);
 int CmdAutoswitch(const QStringList &args);
+int CmdSetkey(const QStringList &args);
+
+// A hexadecimal number, with or without 0x.
+bool ParseHex(const QString &text, uint32_t &value);
+class CUSBDriver;
+// The keyboard, opened; false with a message on standard error.
+bool OpenKeyboard(CUSBDriver &driver);
 
 class SettingsStore;
 struct ProfileRecord;

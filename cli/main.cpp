@@ -20,7 +20,10 @@ const char *const Usage =
     "                        apply a profile (default: the current one) to the keyboard\n"
     "  keytable [--profile ID]\n"
     "                        the 256 key-table entries an apply would send, hex\n"
-    "  autoswitch            which running program would select which profile\n";
+    "  autoswitch            which running program would select which profile\n"
+    "  setkey [--profile ID] [--apply] TARGET FUNC\n"
+    "                        give a key (index as layout prints it) or gesture:1..7 a function:\n"
+    "                        default, combo:LABEL, macro:HEXID or fn:HEX\n";
 
 using Command = std::function<int(const QStringList &)>;
 const std::map<QString, Command> &commands()
@@ -35,6 +38,7 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("apply"), CmdApply},
         {QStringLiteral("keytable"), CmdKeytable},
         {QStringLiteral("autoswitch"), CmdAutoswitch},
+        {QStringLiteral("setkey"), CmdSetkey},
     };
     return table;
 }

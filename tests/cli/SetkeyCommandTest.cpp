@@ -1,0 +1,207 @@
+// varkelctl setkey against the shipped program folder and a data folder of its own: keys and
+// gesture slots take a function, pro.dct is rewritten only when everything checks out.
+#include "support/Varkelctl.h"
+
+#include "app/CVarkelApp.h"
+#include "app/DataInit.h"
+#include "base/Folders.h"
+#include "config/KeyLayout.h"
+#include "macro/MacroFile.h"
+#include "macro/MacroRecord.h"
+#include "platform/SingleInstance.h"
+#include "settings/ProfileList.h"
+#include "settings/ProfileRecord.h"
+#include "settings/ProfileStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr uint32_t FirstId = 0x0000A1, SecondId = 0x0000B2;
+constexpr uint32_t JumpId = 0x00C0FFEE & 0xFFFFFF;
+constexpr int Key = 5;
+
+class SetkeyCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        env = WithDataHome(dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.insert(QStringLiteral("LOWERDEV_SIM"), dir.path() + QStringLiteral("/sim"));
+        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+        ASSERT_TRUE(LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/")));
+        ASSERT_TRUE(QDir().mkpath(DataFolder() + QStringLiteral("Mac")));
+        for (uint32_t id : {FirstId, SecondId}) {
+            ProfileRecord record = NewProfileRecord(QStringLiteral("P%1").arg(id, 0, 16));
+            record.profileId = id;
+            profiles.append(record);
+        }
+        ASSERT_TRUE(SaveProfileStore(profiles));
+        ASSERT_TRUE(SaveCurrentId(profiles.at(0)));
+        StMacro jump = NewMacroRecord(QStringLiteral("Jump"));
+        jump.MacroId = JumpId;
+        jump.MacroFlags = MacroFlagsDirty;
+        ASSERT_EQ(WriteMacroFile(DataFolder() + QStringLiteral("Mac/Jump.mck"), jump), MacroFileWrite::Written);
+    }
+    void TearDown() override
+    {
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+    CtlRun setkey(const QStringList &args) const { return RunVarkelctl(QStringList{"setkey"} + args, env); }
+    QByteArray storeBytes() const
+    {
+        QFile file(DataFolder() + QStringLiteral("pro.dct"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The stored profile with that id, as the program reads it.
+    ProfileRecord stored(uint32_t id) const
+    {
+        ProfileList list;
+        LoadProfileStore(list);
+        const ProfileRecord *record = list.find(id);
+        return record ? *record : ProfileRecord{};
+    }
+
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+    ProfileList profiles;
+};
+}  // namespace
+
+TEST_F(SetkeyCommand, KeysTakeCombinationsMacrosFunctionsAndTheirDefault)
+{
+    const struct {
+        QStringList args;
+        const char *printed;
+        uint32_t funid;
+        uint8_t modifiers, key, key2;
+        uint32_t macroId;
+    } cases[] = {
+        {{"5", "combo:Ctrl + Shift + A"}, "key 5: Ctrl + Shift + A", 0x02000000, 0x03, 0x41, 0, 0},
+        {{"5", "combo:win + f1 + f2"}, "key 5: Win + F1 + F2", 0x02000000, 0x08, 0x70, 0x71, 0},
+        {{"5", "combo:Fn"}, "key 5: Fn", 0x02000000, 0, 0xFA, 0, 0},
+        {{"5", "fn:04000026"}, "key 5: ", 0x04000026, 0, 0, 0, 0},
+        {{"5", QStringLiteral("macro:%1").arg(JumpId, 0, 16)}, "key 5: ", 0x05000000, 0, 0, 0, JumpId},
+    };
+    for (const auto &c : cases) {
+        const CtlRun run = setkey(c.args);
+        ASSERT_EQ(run.status, 0) << qPrintable(c.args.join(' ')) << qPrintable(run.err);
+        EXPECT_TRUE(run.out.startsWith(QString::fromUtf8(c.printed))) << qPrintable(run.out);
+        const ProfileRecord profile = stored(FirstId);  // the current profile
+        const KeyInfo &key = profile.keys[Key];
+        EXPECT_EQ(key.normal.funid, c.funid) << qPrintable(c.args.join(' '));
+        EXPECT_EQ(key.normal.modifiers, c.modifiers);
+        EXPECT_EQ(key.normal.keyCode, c.key);
+        EXPECT_EQ(key.normal.keyCode2, c.key2);
+        EXPECT_EQ(key.normal.macroId, c.macroId);
+        EXPECT_EQ(key.normal.matrixIndex, g_defKEY[Key].normal.matrixIndex);
+        EXPECT_EQ(key.fnSlot, g_defKEY[Key].fnSlot);
+    }
+    EXPECT_EQ(setkey({"--profile", QString::number(SecondId, 16), "5", "default"}).status, 0);
+    EXPECT_EQ(setkey({"5", "default"}).status, 0);
+    const ProfileRecord profile = stored(FirstId);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(&profile.keys[Key]), sizeof(KeyInfo)),
+              QByteArray(reinterpret_cast<const char *>(&g_defKEY[Key]), sizeof(KeyInfo)));
+}
+
+TEST_F(SetkeyCommand, GestureSlotsKeepTheirMatrixIndex)
+{
+    const ProfileRecord before = stored(SecondId);
+    const struct {
+        QStringList args;
+        int slot;
+        uint32_t funid;
+        uint8_t modifiers, key;
+        uint32_t macroId;
+    } cases[] = {
+        {{"gesture:1", "fn:080000B5"}, 1, 0x080000B5, 0, 0, 0},
+        {{"gesture:3", "combo:Ctrl + A"}, 3, 0x020000A1, 0x01, 0x41, 0},
+        {{"gesture:7", QStringLiteral("macro:%1").arg(JumpId, 0, 16)}, 7, 0x05000000, 0, 0, JumpId},
+    };
+    for (const auto &c : cases) {
+        const CtlRun run = setkey(QStringList{"--profile", QString::number(SecondId, 16)} + c.args);
+        ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("gesture %1: ").arg(c.slot))) << qPrintable(run.out);
+        const KeyFunc &gesture = stored(SecondId).gestures[c.slot - 1].normal;
+        EXPECT_EQ(gesture.funid, c.funid) << qPrintable(c.args.join(' '));
+        EXPECT_EQ(gesture.modifiers, c.modifiers);
+        EXPECT_EQ(gesture.keyCode, c.key);
+        EXPECT_EQ(gesture.macroId, c.macroId);
+        EXPECT_EQ(gesture.matrixIndex, before.gestures[c.slot - 1].normal.matrixIndex);
+    }
+    // The current profile was not touched.
+    EXPECT_EQ(stored(FirstId).gestures[0].normal.funid, profiles.at(0)->gestures[0].normal.funid);
+    EXPECT_EQ(setkey({"--profile", QString::number(SecondId, 16), "gesture:1", "default"}).status, 0);
+    EXPECT_EQ(stored(SecondId).gestures[0].normal.funid, GestureDefaults[0].normal.funid);
+}
+
+TEST_F(SetkeyCommand, UsageErrorsAndUnknownProfilesOrMacrosWriteNothing)
+{
+    const QByteArray store = storeBytes();
+    const struct {
+        QStringList args;
+        int status;
+    } cases[] = {
+        {{"5"}, 2},
+        {{"5", "default", "extra"}, 2},
+        {{"--bogus", "5", "default"}, 2},
+        {{"foo", "default"}, 2},
+        {{"-1", "default"}, 2},
+        {{QString::number(KeyCount), "default"}, 2},
+        {{"gesture:0", "default"}, 2},
+        {{"gesture:8", "default"}, 2},
+        {{"5", "bogus"}, 2},
+        {{"5", "combo:"}, 2},
+        {{"5", "combo:Ctrl + Nope"}, 2},
+        {{"5", "combo:A + B + C"}, 2},
+        {{"5", "macro:zz"}, 2},
+        {{"5", "macro:1000000"}, 2},           // macro ids have 24 bits
+        {{"5", "fn:09000000"}, 2},             // no label: nothing a key can be given this way
+        {{"5", "fn:05000000"}, 2},             // a macro needs macro:
+        {{"gesture:2", "fn:04000030"}, 2},     // not in the gesture menu
+        {{"gesture:2", "fn:02000000"}, 2},     // a combination needs combo:
+        {{"5", "macro:abcdef"}, 1},            // no such macro
+        {{"--profile", "123456", "5", "default"}, 1},
+        {{"--profile", "xyz", "gesture:1", "default"}, 1},
+    };
+    for (const auto &c : cases) {
+        const CtlRun run = setkey(c.args);
+        EXPECT_EQ(run.status, c.status) << qPrintable(c.args.join(' ')) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.isEmpty()) << qPrintable(c.args.join(' '));
+    }
+    EXPECT_EQ(storeBytes(), store);
+}
+
+TEST_F(SetkeyCommand, RefusesWhileTheProgramRuns)
+{
+    int argc = 1;
+    char name[5] = "test";
+    char *argv[1] = {name};
+    QCoreApplication app(argc, argv);
+    const QByteArray store = storeBytes();
+    SingleInstance running(CVarkelApp::InstanceName());
+    ASSERT_EQ(running.acquire({}), SingleInstance::State::First);
+    const CtlRun run = setkey({"5", "combo:Ctrl + A"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("runs")) << qPrintable(run.err);
+    EXPECT_EQ(storeBytes(), store);
+}
+
+TEST_F(SetkeyCommand, ApplyWritesTheKeyTableToTheKeyboard)
+{
+    const CtlRun run = setkey({"--apply", "5", "combo:Ctrl + A"});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.err) << qPrintable(run.out);
+    EXPECT_TRUE(run.out.contains("apply succeeded")) << qPrintable(run.out);
+    QFile trace(dir.path() + QStringLiteral("/sim/trace.log"));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QByteArray lines = trace.readAll();
+    EXPECT_TRUE(lines.contains("SET dev 1032 06")) << lines.left(400).constData();
+    EXPECT_EQ(stored(FirstId).keys[Key].normal.modifiers, 0x01);
+}
