@@ -29,6 +29,7 @@
 #include "settings/MacroUse.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
+#include "ui/CGestDlg.h"
 #include "ui/CKBColorDlg.h"
 #include "ui/CLedDlg.h"
 #include "ui/TrayHost.h"
@@ -161,6 +162,8 @@ bool CVarkelDlg::layout()
     createButtons();
     createPicture();
     SetLightingPanel(new CLedDlg(this, m_main, m_picture));
+    if (Options().Gest != 0)
+        createGesturePage();
     return true;
 }
 
@@ -249,6 +252,18 @@ void CVarkelDlg::createPicture()
             showPage(keyboard);
         });
     }
+}
+
+// The gesture page, behind the keyboard picture until its page button is pressed. Its macro
+// gestures use the same key function picker as the keys.
+void CVarkelDlg::createGesturePage()
+{
+    auto *page = new CGestDlg(this, m_main, CGestDlg::PageRect(m_main.width()));
+    page->SetKeyPicker([this](QWidget *owner, int keyIndex, KeyInfo &key) {
+        return m_picker && m_picker(owner, keyIndex, key);
+    });
+    page->hide();
+    SetGesturePanel(page);
 }
 
 void CVarkelDlg::startBackground()

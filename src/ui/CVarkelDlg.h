@@ -128,6 +128,7 @@ private:
     bool layout();
     void createButtons();
     void createPicture();
+    void createGesturePage();
     void startBackground();
     bool findKeyboard();
     void handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, intptr_t &result);

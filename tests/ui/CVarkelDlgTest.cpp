@@ -23,6 +23,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/Screens.h"
 #include "support/SimInput.h"
+#include "ui/CGestDlg.h"
 #include "ui/CKBColorDlg.h"
 #include "ui/CLedDlg.h"
 #include "ui/CVarkelDlg.h"
@@ -260,6 +261,25 @@ TEST_F(MainDialogTest, LayoutPlacesTheApplyRowAndTheShape)
     EXPECT_TRUE(dlg.mask().contains(dlg.rect().center()));
     EXPECT_EQ(dlg.Picture()->geometry(), QRect(QPoint(280, 180), QPoint(953, 364)));
     EXPECT_EQ(dlg.HintRect(), QRect(QPoint(284, 370), QPoint(779, 409)));
+}
+
+// With gestures on, the page buttons switch between the keyboard picture and the gesture page,
+// whose macro gestures reach the window's key picker.
+TEST_F(MainDialogTest, PageButtonsSwitchBetweenThePictureAndTheGesturePage)
+{
+    g_AppOptions.Gest = 1;
+    CVarkelDlg &dlg = open();
+    dlg.show();
+    auto *page = dlg.findChild<CGestDlg *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(dlg.Picture()->isVisible());
+    EXPECT_FALSE(page->isVisible());
+    dlg.GesturePageButton().click();
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(dlg.Picture()->isVisible());
+    dlg.KeyboardPageButton().click();
+    EXPECT_TRUE(dlg.Picture()->isVisible());
+    EXPECT_FALSE(page->isVisible());
 }
 
 // The whole window for a look by eye: the function view with changed keys marked and the mouse
