@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QTextLayout>
 #include <QWindow>
+#include <unordered_set>
 
 namespace {
 const QString WindowCaption = QStringLiteral("KeyFunPickTopWindow");
@@ -292,6 +293,9 @@ void CKeyFunPickDlg::BuildMacroTree()
     // The item each entered folder's entries go under; a folder the tree refuses (too deep)
     // lends its entries to the nearest folder above it that the tree took.
     std::vector<QTreeWidgetItem *> parents;
+    std::unordered_set<uint32_t> listed;  // ids of the macro list, without a walk of it per file
+    for (const StMacro *macro : MacroList::instance())
+        listed.insert(macro->MacroId);
     MacroFolderVisitor visit;
     visit.enterFolder = [&](const QFileInfo &folder) {
         if (parents.empty()) {
@@ -313,7 +317,7 @@ void CKeyFunPickDlg::BuildMacroTree()
         if (!m_tree.InsertItem(parents.back(), false, false, QString(), file.completeBaseName(), record.MacroId, 0,
                                TreeTextOffset))
             return;
-        if (!MacroList::instance().find(record.MacroId))
+        if (!listed.count(record.MacroId))
             m_unlisted.insert_or_assign(record.MacroId, record);
     };
     WalkMacroFolder(MacroFolderPath(), Options().MacroDir != 0, visit);
