@@ -68,6 +68,8 @@ QPoint centredOver(const QWidget *owner, const QSize &size)
 // text colour, so the current page stands out although the skin gives one picture for all.
 QImage selectedLook(const QImage &normal)
 {
+    if (normal.isNull())
+        return {};
     QImage image = normal.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
@@ -79,6 +81,8 @@ QImage selectedLook(const QImage &normal)
 // (the tree paints opaquely, so the colour cannot be blended on screen).
 QImage listBackground(const QImage &under, uint32_t colour)
 {
+    if (under.isNull())
+        return {};  // a background too small for the tree: the tree fills with its own colour
     QImage picture = under.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&picture);
     painter.fillRect(picture.rect(), ColorFromRef(colour, ListOpacity));
