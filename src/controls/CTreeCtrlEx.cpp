@@ -117,6 +117,7 @@ QTreeWidgetItem *CTreeCtrlEx::addRecord(QTreeWidgetItem *item, const QImage *ima
         delete record;
         return nullptr;
     }
+    m_nodes.insert(item, m_records.last());
     return item;
 }
 
@@ -200,7 +201,7 @@ void CTreeCtrlEx::removeRecord(const QTreeWidgetItem *item)
     // Records of children go too: Qt deletes the child items with their parent.
     for (int i = 0; i < item->childCount(); ++i)
         removeRecord(item->child(i));
-    m_records.remove(m_records.findNode([item](const TreeItemRecord *r) { return r->item == item; }));
+    m_records.remove(m_nodes.take(item));
 }
 
 bool CTreeCtrlEx::DeleteItem(QTreeWidgetItem *item)
@@ -217,6 +218,7 @@ bool CTreeCtrlEx::DeleteItem(QTreeWidgetItem *item)
 
 void CTreeCtrlEx::DeleteAll()
 {
+    m_nodes.clear();
     m_records.removeAll();
     m_hovered = nullptr;
     clear();
@@ -249,7 +251,7 @@ bool CTreeCtrlEx::ToggleExpand(QTreeWidgetItem *item)
 
 TreeItemRecord *CTreeCtrlEx::FindRecord(const QTreeWidgetItem *item) const
 {
-    auto *node = m_records.findNode([item](const TreeItemRecord *r) { return r->item == item; });
+    const RecordNode *node = m_nodes.value(item, nullptr);
     return node ? node->element : nullptr;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QTimer>
 #include <QTreeWidget>
@@ -114,6 +115,10 @@ private:
     static void drawFitted(QPainter &painter, const QImage *image, const QRect &box);
 
     CMyList<TreeItemRecord> m_records{ListMode::Owning, &CTreeCtrlEx::freeRecord};
+    // The node of each item's record, so that a record is found without a walk of the list (the
+    // item pointer is only compared, never followed).
+    using RecordNode = CMyList<TreeItemRecord>::Node;
+    QHash<const QTreeWidgetItem *, RecordNode *> m_nodes;
     int m_controlId = 0;
     QImage m_backgroundPicture;
     QColor m_backgroundColor = QColor::fromRgba(0xFF000000);

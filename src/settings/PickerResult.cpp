@@ -1,0 +1,68 @@
+#include "settings/PickerResult.h"
+
+#include "config/KeyLayout.h"
+
+namespace {
+constexpr uint32_t MacroIdMask = 0xFFFFFF;
+
+KeyInfo withFunid(uint32_t funid)
+{
+    KeyInfo record{};
+    record.normal.funid = funid;
+    return record;
+}
+
+std::optional<KeyInfo> comboResult(const PickerChoice &choice)
+{
+    const uint8_t modifiers = PickedModifiers(choice);
+    if (modifiers == 0 && choice.capture == CaptureBytes{})
+        return std::nullopt;
+    KeyInfo record = withFunid(FunidPickedCombo);
+    record.normal.modifiers = modifiers;
+    record.normal.keyCode = choice.capture.key;
+    record.normal.keyCode2 = choice.capture.key2;
+    return record;
+}
+
+std::optional<KeyInfo> macroResult(const PickerChoice &choice)
+{
+    if (!choice.macroId)
+        return std::nullopt;
+    KeyInfo record = withFunid(FunidPickedMacro);
+    record.normal.macroId = *choice.macroId & MacroIdMask;
+    return record;
+}
+
+std::optional<KeyInfo> mediaResult(const PickerChoice &choice)
+{
+    if (choice.mediaFunid == 0)
+        return std::nullopt;
+    return withFunid(choice.mediaFunid);
+}
+}  // namespace
+
+uint8_t PickedModifiers(const PickerChoice &choice)
+{
+    return choice.capture.modifiers | choice.tickedBoxes;
+}
+
+std::optional<KeyInfo> PickerOkResult(const PickerChoice &choice, const KeyInfo &current)
+{
+    switch (choice.page) {
+    case PickerChoice::ComboPage:
+        return comboResult(choice);
+    case PickerChoice::MacroPage:
+        return macroResult(choice);
+    case PickerChoice::MediaPage:
+        return mediaResult(choice);
+    default:
+        return current;
+    }
+}
+
+std::optional<KeyInfo> DefaultKeyRecord(int keyIndex)
+{
+    if (keyIndex < 0 || keyIndex >= KeyCount || keyIndex >= MaxKeys)
+        return std::nullopt;
+    return g_defKEY[keyIndex];
+}

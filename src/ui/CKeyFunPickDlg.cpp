@@ -1,0 +1,539 @@
+#include "ui/CKeyFunPickDlg.h"
+
+#include "WinMessage.h"
+#include "base/Log.h"
+#include "base/Messages.h"
+#include "base/TextTable.h"
+#include "config/AppOptions.h"
+#include "config/KeyLayout.h"
+#include "config/KeyNames.h"
+#include "controls/CMsgDlg.h"
+#include "controls/CreatePngButton.h"
+#include "controls/KeyEventCode.h"
+#include "controls/MenuLibrary.h"
+#include "controls/OffscreenFrame.h"
+#include "controls/PickerCapture.h"
+#include "controls/SkinFont.h"
+#include "controls/SkinImage.h"
+#include "controls/SwallowedKeys.h"
+#include "macro/MacroFolder.h"
+#include "macro/MacroList.h"
+#include "platform/WindowRegistry.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTextLayout>
+#include <QWindow>
+#include <unordered_set>
+
+namespace {
+const QString WindowCaption = QStringLiteral("KeyFunPickTopWindow");
+const QString BackgroundFile = QStringLiteral("pickfundlg.png");
+constexpr uint32_t MacroIdMask = 0xFFFFFF;
+constexpr int TreeTextOffset = 5;
+constexpr int ListOpacity = 200;  // of the tree's background and selected-row colours
+constexpr int BoxStep = 61;
+const QPoint CategoryAt[3] = {{27, 90}, {27, 154}, {27, 218}};
+const Tc CategoryText[3] = {Tc::page1, Tc::msg25, Tc::page3};
+const QPoint DisplayAt(245, 144);
+const char *const BoxLabels[CKeyFunPickDlg::BoxCount] = {"Shift", "Ctrl", "Alt", "Win"};
+
+// A rectangle given by its left, top and its right and bottom edges (both exclusive).
+QRect Edges(int left, int top, int right, int bottom)
+{
+    return {left, top, right - left, bottom - top};
+}
+
+const QRect CloseRect = Edges(429, 3, 473, 41);
+const QRect RestoreRect = Edges(479, 5, 518, 35);
+const QRect TreeRect = Edges(228, 95, 457, 280);
+const QRect PageArea = Edges(193, 50, 538, 310);
+const QRect TitleRect = Edges(20, 10, 300, 30);
+
+// Centre of size over the owner's window, or over the screen when there is no owner.
+QPoint centredOver(const QWidget *owner, const QSize &size)
+{
+    QRect area;
+    if (owner)
+        area = owner->window()->frameGeometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->geometry();
+    return {area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2};
+}
+
+// The category button's look while its page is shown: its picture under a tint of the hover
+// text colour, so the current page stands out although the skin gives one picture for all.
+QImage selectedLook(const QImage &normal)
+{
+    if (normal.isNull())
+        return {};
+    QImage image = normal.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(image.rect(), ColorFromRef(Options().Btn_txt_clr_ov, 90));
+    return image;
+}
+
+// The tree's background: its list colour laid over the part of the window's picture under it
+// (the tree paints opaquely, so the colour cannot be blended on screen).
+QImage listBackground(const QImage &under, uint32_t colour)
+{
+    if (under.isNull())
+        return {};  // a background too small for the tree: the tree fills with its own colour
+    QImage picture = under.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), ColorFromRef(colour, ListOpacity));
+    return picture;
+}
+
+void showIfCreated(CPngBtn &button, bool show)
+{
+    if (button.IsCreated())
+        button.setVisible(show);
+}
+
+// Word-wrapped text, vertically centred in rect; the last line that fits ends in an ellipsis
+// when text is left over.
+void drawWrapped(QPainter &painter, const QRect &rect, const QString &text)
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    QTextLayout layout(text, painter.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(rect.width());
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    const int fitting = std::max(1, rect.height() / metrics.lineSpacing());
+    if (lines.size() > fitting) {
+        const QString rest = QStringList(lines.mid(fitting - 1)).join(QString());
+        lines = lines.mid(0, fitting - 1);
+        lines << metrics.elidedText(rest.simplified(), Qt::ElideRight, rect.width());
+    }
+    const int height = int(lines.size()) * metrics.lineSpacing();
+    int y = rect.top() + (rect.height() - height) / 2;
+    for (const QString &line : lines) {
+        painter.drawText(QRect(rect.left(), y, rect.width(), metrics.lineSpacing()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line.trimmed());
+        y += metrics.lineSpacing();
+    }
+}
+}  // namespace
+
+CKeyFunPickDlg::CKeyFunPickDlg(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_font(SkinFont(14, 400))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setWindowTitle(WindowCaption);
+}
+
+CKeyFunPickDlg::~CKeyFunPickDlg()
+{
+    qApp->removeEventFilter(this);
+    WindowRegistry::remove(this);
+}
+
+bool CKeyFunPickDlg::Initialise()
+{
+    m_background = LoadSkinImage(BackgroundFile);
+    if (m_background.width() <= 0) {
+        WriteLog("KeyFunPick: skin %s missing or undecodable, the picker closes", qUtf8Printable(BackgroundFile));
+        done(ResultCancel);
+        return false;
+    }
+    setFixedSize(m_background.size());
+    move(centredOver(parentWidget(), m_background.size()));
+    setWindowTitle(WindowCaption);
+    WindowRegistry::add(WindowCaption, this);
+    qApp->installEventFilter(this);
+
+    createControls();
+    fillMediaList();
+    if (m_macroOnly) {
+        m_category[0].hide();
+        m_category[2].hide();
+        m_restoreRegion.hide();
+        m_closeRegion.hide();
+        SwitchPage(PickerChoice::MacroPage);  // builds the tree
+    } else {
+        SwitchPage(PickerChoice::NoPage);
+    }
+    m_title = Text(Tc::msg34) + FunctionLabel(m_result.normal, MacroNameOf);
+    return true;
+}
+
+int CKeyFunPickDlg::Run()
+{
+    if (!Initialise())
+        return ResultCancel;
+    return exec();
+}
+
+void CKeyFunPickDlg::createControls()
+{
+    const AppOptions &options = Options();
+    auto setupAt = [&](QPoint at, const QString &text) {
+        PngButtonSetup setup;
+        setup.parentBackground = &m_background;
+        setup.backgroundPoint = at;
+        setup.tooltip = options.BtnTips != 0;
+        setup.text = text;
+        return setup;
+    };
+    CreatePngButtonFromImages(m_closeRegion, this, m_background, m_background, m_background, &CloseRect,
+                              setupAt(CloseRect.topLeft(), {}));
+    CreatePngButtonFromImages(m_restoreRegion, this, m_background, m_background, m_background, &RestoreRect,
+                              setupAt(RestoreRect.topLeft(), {}));
+    const QString category = QStringLiteral("btn2_nr.png");
+    for (size_t n = 0; n < m_category.size(); ++n) {
+        CreatePngButton(m_category[n], this, category, category, category, setupAt(CategoryAt[n], Text(CategoryText[n])),
+                        CategoryAt[n].x(), CategoryAt[n].y());
+        m_category[n].SetSelectedImage(selectedLook(m_category[n].NormalImage()));
+    }
+    const QString display = QStringLiteral("button_nr.png");
+    CreatePngButton(m_display, this, display, display, display, setupAt(DisplayAt, {}), DisplayAt.x(), DisplayAt.y());
+    const QString combo = QStringLiteral("combo_nr.png");
+    CreatePngButton(m_media, this, combo, combo, combo, setupAt(DisplayAt, {}), DisplayAt.x(), DisplayAt.y());
+    m_tree.Create(this, TreeControlId, nullptr, SkinPath(QStringLiteral("open.png")),
+                  SkinPath(QStringLiteral("close.png")), TreeRect);
+    m_tree.SetTextColors(ColorFromRef(options.LstBox_txt_clr_nr), ColorFromRef(options.LstBox_txt_clr_dn));
+    m_tree.SetBackgroundPicture(listBackground(CropImage(m_background, TreeRect), options.LstBox_bkg_clr));
+    m_tree.SetSelectedRowColor(ColorFromRef(options.LstBox_item_clr, ListOpacity));
+
+    const QRect shown = m_display.geometry();
+    const QString unticked = QStringLiteral("Check_nr.png"), ticked = QStringLiteral("Check_dn.png");
+    for (int n = 0; n < BoxCount; ++n) {
+        const QPoint at(shown.left() + 2 + n * BoxStep, shown.top() + shown.height() + 15);
+        PngButtonSetup setup = setupAt(at, {});
+        setup.factoryStyle = true;
+        CPngBtn &box = m_boxes[size_t(n)];
+        CreatePngButton(box, this, unticked, unticked, ticked, setup, at.x(), at.y());
+        box.SetToggle(true);
+        connect(&box, &QAbstractButton::clicked, this, [this, n] {
+            CloseSkinnedMenu();
+            boxToggled(Box(n));
+        });
+    }
+
+    const QPoint cancelAt(width() - options.BtnWH.x - 30, height() - options.BtnWH.y - 15);
+    const QPoint okAt(width() - 2 * options.BtnWH.x - 50, cancelAt.y());
+    const QString btnNr = QStringLiteral("btn_nr.png"), btnOv = QStringLiteral("btn_ov.png");
+    CreatePngButton(m_ok, this, btnNr, btnOv, btnNr, setupAt(okAt, Text(Tc::ok)), okAt.x(), okAt.y());
+    CreatePngButton(m_cancel, this, btnNr, btnOv, btnNr, setupAt(cancelAt, Text(Tc::cancel)), cancelAt.x(),
+                    cancelAt.y());
+
+    for (int page = 1; page <= 3; ++page)
+        connect(&m_category[size_t(page - 1)], &QAbstractButton::clicked, this, [this, page] {
+            CloseSkinnedMenu();
+            SwitchPage(page);
+        });
+    connect(&m_media, &QAbstractButton::clicked, this, [this] {
+        CloseSkinnedMenu();
+        mediaChosen();
+    });
+    onClick(m_ok, &CKeyFunPickDlg::Ok);
+    onClick(m_cancel, &CKeyFunPickDlg::Cancel);
+    onClick(m_closeRegion, &CKeyFunPickDlg::Cancel);
+    onClick(m_restoreRegion, &CKeyFunPickDlg::RestoreDefault);
+}
+
+void CKeyFunPickDlg::onClick(CPngBtn &button, void (CKeyFunPickDlg::*action)())
+{
+    connect(&button, &QAbstractButton::clicked, this, [this, action] {
+        CloseSkinnedMenu();
+        (this->*action)();
+    });
+}
+
+void CKeyFunPickDlg::fillMediaList()
+{
+    for (const MediaFunction &media : PickerMediaFunctions)
+        m_media.AddItem(0, media.funid, Text(media.text));
+    m_media.SelectIndex(-1);
+}
+
+void CKeyFunPickDlg::SwitchPage(int page)
+{
+    for (CPngBtn &button : m_category)
+        button.SetSelected(false);
+    showIfCreated(m_display, false);
+    for (CPngBtn &box : m_boxes)
+        showIfCreated(box, false);
+    m_tree.hide();
+    showIfCreated(m_media, false);
+    switch (page) {
+    case PickerChoice::ComboPage:
+        showIfCreated(m_display, true);
+        for (CPngBtn &box : m_boxes)
+            showIfCreated(box, true);
+        break;
+    case PickerChoice::MacroPage:
+        if (m_tree.topLevelItemCount() == 0)
+            BuildMacroTree();
+        m_tree.show();
+        break;
+    case PickerChoice::MediaPage:
+        showIfCreated(m_media, true);
+        break;
+    default:
+        page = PickerChoice::NoPage;
+        break;
+    }
+    if (page != PickerChoice::NoPage)
+        m_category[size_t(page - 1)].SetSelected(true);
+    m_page = page;
+    update(PageArea);
+}
+
+void CKeyFunPickDlg::BuildMacroTree()
+{
+    // The item each entered folder's entries go under; a folder the tree refuses (too deep)
+    // lends its entries to the nearest folder above it that the tree took.
+    std::vector<QTreeWidgetItem *> parents;
+    std::unordered_set<uint32_t> listed;  // ids of the macro list, without a walk of it per file
+    for (const StMacro *macro : MacroList::instance())
+        listed.insert(macro->MacroId);
+    MacroFolderVisitor visit;
+    visit.enterFolder = [&](const QFileInfo &folder) {
+        if (parents.empty()) {
+            parents.push_back(nullptr);  // the macro folder itself: the top level
+            return;
+        }
+        const QString name = folder.fileName();
+        const QString picture = folder.filePath() + QLatin1Char('/') + name + QStringLiteral(".png");
+        QTreeWidgetItem *item = m_tree.InsertItem(parents.back(), false, true, picture, name, 0, 0, TreeTextOffset);
+        parents.push_back(item ? item : parents.back());
+    };
+    visit.leaveFolder = [&](const QFileInfo &) { parents.pop_back(); };
+    visit.macro = [&](const QFileInfo &file, const StMacro &record) {
+        if (record.MacroId > MacroIdMask) {
+            WriteLog("KeyFunPick: macro file %s has id 0x%x beyond 24 bits; not offered",
+                     qUtf8Printable(file.filePath()), record.MacroId);
+            return;
+        }
+        if (!m_tree.InsertItem(parents.back(), false, false, QString(), file.completeBaseName(), record.MacroId, 0,
+                               TreeTextOffset))
+            return;
+        if (!listed.count(record.MacroId))
+            m_unlisted.insert_or_assign(record.MacroId, record);
+    };
+    WalkMacroFolder(MacroFolderPath(), Options().MacroDir != 0, visit);
+}
+
+uint8_t CKeyFunPickDlg::TickedBoxes() const
+{
+    uint8_t bits = 0;
+    for (int n = 0; n < BoxCount; ++n)
+        if (m_boxes[size_t(n)].IsLatched())
+            bits |= BoxBits[size_t(n)];
+    return bits;
+}
+
+void CKeyFunPickDlg::boxToggled(Box box)
+{
+    const uint8_t bit = BoxBits[size_t(box)];
+    if (m_boxes[size_t(box)].IsLatched())
+        m_capture.modifiers |= bit;
+    else
+        m_capture.modifiers &= uint8_t(~bit);
+    refreshDisplay();
+}
+
+void CKeyFunPickDlg::refreshDisplay()
+{
+    PickerChoice choice;
+    choice.capture = m_capture;
+    choice.tickedBoxes = TickedBoxes();
+    m_display.SetText(ComboLabel(PickedModifiers(choice), m_capture.key, m_capture.key2), 0);
+}
+
+void CKeyFunPickDlg::mediaChosen()
+{
+    const int funid = m_media.SelectedId();
+    if (funid <= 0)
+        return;
+    m_mediaFunid = uint32_t(funid);
+    KeyFunc chosen = m_result.normal;
+    chosen.funid = m_mediaFunid;
+    m_media.SetText(FunctionLabel(chosen, MacroNameOf), 0);
+}
+
+std::optional<uint32_t> CKeyFunPickDlg::selectedMacroId() const
+{
+    const TreeItemRecord *record = m_tree.FindRecord(m_tree.SelectedItem());
+    if (!record || record->kind != TreeItemRecord::Leaf)
+        return std::nullopt;
+    return record->value;
+}
+
+void CKeyFunPickDlg::listPickedMacro(uint32_t macroId)
+{
+    MacroList &list = MacroList::instance();
+    const auto unlisted = m_unlisted.find(macroId);
+    if (list.find(macroId) || unlisted == m_unlisted.end())
+        return;
+    if (list.add(unlisted->second))
+        WriteLog("KeyFunPick: macro 0x%06x (%s) added to the macro list", macroId,
+                 qUtf8Printable(MacroNameOf(macroId).value_or(QString())));
+}
+
+void CKeyFunPickDlg::Ok()
+{
+    PickerChoice choice;
+    choice.page = m_page;
+    choice.capture = m_capture;
+    choice.tickedBoxes = TickedBoxes();
+    choice.macroId = selectedMacroId();
+    choice.mediaFunid = m_mediaFunid;
+    const std::optional<KeyInfo> result = PickerOkResult(choice, m_result);
+    if (!result) {
+        ShowMessage(this, Text(Tc::msg3));
+        return;
+    }
+    if (m_page == PickerChoice::MacroPage)
+        listPickedMacro(*choice.macroId);
+    m_result = *result;
+    done(ResultOk);
+}
+
+void CKeyFunPickDlg::Cancel()
+{
+    done(ResultCancel);
+}
+
+void CKeyFunPickDlg::reject()
+{
+    Cancel();
+}
+
+void CKeyFunPickDlg::RestoreDefault()
+{
+    const std::optional<KeyInfo> factory = DefaultKeyRecord(m_keyIndex);
+    if (!factory || AskConfirm(this, Text(Tc::msg14)) != CMsgDlg::ResultOk)
+        return;
+    m_result = *factory;
+    done(ResultOk);
+}
+
+void CKeyFunPickDlg::captureKey(const QKeyEvent &event)
+{
+    // X11 repeats a held key as release/press pairs; only the first press counts.
+    if (event.isAutoRepeat())
+        return;
+    const bool release = event.type() == QEvent::KeyRelease;
+    if (PickerCaptureEvent(m_capture, SharedPickerHistory(), VirtualKeyOfEvent(event), release,
+                           std::chrono::steady_clock::now()))
+        refreshDisplay();
+}
+
+bool CKeyFunPickDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || (target != this && !isAncestorOf(target)))
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (m_page != PickerChoice::ComboPage)
+        return IsSwallowedKey(key);
+    if (type == QEvent::ShortcutOverride) {
+        key->accept();  // every key is the capture's, none a shortcut
+        return true;
+    }
+    captureKey(*key);
+    return true;
+}
+
+bool CKeyFunPickDlg::event(QEvent *event)
+{
+    if (event->type() == WinMessage::eventType() && static_cast<WinMessage *>(event)->msg == Msg::Close) {
+        Cancel();
+        return true;
+    }
+    if (event->type() == QEvent::WhatsThis || event->type() == QEvent::EnterWhatsThisMode)
+        return true;  // no help
+    return QDialog::event(event);
+}
+
+std::vector<CKeyFunPickDlg::PaintedText> CKeyFunPickDlg::PaintedTexts() const
+{
+    std::vector<PaintedText> texts;
+    const auto aboveControl = [](const QRect &control) {
+        return Edges(control.left() + 5, control.top() - 25, control.left() + 220, control.top() - 5);
+    };
+    switch (m_page) {
+    case PickerChoice::ComboPage:
+        texts.push_back({Text(Tc::combo_tips), aboveControl(m_display.geometry())});
+        for (int n = 0; n < BoxCount; ++n) {
+            const QRect box = m_boxes[size_t(n)].geometry();
+            const int right = box.left() + box.width();
+            texts.push_back({QString::fromLatin1(BoxLabels[n]),
+                             Edges(right + 5, box.top(), right + 45, box.top() + box.height())});
+        }
+        break;
+    case PickerChoice::MacroPage: {
+        const QRect tree = m_tree.geometry();
+        const int bottom = tree.top() + tree.height();
+        texts.push_back({Text(Tc::macro_list), Edges(tree.left() + 5, tree.top() - 20, tree.left() + 220, tree.top() - 2)});
+        if (m_tree.topLevelItemCount() == 0)
+            texts.push_back({Text(Tc::msg9), Edges(tree.left(), bottom, tree.left() + 320, bottom + 20), true});
+        break;
+    }
+    case PickerChoice::MediaPage:
+        texts.push_back({Text(Tc::page3), aboveControl(m_media.geometry())});
+        break;
+    default:
+        break;
+    }
+    if (!m_macroOnly)
+        texts.push_back({m_title, TitleRect});
+    return texts;
+}
+
+void CKeyFunPickDlg::Render(QPainter &painter) const
+{
+    painter.drawImage(QRect(QPoint(0, 0), size()), m_background);
+    painter.setFont(m_font);
+    painter.setPen(ColorFromRef(Options().Txt_clr));
+    for (const PaintedText &text : PaintedTexts()) {
+        if (text.wrapped) {
+            drawWrapped(painter, text.rect, text.text);
+            continue;
+        }
+        painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         painter.fontMetrics().elidedText(text.text, Qt::ElideRight, text.rect.width()));
+    }
+}
+
+void CKeyFunPickDlg::paintEvent(QPaintEvent *)
+{
+    const QImage frame = OffscreenFrame(size(), Qt::black, [this](QPainter &painter) { Render(painter); });
+    QPainter(this).drawImage(0, 0, frame);
+}
+
+void CKeyFunPickDlg::mousePressEvent(QMouseEvent *event)
+{
+    CloseSkinnedMenu();
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+}
+
+bool RunKeyFunctionPicker(QWidget *owner, int keyIndex, KeyInfo &key)
+{
+    CKeyFunPickDlg dialog(owner);
+    dialog.SetKeyIndex(keyIndex);
+    dialog.SetResult(key);
+    dialog.SetMacroOnly(keyIndex < 0 || keyIndex >= KeyCount);
+    if (dialog.Run() != CKeyFunPickDlg::ResultOk)
+        return false;
+    key = dialog.Result();
+    return true;
+}

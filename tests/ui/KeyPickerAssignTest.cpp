@@ -1,0 +1,158 @@
+// The key function picker as the main window's key picker, end to end on a simulated keyboard:
+// a key click opens it, its OK assigns the function to the key of the current profile, and the
+// main window's closing of the program's other windows ends an open picker with Cancel.
+#include "WinMessage.h"
+#include "app/DataInit.h"
+#include "apply/ApplySetting.h"
+#include "base/Folders.h"
+#include "base/Log.h"
+#include "base/Messages.h"
+#include "base/TextTable.h"
+#include "config/AppOptions.h"
+#include "config/KeyLayout.h"
+#include "controls/PickerCapture.h"
+#include "macro/MacroFile.h"
+#include "macro/MacroFolder.h"
+#include "macro/MacroList.h"
+#include "macro/MacroRecord.h"
+#include "settings/SettingsStore.h"
+#include "support/RecordingPrompt.h"
+#include "ui/CKBColorDlg.h"
+#include "ui/CKeyFunPickDlg.h"
+#include "ui/CVarkelDlg.h"
+#include "ui/TrayHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+class NoTray : public TrayHost {
+public:
+    bool available() const override { return false; }
+    void add(const QIcon &, const QString &, QMenu *, std::function<void()>) override {}
+    void remove() override {}
+    bool added() const override { return false; }
+    void showBalloon(const QString &, const QString &) override {}
+};
+
+class KeyPickerAssign : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("XDG_DATA_HOME", (dir.path() + "/home").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+        qputenv("LOWERDEV_SIM", (dir.path() + "/sim").toUtf8());
+        ASSERT_TRUE(LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/")));
+        g_AppOptions.ApplyNow = 0;
+        ASSERT_TRUE(QDir().mkpath(DataFolder()));
+        SetupLog(2, dir.path() + "/Log.txt");
+        SetRestoreFlag(false);
+        SharedPickerHistory() = {};
+    }
+    void TearDown() override
+    {
+        window.reset();
+        MacroList::instance().clear();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetupLog(0, QString());
+        for (const char *name : {"XDG_DATA_HOME", "XDG_RUNTIME_DIR", "LOWERDEV_SIM"})
+            qunsetenv(name);
+    }
+
+    CVarkelDlg &open()
+    {
+        window = std::make_unique<CVarkelDlg>(tray);
+        EXPECT_TRUE(window->Initialise());
+        window->SetKeyPicker(RunKeyFunctionPicker);
+        SendWinMessage(window.get(), Msg::LightingView, 0);  // the function view: clicks pick functions
+        return *window;
+    }
+    // Clicks key k on the picture; drive runs inside the picker once it is open.
+    bool clickKey(int k, const std::function<void(CKeyFunPickDlg &)> &drive)
+    {
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            auto *picker = qobject_cast<CKeyFunPickDlg *>(QApplication::activeModalWidget());
+            if (!picker) {
+                ADD_FAILURE() << "no picker open";
+                return;
+            }
+            driven = true;
+            drive(*picker);
+        });
+        SendWinMessage(window.get(), Msg::KeyClicked, uintptr_t(k));
+        return driven;
+    }
+    QString log() const
+    {
+        QFile file(dir.path() + "/Log.txt");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    static KeyInfo &key(int k) { return SettingsStore::instance().currentProfile()->keys[k]; }
+
+    QTemporaryDir dir;
+    RecordingPrompt prompt;
+    NoTray tray;
+    std::unique_ptr<CVarkelDlg> window;
+};
+}  // namespace
+
+TEST_F(KeyPickerAssign, OkAssignsTheCombinationToTheClickedKey)
+{
+    CVarkelDlg &main = open();
+    ASSERT_TRUE(clickKey(10, [](CKeyFunPickDlg &picker) {
+        EXPECT_FALSE(picker.MacroOnly());
+        QTest::mouseClick(&picker.CategoryButton(1), Qt::LeftButton);
+        QTest::mouseClick(&picker.CheckBox(CKeyFunPickDlg::CtrlBox), Qt::LeftButton);
+        QTest::keyClick(&picker, Qt::Key_A);
+        QTest::mouseClick(&picker.OkButton(), Qt::LeftButton);
+    }));
+    EXPECT_EQ(key(10).normal.funid, FunidPickedCombo);
+    EXPECT_EQ(key(10).normal.modifiers, 0x01);
+    EXPECT_EQ(key(10).normal.keyCode, 'A');
+    EXPECT_EQ(main.Picture()->Entry(10).mark, 1u);
+    EXPECT_TRUE(log().contains("Key[0][10] set to Ctrl + A (funid=0x02000000)"));
+}
+
+TEST_F(KeyPickerAssign, AMacroAddedAfterStartUpIsAssignedAndKnownToTheList)
+{
+    CVarkelDlg &main = open();
+    StMacro macro = NewMacroRecord(QStringLiteral("Late"));
+    macro.MacroFlags = MacroFlagsDirty;
+    ASSERT_EQ(WriteMacroFile(MacroFolderPath() + QStringLiteral("/Late.mck"), macro), MacroFileWrite::Written);
+    ASSERT_EQ(MacroList::instance().find(macro.MacroId), nullptr);
+    ASSERT_TRUE(clickKey(12, [](CKeyFunPickDlg &picker) {
+        QTest::mouseClick(&picker.CategoryButton(2), Qt::LeftButton);
+        CTreeCtrlEx &tree = picker.MacroTree();
+        tree.setCurrentItem(tree.findItems(QStringLiteral("Late"), Qt::MatchExactly).value(0));
+        QTest::mouseClick(&picker.OkButton(), Qt::LeftButton);
+    }));
+    EXPECT_EQ(key(12).normal.funid, FunidPickedMacro);
+    EXPECT_EQ(key(12).normal.macroId, macro.MacroId);
+    EXPECT_NE(MacroList::instance().find(macro.MacroId), nullptr);
+    EXPECT_TRUE(log().contains("Key[0][12] set to " + Text(Tc::msg25) + " - Late"));
+    EXPECT_EQ(main.Picture()->Entry(12).mark, 1u);
+}
+
+TEST_F(KeyPickerAssign, ClosingTheProgramsWindowsCancelsAnOpenPicker)
+{
+    CVarkelDlg &main = open();
+    const KeyInfo before = key(7);
+    ASSERT_TRUE(clickKey(7, [&main](CKeyFunPickDlg &picker) {
+        QTest::mouseClick(&picker.CategoryButton(3), Qt::LeftButton);
+        SendWinMessage(&picker.MediaDropDown(), Msg::MenuChoice, 0x04000028);
+        main.CloseTopWindows();
+    }));
+    EXPECT_EQ(std::memcmp(&key(7), &before, sizeof before), 0);
+}
