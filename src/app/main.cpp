@@ -4,6 +4,7 @@
 #include "controls/MenuLibrary.h"
 #include "controls/QtUserPrompt.h"
 #include "platform/PoolThreads.h"
+#include "ui/CKeyFunPickDlg.h"
 #include "ui/CVarkelDlg.h"
 #include "ui/TrayHost.h"
 
@@ -17,6 +18,7 @@ void RunMainDialog(QApplication &app)
     app.setQuitOnLastWindowClosed(false);
     QtTrayHost tray;
     CVarkelDlg dialog(tray);
+    dialog.SetKeyPicker(RunKeyFunctionPicker);
     QObject::connect(&dialog, &CVarkelDlg::programEnds, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (dialog.Initialise())
         app.exec();

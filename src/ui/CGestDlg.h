@@ -11,6 +11,7 @@
 //   SetGesturePanel(page);        // RefreshViews() then calls Refresh()
 #include "config/KeyInfo.h"
 #include "controls/CPngBtn.h"
+#include "ui/CKeyFunPickDlg.h"
 #include "ui/CVarkelDlg.h"
 
 #include <QFont>
@@ -24,9 +25,9 @@ class CGestDlg : public QWidget, public MainPanel {
 public:
     static constexpr int SlotCount = GestureCount;
     // The key index the picker is called with for a gesture: a gesture slot is no key of the
-    // layout, so the picker gets no key (and, in its macro-only mode, offers no restore of a
-    // key default). The record handed in is all zero.
-    static constexpr int MacroOnlyKeyIndex = -1;
+    // layout, so the picker opens in its macro-only mode (no restore of a key default). The
+    // record handed in is all zero.
+    static constexpr int MacroOnlyKeyIndex = PickerMacroOnlyIndex;
     // Where the menu opens above instead of below the display button.
     static constexpr int MenuUpwardHeight = 340;
 
