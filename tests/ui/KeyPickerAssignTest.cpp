@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,6 +124,41 @@ TEST_F(KeyPickerAssign, OkAssignsTheCombinationToTheClickedKey)
     EXPECT_EQ(key(10).normal.keyCode, 'A');
     EXPECT_EQ(main.Picture()->Entry(10).mark, 1u);
     EXPECT_TRUE(log().contains("Key[0][10] set to Ctrl + A (funid=0x02000000)"));
+}
+
+// With ApplyNow the keyboard gets the new function at once: Ctrl + A is hardware code 0x0104 at
+// the key's matrix position of the key table (sent big-endian). The Z key has no Fn layer, so
+// its position holds its own code.
+TEST_F(KeyPickerAssign, WithApplyNowTheKeyTableCarriesThePickedCombination)
+{
+    g_AppOptions.ApplyNow = 1;
+    open();
+    int k = 0;
+    while (k < KeyCount && g_defKEY[k].normal.keyCode != 'Z')
+        ++k;
+    ASSERT_LT(k, KeyCount);
+    const int matrix = g_defKEY[k].normal.matrixIndex;
+    ASSERT_GE(matrix, 0);
+    ASSERT_LT(matrix, 132);
+    ASSERT_TRUE(clickKey(k, [](CKeyFunPickDlg &picker) {
+        QTest::mouseClick(&picker.CategoryButton(1), Qt::LeftButton);
+        QTest::mouseClick(&picker.CheckBox(CKeyFunPickDlg::CtrlBox), Qt::LeftButton);
+        QTest::keyClick(&picker, Qt::Key_A);
+        QTest::mouseClick(&picker.OkButton(), Qt::LeftButton);
+    }));
+    QByteArray table;
+    QElapsedTimer timer;
+    timer.start();
+    while (table.isEmpty() && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QFile trace(dir.path() + "/sim/trace.log");
+        if (trace.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : trace.readAll().split('\n'))
+                if (line.startsWith("SET dev 1032 0604c8"))
+                    table = QByteArray::fromHex(line.split(' ').value(3));
+    }
+    ASSERT_EQ(table.size(), 1032);
+    EXPECT_EQ(table.mid(8 + 4 * matrix, 4).toHex(), QByteArray("00000104"));
 }
 
 TEST_F(KeyPickerAssign, AMacroAddedAfterStartUpIsAssignedAndKnownToTheList)
