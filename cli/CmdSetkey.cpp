@@ -2,7 +2,8 @@
 // profile a function, by the rules of the key function picker and the gesture page, and saves
 // the profile store. TARGET is a key index as `varkelctl layout` prints it or gesture:1..7; FUNC
 // is default, combo:LABEL (as the program writes a combination, e.g. "Ctrl + Shift + A"),
-// macro:HEXID or fn:HEX.
+// macro:HEXID or fn:HEX (for a key one of the picker's media functions, for a gesture a funid of
+// its menu).
 #include "Commands.h"
 
 #include "apply/ApplySetting.h"
@@ -16,9 +17,11 @@
 #include "platform/SingleInstance.h"
 #include "settings/GestureAssignment.h"
 #include "settings/KeyAssignment.h"
+#include "settings/PickerResult.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -28,7 +31,6 @@ const char *const SetkeyUsage =
     "  TARGET  a key index as `varkelctl layout` prints it, or gesture:1..7\n"
     "  FUNC    default | combo:LABEL | macro:HEXID | fn:HEX\n";
 
-constexpr uint32_t PickerComboFunid = 0x02000000;  // the key function picker's combination funid
 constexpr uint32_t MaxMacroId = 0xFFFFFF;
 
 struct Target {
@@ -147,40 +149,37 @@ std::optional<Func> parseFunc(const QString &text)
     return Func{macro ? FuncKind::Macro : FuncKind::Funid, number};
 }
 
-// A key may take fn:HEX when the funid names a function that needs nothing more (no combination,
-// no macro) and has a label.
-bool keyTakesFunid(uint32_t funid)
+bool isMediaFunid(uint32_t funid)
 {
-    KeyFunc func{};
-    func.funid = funid;
-    const uint8_t type = func.type();
-    return type != FunType::Key && type != FunType::Macro && !FunctionLabel(func).isEmpty();
+    return std::any_of(PickerMediaFunctions.begin(), PickerMediaFunctions.end(),
+                       [funid](const MediaFunction &media) { return media.funid == funid; });
 }
 
-// The key's new function as the picker would return it.
+// The key's new function as the picker's OK would store it; fn:HEX takes the picker's media
+// functions only.
 std::optional<KeyFunc> keyFunction(int key, const Func &func)
 {
-    KeyFunc chosen{};
+    PickerChoice choice;
     switch (func.kind) {
     case FuncKind::Default:
-        return g_defKEY[key].normal;
+        return DefaultKeyRecord(key) ? std::optional<KeyFunc>(DefaultKeyRecord(key)->normal) : std::nullopt;
     case FuncKind::Combo:
-        chosen.funid = PickerComboFunid;
-        chosen.modifiers = uint8_t(func.value);
-        chosen.keyCode = uint8_t(func.value >> 8);
-        chosen.keyCode2 = uint8_t(func.value >> 16);
-        return chosen;
+        choice.page = PickerChoice::ComboPage;
+        choice.capture = {uint8_t(func.value), uint8_t(func.value >> 8), uint8_t(func.value >> 16), 0};
+        break;
     case FuncKind::Macro:
-        chosen.funid = GestureMacroFunid;
-        chosen.macroId = func.value;
-        return chosen;
+        choice.page = PickerChoice::MacroPage;
+        choice.macroId = func.value;
+        break;
     case FuncKind::Funid:
-        if (!keyTakesFunid(func.value))
+        if (!isMediaFunid(func.value))
             return std::nullopt;
-        chosen.funid = func.value;
-        return chosen;
+        choice.page = PickerChoice::MediaPage;
+        choice.mediaFunid = func.value;
+        break;
     }
-    return std::nullopt;
+    const std::optional<KeyInfo> picked = PickerOkResult(choice, KeyInfo{});
+    return picked ? std::optional<KeyFunc>(picked->normal) : std::nullopt;
 }
 
 // The gesture record as the gesture page would write it.

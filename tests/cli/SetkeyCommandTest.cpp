@@ -165,6 +165,7 @@ TEST_F(SetkeyCommand, UsageErrorsAndUnknownProfilesOrMacrosWriteNothing)
         {{"5", "macro:1000000"}, 2},           // macro ids have 24 bits
         {{"5", "fn:09000000"}, 2},             // no label: nothing a key can be given this way
         {{"5", "fn:05000000"}, 2},             // a macro needs macro:
+        {{"5", "fn:080000B0"}, 2},             // a gesture function, not one of the media list
         {{"gesture:2", "fn:04000030"}, 2},     // not in the gesture menu
         {{"gesture:2", "fn:02000000"}, 2},     // a combination needs combo:
         {{"5", "macro:abcdef"}, 1},            // no such macro
