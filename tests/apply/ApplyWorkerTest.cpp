@@ -6,6 +6,7 @@
 #include "apply/ApplyWorker.h"
 #include "base/Messages.h"
 #include "platform/WindowRegistry.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,19 +34,6 @@ protected:
         SimKeyboardFixture::TearDown();
     }
 
-    // Waits (handling posted events) until done() holds; false after 5 s.
-    static bool waitFor(const std::function<bool()> &done)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > 5000)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
-    }
     int logCount(const char *text) const { return int(log().count(QLatin1String(text))); }
 
     // Holds the keyboard, so that the next apply the worker starts waits inside ApplySetting
@@ -55,7 +43,7 @@ protected:
     // Waits until the worker has started apply number n.
     bool started(int n)
     {
-        return waitFor([&] { return logCount("Start Apply") >= n; });
+        return WaitFor([&] { return logCount("Start Apply") >= n; });
     }
     ApplyProfileSource source()
     {
@@ -76,7 +64,7 @@ TEST_F(ApplyWorkerTest, ProgressDialogGetsProgressAndIsClosedTwice)
     ASSERT_TRUE(StartApplyWorker(driver.get(), source()));
     EXPECT_FALSE(StartApplyWorker(driver.get(), source()));
     RequestApplyWithProgress();
-    ASSERT_TRUE(waitFor([&] { return dialog.received.count("16:0") == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return dialog.received.count("16:0") == 2; }));
     WindowRegistry::remove(&dialog);
     EXPECT_EQ(dialog.received, QStringList({"1067:20", "1067:40", "1067:100", "16:0", "16:0"}));
     EXPECT_EQ(steps(), FullApply);
@@ -91,7 +79,7 @@ TEST_F(ApplyWorkerTest, FailedApplyShowsTheBoxAndStillClosesTheDialog)
     WindowRegistry::add(QStringLiteral("MyProgressDlg.."), &dialog);
     ASSERT_TRUE(StartApplyWorker(driver.get(), [] { return nullptr; }));
     RequestApplyWithProgress();
-    ASSERT_TRUE(waitFor([&] { return dialog.received.count("16:0") == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return dialog.received.count("16:0") == 2; }));
     WindowRegistry::remove(&dialog);
     EXPECT_EQ(prompts.shown, QStringList{"Error:    Update settings failed!      "});
     EXPECT_EQ(dialog.received, QStringList({"16:0", "16:0"}));
@@ -103,7 +91,7 @@ TEST_F(ApplyWorkerTest, WithoutProgressDialogTheApplyRunsAfterASecond)
     QElapsedTimer timer;
     timer.start();
     RequestApplyWithProgress();
-    ASSERT_TRUE(waitFor([&] { return logCount("Apply Over") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return logCount("Apply Over") == 1; }));
     EXPECT_GE(timer.elapsed(), 1000);
     EXPECT_TRUE(log().contains("ApplySetting: hWnd=0"));
     EXPECT_EQ(steps(), FullApply);
@@ -122,7 +110,7 @@ TEST_F(ApplyWorkerTest, RequestsDuringAnApplyAreMergedIntoTheNextRun)
     RequestApply(0x0002);
     RequestApply(0x8004);  // bit 15 belongs to the progress request only
     release();
-    ASSERT_TRUE(waitFor([&] { return logCount("Apply Over") == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return logCount("Apply Over") == 2; }));
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(logCount("Start Apply"), 2);
     EXPECT_EQ(logCount("Apply Over"), 2);
@@ -172,7 +160,7 @@ TEST_F(ApplyWorkerTest, AppliesTheSnapshotEvenWhenProfileAndMacroAreDeletedMeanw
     owned.reset();
     MacroList::instance().clear();
     release();
-    ASSERT_TRUE(waitFor([&] { return logCount("Apply Over") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return logCount("Apply Over") == 1; }));
     const QByteArray keys = sent("0604c8");
     ASSERT_EQ(keys.size(), 1032);
     EXPECT_EQ(keys.mid(8 + 5 * 4, 4), QByteArray::fromHex("10000100"));  // key 5 plays buffer 1
@@ -190,7 +178,7 @@ TEST_F(ApplyWorkerTest, TheLiveMacroListIsNeverWritten)
     record.keys[5].normal = MacroFunc(0x4242, 5);
     ASSERT_TRUE(StartApplyWorker(driver.get(), source()));
     RequestApply(0x0001);
-    ASSERT_TRUE(waitFor([&] { return logCount("Apply Over") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return logCount("Apply Over") == 1; }));
     EXPECT_EQ(MacroList::instance().find(0x4242)->Macro_Buffer_ID, 7u);
     EXPECT_EQ(sent("0604c8").mid(8 + 5 * 4, 4), QByteArray::fromHex("10000100"));
 }

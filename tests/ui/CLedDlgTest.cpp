@@ -17,7 +17,9 @@
 #include "controls/MenuLibrary.h"
 #include "controls/SkinImage.h"
 #include "settings/SettingsStore.h"
+#include "support/FakeTray.h"
 #include "support/Screens.h"
+#include "support/WaitFor.h"
 #include "ui/CLedDlg.h"
 #include "ui/CVarkelDlg.h"
 #include "ui/TrayHost.h"
@@ -47,18 +49,6 @@ void deliver()
     // The thumb posts to the bar, the bar to the panel: a few rounds.
     for (int round = 0; round < 3; ++round)
         QCoreApplication::sendPostedEvents();
-}
-
-bool waitFor(const std::function<bool()> &done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 ProfileRecord &current()
@@ -639,15 +629,6 @@ TEST_F(LedPanelTest, APressOnTheBackgroundClosesAnOpenMenu)
 // The panel inside the main window on a simulated keyboard.
 namespace {
 
-class NoTray : public TrayHost {
-public:
-    bool available() const override { return false; }
-    void add(const QIcon &, const QString &, QMenu *, std::function<void()>) override {}
-    void remove() override {}
-    bool added() const override { return false; }
-    void showBalloon(const QString &, const QString &) override {}
-};
-
 class LedPanelInMainWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -694,10 +675,10 @@ protected:
         }
         return reports;
     }
-    static bool settled() { return waitFor([] { return ApplyWorkerIdle(); }); }
+    static bool settled() { return WaitFor([] { return ApplyWorkerIdle(); }); }
 
     QTemporaryDir dir;
-    NoTray tray;
+    FakeTray tray;
     std::unique_ptr<CVarkelDlg> dialog;
     CLedDlg *panel = nullptr;  // a child of the dialog
 };
@@ -719,7 +700,7 @@ TEST_F(LedPanelInMainWindow, PaintClicksSendTheLedTableAndSliderReleasesDoNot)
     const int led = LedKeyTable[k].normal.matrixIndex;
     const qsizetype before = sent("0609ac").size();
     SendWinMessage(&dlg, Msg::KeyClicked, uintptr_t(k));  // the main window forwards it
-    ASSERT_TRUE(waitFor([&] { return sent("0609ac").size() > before; }));
+    ASSERT_TRUE(WaitFor([&] { return sent("0609ac").size() > before; }));
     const QByteArray table = sent("0609ac").last();
     ASSERT_EQ(table.size(), 1032);
     EXPECT_EQ(uint8_t(table[8 + led]), 0x33);        // blue
@@ -730,7 +711,7 @@ TEST_F(LedPanelInMainWindow, PaintClicksSendTheLedTableAndSliderReleasesDoNot)
     ASSERT_TRUE(settled());
     const qsizetype tables = sent("0609ac").size(), configs = sent("0603").size();
     clickBar(panel->StepSlider(), 171);
-    ASSERT_TRUE(waitFor([&] { return sent("0603").size() > configs; }));
+    ASSERT_TRUE(WaitFor([&] { return sent("0603").size() > configs; }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(sent("0609ac").size(), tables);
     EXPECT_EQ(current().modes[6].step, 4u);

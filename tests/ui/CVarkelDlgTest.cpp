@@ -20,9 +20,11 @@
 #include "platform/WindowRegistry.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
+#include "support/FakeTray.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screens.h"
 #include "support/SimInput.h"
+#include "support/WaitFor.h"
 #include "ui/CGestDlg.h"
 #include "ui/CKBColorDlg.h"
 #include "ui/CLedDlg.h"
@@ -48,27 +50,6 @@
 #include <unistd.h>
 
 namespace {
-
-class FakeTray : public TrayHost {
-public:
-    explicit FakeTray(bool present) : present(present) {}
-    bool available() const override { return present; }
-    void add(const QIcon &, const QString &tip, QMenu *, std::function<void()> activate) override
-    {
-        this->tip = tip;
-        this->activate = std::move(activate);
-        isAdded = true;
-    }
-    void remove() override { isAdded = false; }
-    bool added() const override { return isAdded; }
-    void showBalloon(const QString &title, const QString &text) override { balloons << title + ": " + text; }
-
-    bool present;
-    bool isAdded = false;
-    QString tip;
-    std::function<void()> activate;
-    QStringList balloons;
-};
 
 // Stands in for another top-level window of the program: records the window messages it gets.
 class MessageSink : public QObject {
@@ -137,18 +118,7 @@ protected:
         EXPECT_TRUE(dialog->Initialise());
         return *dialog;
     }
-    static bool waitFor(const std::function<bool()> &done, int ms = 5000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
-    }
-    static void settle() { waitFor([] { return false; }, 100); }
+    static void settle() { WaitFor([] { return false; }, 100); }
 
     QStringList traceSteps() const
     {
@@ -189,8 +159,9 @@ protected:
         for (int n = 0; n < count; ++n)
             list.append(NewProfileRecord(QStringLiteral("Stored%1").arg(n + 1)));
         ASSERT_TRUE(SaveProfileStore(list));
-        if (count > 0)
+        if (count > 0) {
             ASSERT_TRUE(SaveCurrentId(list.at(currentIndex)));
+        }
     }
     static ProfileRecord &current() { return *SettingsStore::instance().currentProfile(); }
     // A hidraw node's kernel path under the HID device named "bbbb:vvvv:pppp.nnnn".
@@ -361,7 +332,7 @@ TEST_F(MainDialogTest, KeyClicksAssignFunctionsInTheFunctionView)
     EXPECT_EQ(current().keys[10].normal.modifiers, 0x01);
     EXPECT_EQ(dlg.Picture()->Entry(10).mark, 1u);
     EXPECT_TRUE(log().contains("Key[0][10] set to Ctrl + A (funid=0x020000a0)"));
-    ASSERT_TRUE(waitFor([&] { return traceSteps().contains("key table"); }));
+    ASSERT_TRUE(WaitFor([&] { return traceSteps().contains("key table"); }));
     EXPECT_FALSE(traceSteps().contains("config write"));  // ApplyNow sends the keys only
 }
 
@@ -764,7 +735,7 @@ TEST_F(MainDialogTest, AKeyboardThatComesBackIsReconnectedOnceNoSequenceRuns)
     timer.start();
     dlg.DeviceChanged(DeviceEventKind::Arrival, keyboard);
     EXPECT_FALSE(dlg.Driver().IsConnected());
-    const bool retried = waitFor([&] { return log().count("Device IN during a report sequence") >= 2; });
+    const bool retried = WaitFor([&] { return log().count("Device IN during a report sequence") >= 2; });
     const qint64 firstRetry = timer.elapsed();
     const bool connectedUnderLock = dlg.Driver().IsConnected();
     release.set_value();
@@ -772,7 +743,7 @@ TEST_F(MainDialogTest, AKeyboardThatComesBackIsReconnectedOnceNoSequenceRuns)
     EXPECT_TRUE(retried);
     EXPECT_GE(firstRetry, qint64(ArrivalRetryDelay.count()));
     EXPECT_FALSE(connectedUnderLock);
-    EXPECT_TRUE(waitFor([&] { return dlg.Driver().IsConnected(); }));
+    EXPECT_TRUE(WaitFor([&] { return dlg.Driver().IsConnected(); }));
 }
 
 // With Pop, each keyboard report reaches the window as message 2027 carrying the four data
@@ -806,7 +777,7 @@ TEST_F(MainDialogTest, InputReportsReachTheWindowAndAreAnsweredWithOne)
     for (const auto &c : cases) {
         const size_t before = tap.answers.size();
         ASSERT_TRUE(press(c.report));
-        ASSERT_TRUE(waitFor([&] { return tap.answers.size() > before; })) << std::hex << c.wParam;
+        ASSERT_TRUE(WaitFor([&] { return tap.answers.size() > before; })) << std::hex << c.wParam;
         ASSERT_EQ(tap.answers.size(), before + 1);
         EXPECT_EQ(tap.answers.back().first, c.wParam);
         EXPECT_EQ(tap.answers.back().second, 1);

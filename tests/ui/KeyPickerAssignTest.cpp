@@ -16,7 +16,9 @@
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "settings/SettingsStore.h"
+#include "support/FakeTray.h"
 #include "support/RecordingPrompt.h"
+#include "support/WaitFor.h"
 #include "ui/CKBColorDlg.h"
 #include "ui/CKeyFunPickDlg.h"
 #include "ui/CVarkelDlg.h"
@@ -24,7 +26,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,15 +36,6 @@
 #include <memory>
 
 namespace {
-
-class NoTray : public TrayHost {
-public:
-    bool available() const override { return false; }
-    void add(const QIcon &, const QString &, QMenu *, std::function<void()>) override {}
-    void remove() override {}
-    bool added() const override { return false; }
-    void showBalloon(const QString &, const QString &) override {}
-};
 
 class KeyPickerAssign : public ::testing::Test {
 protected:
@@ -104,7 +96,7 @@ protected:
 
     QTemporaryDir dir;
     RecordingPrompt prompt;
-    NoTray tray;
+    FakeTray tray;
     std::unique_ptr<CVarkelDlg> window;
 };
 }  // namespace
@@ -147,16 +139,14 @@ TEST_F(KeyPickerAssign, WithApplyNowTheKeyTableCarriesThePickedCombination)
         QTest::mouseClick(&picker.OkButton(), Qt::LeftButton);
     }));
     QByteArray table;
-    QElapsedTimer timer;
-    timer.start();
-    while (table.isEmpty() && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(WaitFor([&] {
         QFile trace(dir.path() + "/sim/trace.log");
         if (trace.open(QIODevice::ReadOnly))
             for (const QByteArray &line : trace.readAll().split('\n'))
                 if (line.startsWith("SET dev 1032 0604c8"))
                     table = QByteArray::fromHex(line.split(' ').value(3));
-    }
+        return !table.isEmpty();
+    }));
     ASSERT_EQ(table.size(), 1032);
     EXPECT_EQ(table.mid(8 + 4 * matrix, 4).toHex(), QByteArray("00000104"));
 }
