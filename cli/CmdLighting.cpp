@@ -211,19 +211,19 @@ void printLighting(const ProfileRecord &profile)
 {
     const int mode = profile.lightingMode;
     const ModeControls controls = ControlsOfMode(mode, Options());
-    auto unused = [](bool shown) { return shown ? "" : " (not used in this mode)"; };
+    const char *const notUsed = " (not used in this mode)";
     std::printf("profile 0x%06x \"%s\"\n", profile.profileId, qUtf8Printable(ProfileNameText(profile)));
     const char *note = !IsLightingMode(mode) ? "(not a lighting mode)" : offered(mode) ? "" : " (not in the mode list)";
     std::printf("mode %d %s%s\n", mode, qUtf8Printable(LedModeText(mode)), note);
     if (const ModeRecord *record = ModeOf(profile, mode)) {
-        std::printf("step %u%s\n", record->step, unused(controls.step));
+        std::printf("step %u%s\n", record->step, controls.step ? "" : notUsed);
         if (controls.percent)
             std::printf("percent %u (%s)\n", record->percent, qUtf8Printable(PercentValueText(int(record->percent))));
         else
-            std::printf("percent %u%s\n", record->percent, unused(false));
+            std::printf("percent %u%s\n", record->percent, notUsed);
     }
     const int group = GameGroupOf(profile);
-    std::printf("game group %d%s\n", group + 1, unused(controls.custom));
+    std::printf("game group %d%s\n", group + 1, controls.custom ? "" : notUsed);
     std::printf("paint colour %s\n", qUtf8Printable(colorText(PaintColorOf(profile))));
     const KeyColors colors = GroupKeyColors(profile, group, layoutKeyCount());
     int painted = 0;
