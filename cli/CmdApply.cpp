@@ -41,6 +41,17 @@ bool OpenKeyboard(CUSBDriver &driver)
     return false;
 }
 
+bool ApplyAndReport(CUSBDriver &driver, const ProfileRecord &profile, uint32_t flags)
+{
+    const bool applied = ApplySetting(&driver, &profile, MacroList::instance(), NoWindow, Msg::ApplyProgress, flags,
+                                      [](const QString &step, bool ok) {
+                                          std::printf("  %-24s %s\n", qUtf8Printable(step), ok ? "ok" : "FAILED");
+                                          std::fflush(stdout);
+                                      });
+    std::printf("%s\n", applied ? "apply succeeded" : "apply failed");
+    return applied;
+}
+
 namespace {
 
 const char *const ApplyUsage = "usage: varkelctl apply [--flags HEX] [--restore] [--profile ID]\n";
@@ -108,11 +119,5 @@ int CmdApply(const QStringList &args)
                 qUtf8Printable(ProfileNameText(*profile)), parsed.flags, parsed.restore ? ", restore" : "");
     std::fflush(stdout);
     SetRestoreFlag(parsed.restore);
-    const bool applied = ApplySetting(&driver, profile, MacroList::instance(), NoWindow, Msg::ApplyProgress, parsed.flags,
-                                      [](const QString &step, bool ok) {
-                                          std::printf("  %-24s %s\n", qUtf8Printable(step), ok ? "ok" : "FAILED");
-                                          std::fflush(stdout);
-                                      });
-    std::printf("%s\n", applied ? "apply succeeded" : "apply failed");
-    return applied ? 0 : 1;
+    return ApplyAndReport(driver, *profile, parsed.flags) ? 0 : 1;
 }

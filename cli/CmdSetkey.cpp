@@ -8,7 +8,6 @@
 
 #include "apply/ApplySetting.h"
 #include "app/CVarkelApp.h"
-#include "base/Messages.h"
 #include "base/TextTable.h"
 #include "config/KeyLayout.h"
 #include "config/KeyNames.h"
@@ -201,19 +200,6 @@ std::optional<KeyInfo> gestureRecord(int slot, const Func &func)
     }
     return std::nullopt;
 }
-
-bool applyProfile(const ProfileRecord &profile)
-{
-    CUSBDriver driver;
-    if (!OpenKeyboard(driver))
-        return false;
-    const bool applied = ApplySetting(&driver, &profile, MacroList::instance(), NoWindow, Msg::ApplyProgress,
-                                      ApplyFlag::Keys, [](const QString &step, bool ok) {
-                                          std::printf("  %-24s %s\n", qUtf8Printable(step), ok ? "ok" : "FAILED");
-                                      });
-    std::printf("%s\n", applied ? "apply succeeded" : "apply failed");
-    return applied;
-}
 }  // namespace
 
 int CmdSetkey(const QStringList &args)
@@ -277,5 +263,8 @@ int CmdSetkey(const QStringList &args)
     std::printf("%s %d: %s\n", target->gesture ? "gesture" : "key", target->index + (target->gesture ? 1 : 0),
                 qUtf8Printable(label));
     std::fflush(stdout);
-    return parsed.apply && !applyProfile(profile) ? 1 : 0;
+    if (!parsed.apply)
+        return 0;
+    CUSBDriver driver;
+    return OpenKeyboard(driver) && ApplyAndReport(driver, profile, ApplyFlag::Keys) ? 0 : 1;
 }

@@ -17,6 +17,7 @@ int CmdApply(const QStringList &args);
 int CmdKeytable(const QStringList &args);
 int CmdAutoswitch(const QStringList &args);
 int CmdSetkey(const QStringList &args);
+int CmdLighting(const QStringList &args);
 
 // A hexadecimal number, with or without 0x.
 bool ParseHex(const QString &text, uint32_t &value);
@@ -30,3 +31,7 @@ struct ProfileRecord;
 // before an apply; returns the profile with the hex id profileId, or the current one when it is
 // empty; none (with a message on standard error) when there is no such profile.
 const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileId);
+
+// Writes the parts flags names of profile into the opened keyboard, printing every command as it
+// completes and then whether the apply succeeded.
+bool ApplyAndReport(CUSBDriver &driver, const ProfileRecord &profile, uint32_t flags);

@@ -23,7 +23,11 @@ const char *const Usage =
     "  autoswitch            which running program would select which profile\n"
     "  setkey [--profile ID] [--apply] TARGET FUNC\n"
     "                        give a key (index as layout prints it) or gesture:1..7 a function:\n"
-    "                        default, combo:LABEL, macro:HEXID or fn:HEX\n";
+    "                        default, combo:LABEL, macro:HEXID or fn:HEX\n"
+    "  lighting [--profile ID] [--apply] [--mode N] [--step N] [--percent N] [--group N]\n"
+    "           [--paint KEY[=RRGGBB]]...\n"
+    "                        show or set the lighting mode, its sliders, the game group and\n"
+    "                        the painted keys of the custom mode\n";
 
 using Command = std::function<int(const QStringList &)>;
 const std::map<QString, Command> &commands()
@@ -39,6 +43,7 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("keytable"), CmdKeytable},
         {QStringLiteral("autoswitch"), CmdAutoswitch},
         {QStringLiteral("setkey"), CmdSetkey},
+        {QStringLiteral("lighting"), CmdLighting},
     };
     return table;
 }

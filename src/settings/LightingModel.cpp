@@ -50,12 +50,17 @@ const ModeRecord *ModeOf(const ProfileRecord &profile, int mode)
     return IsLightingMode(mode) ? &profile.modes[mode] : nullptr;
 }
 
+QString LedModeText(int mode)
+{
+    return IsLightingMode(mode) ? Text(Tc(int(Tc::led_mode1) + mode)).left(ModeTextChars) : QString();
+}
+
 std::vector<LedModeEntry> LedModeEntries(int ledMask)
 {
     std::vector<LedModeEntry> entries;
     for (int mode = 0; mode < LightingModeCount; ++mode) {
         if ((uint32_t(ledMask) & (1u << mode)) == 0)
-            entries.push_back({mode, Text(Tc(int(Tc::led_mode1) + mode)).left(ModeTextChars)});
+            entries.push_back({mode, LedModeText(mode)});
     }
     return entries;
 }
@@ -102,6 +107,21 @@ void MarkGameGroupUsed(ProfileRecord &profile)
 {
     if (isGameGroup(profile.nCurGameGroup))
         profile.groupFlags[profile.nCurGameGroup] = 1;
+}
+
+void ChooseLightingMode(ProfileRecord &profile, int mode)
+{
+    if (IsLightingMode(mode))
+        profile.lightingMode = mode;
+    MarkGameGroupUsed(profile);
+}
+
+bool ChooseGameGroup(ProfileRecord &profile, int group)
+{
+    if (!isGameGroup(group))
+        return false;
+    profile.nCurGameGroup = uint16_t(group);
+    return true;
 }
 
 KeyColors GroupKeyColors(const ProfileRecord &profile, int group, int keyCount)

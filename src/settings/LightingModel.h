@@ -28,8 +28,10 @@ struct LedModeEntry {
     QString text;
     bool operator==(const LedModeEntry &) const = default;
 };
+// The text of a mode: its tc_led_mode text cut to 19 characters; empty outside 0..17.
+QString LedModeText(int mode);
 // The entries of the mode list: every mode 0..17 whose bit is clear in ledMask, in order, each
-// with its tc_led_mode text cut to 19 characters.
+// with its text.
 std::vector<LedModeEntry> LedModeEntries(int ledMask);
 // The entries of the game group list: "<tc_page6> 1" .. "<tc_page6> 5" for groups 0..4.
 QStringList GameGroupEntries();
@@ -56,6 +58,11 @@ int GameGroupOf(const ProfileRecord &profile);
 uint32_t PaintColorOf(const ProfileRecord &profile);
 // Marks the profile's game group as used (the group flag), when the group is valid.
 void MarkGameGroupUsed(ProfileRecord &profile);
+// A mode chosen from the mode list: the profile takes it (a mode outside 0..17 is not stored) and
+// its game group counts as used.
+void ChooseLightingMode(ProfileRecord &profile, int mode);
+// A game group chosen from the list: the profile takes it; false, changing nothing, outside 0..4.
+bool ChooseGameGroup(ProfileRecord &profile, int group);
 
 // The colours group keeps for the first keyCount keys, by the matrix index of g_defKEY[i]; 0 for
 // keys whose matrix index lies outside the key table, all 0 for a group outside 0..4.

@@ -1,8 +1,8 @@
 #include "ui/CLedDlg.h"
 
 #include "WinMessage.h"
-#include "apply/ApplySetting.h"
 #include "apply/ApplyWorker.h"
+#include "apply/LightingApply.h"
 #include "base/Messages.h"
 #include "base/TextTable.h"
 #include "config/AppOptions.h"
@@ -44,10 +44,6 @@ constexpr int StepCount = 4;
 constexpr int PercentCount = 5;
 constexpr uint32_t SwatchFrameColor = 0x969696;
 constexpr uint32_t SwatchSelectedFrameColor = 0x1513BD;
-// A change of the mode, the group or a key colour writes the configuration and the LED table;
-// a slider the configuration only.
-constexpr uint32_t LedChange = ApplyFlag::Configuration | ApplyFlag::Led;
-constexpr uint32_t SliderChange = ApplyFlag::Configuration;
 
 uint32_t colorRefOf(const QColor &color)
 {
@@ -315,7 +311,7 @@ void CLedDlg::KeyClicked(int keyIndex)
     if (keyIndex < 0 || keyIndex >= layoutKeyCount())
         return;
     m_picture->SetKeyColor(keyIndex, PaintedColor(m_picture->Entry(keyIndex).colour, m_swatch.Color()));
-    writeBackAndApply(LedChange);
+    writeBackAndApply(LightingApply::LedChange);
 }
 
 void CLedDlg::modeChosen()
@@ -324,23 +320,22 @@ void CLedDlg::modeChosen()
     ProfileRecord *profile = currentProfile();
     if (!profile)
         return;
-    showMode(*profile, m_modeList.SelectedId());
-    MarkGameGroupUsed(*profile);
-    writeBackAndApply(LedChange);
+    const int mode = m_modeList.SelectedId();
+    showMode(*profile, mode);
+    ChooseLightingMode(*profile, mode);
+    writeBackAndApply(LightingApply::LedChange);
 }
 
 void CLedDlg::groupChosen()
 {
     CloseSkinnedMenu();
     ProfileRecord *profile = currentProfile();
-    const int group = m_groupList.SelectedId();
-    if (!profile || group < 0 || group >= GameGroupCount)
+    if (!profile || !ChooseGameGroup(*profile, m_groupList.SelectedId()))
         return;
-    profile->nCurGameGroup = uint16_t(group);
     if (m_picture)
-        m_picture->SetAllColors(GroupKeyColors(*profile, group, layoutKeyCount()));
-    m_swatch.SetColor(profile->groupPaintColours[group]);
-    writeBackAndApply(LedChange);
+        m_picture->SetAllColors(GroupKeyColors(*profile, profile->nCurGameGroup, layoutKeyCount()));
+    m_swatch.SetColor(PaintColorOf(*profile));
+    writeBackAndApply(LightingApply::LedChange);
 }
 
 // The swatch opens a colour chooser for the paint colour of the current game group.
@@ -373,7 +368,7 @@ void CLedDlg::sliderMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam)
         return;
     setSliderLabel(int(lParam), static_cast<int>(wParam));
     if (msg == Msg::SliderChosen)
-        writeBackAndApply(SliderChange);
+        writeBackAndApply(LightingApply::SliderChange);
 }
 
 bool CLedDlg::event(QEvent *event)

@@ -54,6 +54,9 @@ TEST_F(LightingModelTest, ModeListOffersTheUnmaskedModesWithTheirIndexesAndCutTe
         modes.push_back(entry.mode);
     EXPECT_EQ(modes, (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
     EXPECT_TRUE(LedModeEntries(-1).empty());  // every bit set
+    EXPECT_EQ(LedModeText(17), QStringLiteral("Custom"));  // also for a masked mode
+    EXPECT_TRUE(LedModeText(18).isEmpty());
+    EXPECT_TRUE(LedModeText(-1).isEmpty());
 
     EXPECT_EQ(GameGroupEntries(), (QStringList{"Group 1", "Group 2", "Group 3", "Group 4", "Group 5"}));
 }
@@ -232,4 +235,24 @@ TEST_F(LightingModelTest, ChoosingAModeMarksOnlyAValidGroup)
     MarkGameGroupUsed(profile);
     EXPECT_EQ(std::memcmp(profile.groupFlags, before.groupFlags, sizeof before.groupFlags), 0);
     EXPECT_EQ(profile.alignmentByte, before.alignmentByte);
+}
+
+TEST_F(LightingModelTest, ChosenModesAndGroupsAreStoredOnlyInRange)
+{
+    std::memset(profile.groupFlags, 0, sizeof profile.groupFlags);
+    profile.nCurGameGroup = 1;
+    ChooseLightingMode(profile, CustomLightingMode);
+    EXPECT_EQ(profile.lightingMode, CustomLightingMode);
+    EXPECT_EQ(profile.groupFlags[1], 1);
+    for (int mode : {-1, LightingModeCount}) {
+        ChooseLightingMode(profile, mode);
+        EXPECT_EQ(profile.lightingMode, CustomLightingMode) << mode;
+    }
+
+    EXPECT_TRUE(ChooseGameGroup(profile, 4));
+    EXPECT_EQ(profile.nCurGameGroup, 4);
+    for (int group : {-1, GameGroupCount}) {
+        EXPECT_FALSE(ChooseGameGroup(profile, group)) << group;
+        EXPECT_EQ(profile.nCurGameGroup, 4);
+    }
 }
