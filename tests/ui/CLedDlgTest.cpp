@@ -17,7 +17,7 @@
 #include "controls/MenuLibrary.h"
 #include "controls/SkinImage.h"
 #include "settings/SettingsStore.h"
-#include "support/FakeTray.h"
+#include "support/MainWindowFixture.h"
 #include "support/Screens.h"
 #include "support/WaitFor.h"
 #include "ui/CLedDlg.h"
@@ -629,57 +629,23 @@ TEST_F(LedPanelTest, APressOnTheBackgroundClosesAnOpenMenu)
 // The panel inside the main window on a simulated keyboard.
 namespace {
 
-class LedPanelInMainWindow : public ::testing::Test {
+class LedPanelInMainWindow : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("XDG_DATA_HOME", (dir.path() + "/home").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
-        qputenv("LOWERDEV_SIM", (dir.path() + "/sim").toUtf8());
-        ASSERT_TRUE(LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/")));
-        ASSERT_TRUE(QDir().mkpath(DataFolder()));
-        SetRestoreFlag(false);
+        MainWindowFixture::SetUp();
         g_AppOptions.ApplyNow = 1;
     }
-    void TearDown() override
-    {
-        dialog.reset();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char *name : {"XDG_DATA_HOME", "XDG_RUNTIME_DIR", "LOWERDEV_SIM"})
-            qunsetenv(name);
-    }
-    // The main window with the panel in its place, as its layout will make it.
+    // The main window with the panel it places beside the keyboard picture.
     CVarkelDlg &open()
     {
-        dialog = std::make_unique<CVarkelDlg>(tray);
-        EXPECT_TRUE(dialog->Initialise());
-        panel = new CLedDlg(dialog.get(), dialog->MainImage(), dialog->Picture());
-        panel->show();
-        dialog->SetLightingPanel(panel);
-        dialog->RefreshViews();
-        return *dialog;
-    }
-    // The reports of the trace whose bytes start with prefix, decoded.
-    QList<QByteArray> sent(const char *prefix) const
-    {
-        QFile file(dir.path() + "/sim/trace.log");
-        QList<QByteArray> reports;
-        if (!file.open(QIODevice::ReadOnly))
-            return reports;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const QList<QByteArray> f = line.split(' ');
-            if (f.size() >= 4 && f[0] == "SET" && f[3].startsWith(prefix))
-                reports << QByteArray::fromHex(f[3]);
-        }
-        return reports;
+        CVarkelDlg &window = MainWindowFixture::open();
+        panel = window.findChild<CLedDlg *>();
+        EXPECT_NE(panel, nullptr);
+        return window;
     }
     static bool settled() { return WaitFor([] { return ApplyWorkerIdle(); }); }
 
-    QTemporaryDir dir;
-    FakeTray tray;
-    std::unique_ptr<CVarkelDlg> dialog;
     CLedDlg *panel = nullptr;  // a child of the dialog
 };
 

@@ -20,7 +20,7 @@
 #include "platform/WindowRegistry.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
-#include "support/FakeTray.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screens.h"
 #include "support/SimInput.h"
@@ -82,42 +82,8 @@ public:
     QTimer timer;
 };
 
-class MainDialogTest : public ::testing::Test {
+class MainDialogTest : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("XDG_DATA_HOME", (dir.path() + "/home").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
-        qputenv("LOWERDEV_SIM", (dir.path() + "/sim").toUtf8());
-        for (const char *name : {"LOWERDEV_SIM_FAIL", "LOWERDEV_SIM_COUNT"})
-            qunsetenv(name);
-        ASSERT_TRUE(LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/")));
-        ASSERT_TRUE(QDir().mkpath(DataFolder()));
-        SetupLog(2, dir.path() + "/Log.txt");
-        SetRestoreFlag(false);
-    }
-    void TearDown() override
-    {
-        dialog.reset();
-        // Events still queued (a late message of the worker, a deferred delete) are handed out
-        // now, so that nothing the window started outlives the test.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetupLog(0, QString());
-        for (const char *name : {"XDG_DATA_HOME", "XDG_RUNTIME_DIR", "LOWERDEV_SIM", "LOWERDEV_SIM_FAIL",
-                                 "LOWERDEV_SIM_COUNT"})
-            qunsetenv(name);
-    }
-
-    CVarkelDlg &open(bool trayPresent = false)
-    {
-        tray = std::make_unique<FakeTray>(trayPresent);
-        dialog = std::make_unique<CVarkelDlg>(*tray);
-        QObject::connect(dialog.get(), &CVarkelDlg::programEnds, [this] { ++ends; });
-        EXPECT_TRUE(dialog->Initialise());
-        return *dialog;
-    }
     static void settle() { WaitFor([] { return false; }, 100); }
 
     QStringList traceSteps() const
@@ -148,11 +114,6 @@ protected:
                 last = QByteArray::fromHex(line.split(' ')[3]).mid(8, 136);
         return last;
     }
-    QString log() const
-    {
-        QFile file(dir.path() + "/Log.txt");
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
     void storeProfiles(int count, int currentIndex = 0)
     {
         ProfileList list;
@@ -171,11 +132,6 @@ protected:
     }
     // Writes a report into the simulated keyboard's input FIFO once the listener has opened it.
     bool press(const std::vector<uint8_t> &report) const { return WriteSimInputReport(dir.path() + "/sim", report); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<FakeTray> tray;
-    std::unique_ptr<CVarkelDlg> dialog;
-    int ends = 0;
 };
 
 using MainDialogScreens = MainDialogTest;

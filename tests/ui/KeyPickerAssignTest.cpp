@@ -16,7 +16,7 @@
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "settings/SettingsStore.h"
-#include "support/FakeTray.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingPrompt.h"
 #include "support/WaitFor.h"
 #include "ui/CKBColorDlg.h"
@@ -37,39 +37,26 @@
 
 namespace {
 
-class KeyPickerAssign : public ::testing::Test {
+class KeyPickerAssign : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("XDG_DATA_HOME", (dir.path() + "/home").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
-        qputenv("LOWERDEV_SIM", (dir.path() + "/sim").toUtf8());
-        ASSERT_TRUE(LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/")));
+        MainWindowFixture::SetUp();
         g_AppOptions.ApplyNow = 0;
-        ASSERT_TRUE(QDir().mkpath(DataFolder()));
-        SetupLog(2, dir.path() + "/Log.txt");
-        SetRestoreFlag(false);
         SharedPickerHistory() = {};
     }
     void TearDown() override
     {
-        window.reset();
+        MainWindowFixture::TearDown();
         MacroList::instance().clear();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetupLog(0, QString());
-        for (const char *name : {"XDG_DATA_HOME", "XDG_RUNTIME_DIR", "LOWERDEV_SIM"})
-            qunsetenv(name);
     }
 
     CVarkelDlg &open()
     {
-        window = std::make_unique<CVarkelDlg>(tray);
-        EXPECT_TRUE(window->Initialise());
-        window->SetKeyPicker(RunKeyFunctionPicker);
-        SendWinMessage(window.get(), Msg::LightingView, 0);  // the function view: clicks pick functions
-        return *window;
+        CVarkelDlg &window = MainWindowFixture::open();
+        window.SetKeyPicker(RunKeyFunctionPicker);
+        SendWinMessage(&window, Msg::LightingView, 0);  // the function view: clicks pick functions
+        return window;
     }
     // Clicks key k on the picture; drive runs inside the picker once it is open.
     bool clickKey(int k, const std::function<void(CKeyFunPickDlg &)> &drive)
@@ -84,20 +71,12 @@ protected:
             driven = true;
             drive(*picker);
         });
-        SendWinMessage(window.get(), Msg::KeyClicked, uintptr_t(k));
+        SendWinMessage(dialog.get(), Msg::KeyClicked, uintptr_t(k));
         return driven;
-    }
-    QString log() const
-    {
-        QFile file(dir.path() + "/Log.txt");
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     static KeyInfo &key(int k) { return SettingsStore::instance().currentProfile()->keys[k]; }
 
-    QTemporaryDir dir;
     RecordingPrompt prompt;
-    FakeTray tray;
-    std::unique_ptr<CVarkelDlg> window;
 };
 }  // namespace
 
