@@ -1,6 +1,7 @@
 // varkelctl lighting against the shipped program folder, a data folder of its own and the
 // simulated keyboard: it shows the lighting of a profile, changes it by the lighting panel's
 // rules, and writes pro.dct only when everything checks out.
+#include "support/StoredProfilesFixture.h"
 #include "support/Varkelctl.h"
 
 #include "app/CVarkelApp.h"
@@ -20,36 +21,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr uint32_t FirstId = 0x0000A1, SecondId = 0x0000B2;
 constexpr int Key = 5;
 constexpr uint32_t Paint = 0x00996633;  // RRGGBB 336699
 
-class LightingCommand : public ::testing::Test {
+class LightingCommand : public StoredProfilesFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        env = WithDataHome(dir.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-        env.insert(QStringLiteral("LOWERDEV_SIM"), dir.path() + QStringLiteral("/sim"));
-        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-        qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
-        ASSERT_TRUE(LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/")));
-        ASSERT_TRUE(QDir().mkpath(DataFolder() + QStringLiteral("Mac")));
-        for (uint32_t id : {FirstId, SecondId}) {
-            ProfileRecord record = NewProfileRecord(QStringLiteral("P%1").arg(id, 0, 16));
-            record.profileId = id;
-            profiles.append(record);
-        }
-        ASSERT_TRUE(save());
-    }
-    void TearDown() override
-    {
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("XDG_RUNTIME_DIR");
-    }
-
-    bool save() const { return SaveProfileStore(profiles) && SaveCurrentId(profiles.at(0)); }
     ProfileRecord &first() { return *profiles.find(FirstId); }
     // The first profile in the custom mode, game group 2 (index 1), with key Key painted.
     void customFirst()
@@ -61,20 +37,7 @@ protected:
         ASSERT_TRUE(save());
     }
 
-    CtlRun lighting(const QStringList &args) const { return RunVarkelctl(QStringList{"lighting"} + args, env); }
-    QByteArray storeBytes() const
-    {
-        QFile file(DataFolder() + QStringLiteral("pro.dct"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    // The stored profile with that id, as the program reads it.
-    ProfileRecord stored(uint32_t id) const
-    {
-        ProfileList list;
-        LoadProfileStore(list);
-        const ProfileRecord *record = list.find(id);
-        return record ? *record : ProfileRecord{};
-    }
+    CtlRun lighting(const QStringList &args) const { return run(QStringLiteral("lighting"), args); }
     static int matrixOf(int key) { return g_defKEY[key].normal.matrixIndex; }
     QByteArray trace() const
     {
@@ -93,9 +56,6 @@ protected:
         return reports;
     }
 
-    QTemporaryDir dir;
-    QProcessEnvironment env;
-    ProfileList profiles;
 };
 
 QString keyColorLine(int key, const char *rrggbb)

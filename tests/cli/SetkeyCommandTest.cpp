@@ -1,5 +1,6 @@
 // varkelctl setkey against the shipped program folder and a data folder of its own: keys and
 // gesture slots take a function, pro.dct is rewritten only when everything checks out.
+#include "support/StoredProfilesFixture.h"
 #include "support/Varkelctl.h"
 
 #include "app/CVarkelApp.h"
@@ -20,58 +21,21 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr uint32_t FirstId = 0x0000A1, SecondId = 0x0000B2;
 constexpr uint32_t JumpId = 0x00C0FFEE & 0xFFFFFF;
 constexpr int Key = 5;
 
-class SetkeyCommand : public ::testing::Test {
+class SetkeyCommand : public StoredProfilesFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        env = WithDataHome(dir.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-        env.insert(QStringLiteral("LOWERDEV_SIM"), dir.path() + QStringLiteral("/sim"));
-        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-        qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
-        ASSERT_TRUE(LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/")));
-        ASSERT_TRUE(QDir().mkpath(DataFolder() + QStringLiteral("Mac")));
-        for (uint32_t id : {FirstId, SecondId}) {
-            ProfileRecord record = NewProfileRecord(QStringLiteral("P%1").arg(id, 0, 16));
-            record.profileId = id;
-            profiles.append(record);
-        }
-        ASSERT_TRUE(SaveProfileStore(profiles));
-        ASSERT_TRUE(SaveCurrentId(profiles.at(0)));
+        StoredProfilesFixture::SetUp();
         StMacro jump = NewMacroRecord(QStringLiteral("Jump"));
         jump.MacroId = JumpId;
         jump.MacroFlags = MacroFlagsDirty;
         ASSERT_EQ(WriteMacroFile(DataFolder() + QStringLiteral("Mac/Jump.mck"), jump), MacroFileWrite::Written);
     }
-    void TearDown() override
-    {
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("XDG_RUNTIME_DIR");
-    }
 
-    CtlRun setkey(const QStringList &args) const { return RunVarkelctl(QStringList{"setkey"} + args, env); }
-    QByteArray storeBytes() const
-    {
-        QFile file(DataFolder() + QStringLiteral("pro.dct"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    // The stored profile with that id, as the program reads it.
-    ProfileRecord stored(uint32_t id) const
-    {
-        ProfileList list;
-        LoadProfileStore(list);
-        const ProfileRecord *record = list.find(id);
-        return record ? *record : ProfileRecord{};
-    }
-
-    QTemporaryDir dir;
-    QProcessEnvironment env;
-    ProfileList profiles;
+    CtlRun setkey(const QStringList &args) const { return run(QStringLiteral("setkey"), args); }
 };
 }  // namespace
 
