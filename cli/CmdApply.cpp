@@ -2,6 +2,7 @@
 // progress window, printing every command as it completes.
 #include "Commands.h"
 
+#include "app/CVarkelApp.h"
 #include "apply/ApplySetting.h"
 #include "base/Folders.h"
 #include "base/Messages.h"
@@ -9,6 +10,7 @@
 #include "device/CUSBDriver.h"
 #include "macro/MacroFolder.h"
 #include "macro/MacroList.h"
+#include "platform/SingleInstance.h"
 #include "settings/ProfileRecord.h"
 #include "settings/SettingsStore.h"
 
@@ -39,6 +41,14 @@ bool OpenKeyboard(CUSBDriver &driver)
     else
         std::fprintf(stderr, "no keyboard found\n");
     return false;
+}
+
+bool ProgramRunsAndWouldOverwrite()
+{
+    if (!SingleInstance::IsRunning(CVarkelApp::InstanceName()))
+        return false;
+    std::fprintf(stderr, "the program runs and would overwrite pro.dct at its next save: close it first\n");
+    return true;
 }
 
 bool ApplyAndReport(CUSBDriver &driver, const ProfileRecord &profile, uint32_t flags)

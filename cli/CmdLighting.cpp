@@ -4,13 +4,11 @@
 // it, game groups and painting in the custom mode) and saves the profile store.
 #include "Commands.h"
 
-#include "app/CVarkelApp.h"
 #include "apply/LightingApply.h"
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
 #include "config/KeyNames.h"
 #include "device/CUSBDriver.h"
-#include "platform/SingleInstance.h"
 #include "settings/LightingModel.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
@@ -247,10 +245,8 @@ int CmdLighting(const QStringList &args)
     LightingArgs parsed;
     if (const int status = parseArgs(args, parsed))
         return status;
-    if (parsed.changes() && SingleInstance::IsRunning(CVarkelApp::InstanceName())) {
-        std::fprintf(stderr, "the program runs and would overwrite pro.dct at its next save: close it first\n");
+    if (parsed.changes() && ProgramRunsAndWouldOverwrite())
         return 1;
-    }
 
     SettingsStore store;
     const ProfileRecord *loaded = LoadApplyData(store, parsed.profileId);

@@ -7,13 +7,11 @@
 #include "Commands.h"
 
 #include "apply/ApplySetting.h"
-#include "app/CVarkelApp.h"
 #include "base/TextTable.h"
 #include "config/KeyLayout.h"
 #include "config/KeyNames.h"
 #include "device/CUSBDriver.h"
 #include "macro/MacroList.h"
-#include "platform/SingleInstance.h"
 #include "settings/GestureAssignment.h"
 #include "settings/KeyAssignment.h"
 #include "settings/PickerResult.h"
@@ -225,10 +223,8 @@ int CmdSetkey(const QStringList &args)
         keyFunc = keyFunction(target->index, *func);
     if (!gesture && !keyFunc)
         return usageError(target->gesture ? "not a gesture function" : "not a key function", parsed.func);
-    if (SingleInstance::IsRunning(CVarkelApp::InstanceName())) {
-        std::fprintf(stderr, "the program runs and would overwrite pro.dct at its next save: close it first\n");
+    if (ProgramRunsAndWouldOverwrite())
         return 1;
-    }
 
     SettingsStore store;
     const ProfileRecord *loaded = LoadApplyData(store, parsed.profileId);

@@ -32,6 +32,10 @@ struct ProfileRecord;
 // empty; none (with a message on standard error) when there is no such profile.
 const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileId);
 
+// Whether the program runs, which would overwrite pro.dct at its next save: then a command must
+// not change the profiles. Says so on standard error.
+bool ProgramRunsAndWouldOverwrite();
+
 // Writes the parts flags names of profile into the opened keyboard, printing every command as it
 // completes and then whether the apply succeeded.
 bool ApplyAndReport(CUSBDriver &driver, const ProfileRecord &profile, uint32_t flags);
