@@ -23,8 +23,10 @@ protected:
     {
         LightingPanelState state;
         state.mode = profile.lightingMode;
-        state.step = profile.modes[profile.lightingMode].step;
-        state.percent = profile.modes[profile.lightingMode].percent;
+        if (const ModeRecord *mode = ModeOf(profile, profile.lightingMode)) {
+            state.step = mode->step;
+            state.percent = mode->percent;
+        }
         state.lightingView = true;
         state.group = profile.nCurGameGroup;
         return state;
