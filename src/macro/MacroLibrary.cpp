@@ -9,6 +9,7 @@
 #include "macro/MacroRecord.h"
 #include "platform/FileOps.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <utility>
@@ -251,6 +252,124 @@ void MacroLibrary::reloadFolder(MacroItemId parent, const QString &name, const Q
     context.addToList = true;
     context.list = &m_list;
     LoadMacroFolder(path, context);
+}
+
+bool MacroLibrary::Export()
+{
+    const MacroTreeItem *item = m_tree.item(m_tree.selected);
+    QString path;
+    if (!item || item->kind != MacroItemKind::Macro || !TreeItem_To_FilePath(m_tree, m_tree.selected, path))
+        return false;
+    const StMacro *record = m_list.find(item->data);
+    if (!record)
+        return false;
+    const QString proposed = (MacroNameText(*record) + QStringLiteral(".mck")).left(MacroNameMax);
+    const std::optional<QString> chosen = m_prompts.chooseExportFile(proposed);
+    if (!chosen)
+        return false;
+    if (const int error = FileOps::copyRegularFileReplacing(path, *chosen)) {
+        WriteLog("ExportMacro: copy file err=0x%x", unsigned(error));
+        return false;
+    }
+    return true;
+}
+
+MacroItemId MacroLibrary::Import()
+{
+    const std::optional<MacroItemId> parent = target(false);
+    if (!parent)
+        return NoItem;
+    const std::optional<QString> file = m_prompts.chooseImportFile();
+    if (!file)
+        return NoItem;
+    const QString title = QFileInfo(*file).completeBaseName();
+    QString path;
+    if (!IsSafeEntryName(title, NameUse::Macro) || !childPath(*parent, title, MacroItemKind::Macro, path)) {
+        m_prompts.message(InvalidNameText());
+        return NoItem;
+    }
+    if (m_tree.findChild(*parent, title) != NoItem || FileOps::entryType(path) != FileOps::EntryType::Missing) {
+        m_prompts.message(Text(Tc::macro_msg8));
+        return NoItem;
+    }
+    QByteArray bytes;
+    if (const int error = FileOps::readRegularFile(*file, sizeof(StMacro), bytes)) {
+        m_prompts.message(QString::asprintf("Open macro file failed. error=0x%x", unsigned(error)));
+        return NoItem;
+    }
+    StMacro record;
+    switch (DecodeMacroFile(bytes, record)) {
+    case MacroFileRead::Ok:
+        break;
+    case MacroFileRead::NotMacro:
+        m_prompts.message(QStringLiteral("This is not a valid macro file."));
+        return NoItem;
+    case MacroFileRead::UnsupportedKey:
+        m_prompts.message(QStringLiteral("This macro contains unsupported key."));
+        return NoItem;
+    default:
+        m_prompts.message(QString::asprintf("Read macro file failed. error=0x%x", 0u));
+        return NoItem;
+    }
+    SetMacroName(record, title);
+    record.MacroId = NewMacroId();
+    record.MacroFlags |= MacroFlagsDirty;
+    const MacroItemId id = m_tree.add(*parent, MacroItemKind::Macro, title, record.MacroId);
+    if (id == NoItem || !m_list.add(record)) {
+        m_tree.remove(id);
+        return NoItem;
+    }
+    m_tree.selected = id;
+    Flush_Dirty_Macro(id);
+    return id;
+}
+
+bool MacroLibrary::ExportFolder()
+{
+    const std::optional<MacroItemId> source = target(false);
+    QString path = MacroFolderPath();
+    if (!source || (*source != TopLevel && !TreeItem_To_FilePath(m_tree, *source, path)))
+        return false;
+    const std::optional<QString> destination = m_prompts.chooseFolder();
+    return destination && CopyFolderTree(path, *destination);
+}
+
+MacroItemId MacroLibrary::ImportFolder()
+{
+    const std::optional<MacroItemId> parent = target(false);
+    if (!parent)
+        return NoItem;
+    const std::optional<QString> source = m_prompts.chooseFolder();
+    if (!source)
+        return NoItem;
+    const QString name = QFileInfo(QDir::cleanPath(*source)).fileName();
+    QString path;
+    if (!IsValidImportedFolderName(name) || !childPath(*parent, name, MacroItemKind::Folder, path)) {
+        m_prompts.message(InvalidNameText());
+        return NoItem;
+    }
+    if (m_tree.findChild(*parent, name) != NoItem || FileOps::entryType(path) != FileOps::EntryType::Missing) {
+        m_prompts.message(Text(Tc::macro_msg8));
+        return NoItem;
+    }
+    // The tree must take the folder before anything is copied.
+    const MacroItemId folder = m_tree.add(*parent, MacroItemKind::Folder, name);
+    if (folder == NoItem)
+        return NoItem;
+    CopyFolderTree(QDir::cleanPath(*source), QFileInfo(path).path());
+    m_tree.item(folder)->picture = FolderPicture(path);
+    m_tree.selected = folder;
+    MacroLoadContext context;
+    context.tree = &m_tree;
+    context.parent = folder;
+    context.reassignIds = true;
+    context.withFolders = true;
+    context.addToList = true;
+    context.list = &m_list;
+    LoadMacroFolder(path, context);
+    for (MacroItemId id : m_tree.below(folder))
+        Flush_Dirty_Macro(id);
+    return folder;
 }
 
 void MacroLibrary::Flush_Dirty_Macro(MacroItemId id)

@@ -17,6 +17,13 @@ struct MacroLibraryPrompts {
     std::function<bool(const QString &question)> confirm;
     // Tells the user something.
     std::function<void(const QString &text)> message;
+    // A file to export a macro to, proposed name given; the caller has asked before naming a
+    // file that exists, which is then replaced. None when cancelled.
+    std::function<std::optional<QString>(const QString &proposedName)> chooseExportFile;
+    // A macro file to import; none when cancelled.
+    std::function<std::optional<QString>()> chooseImportFile;
+    // A folder to export to or import from; none when cancelled.
+    std::function<std::optional<QString>()> chooseFolder;
 };
 
 class MacroLibrary {
@@ -36,6 +43,16 @@ public:
     bool Delete();
     // True when the item has its new name in the tree and on disk.
     bool Rename();
+    // Copies the selected macro's file to a file the user chooses.
+    bool Export();
+    // Reads a macro file into the selected folder (or the top level) under the file's title,
+    // with a new id, and writes it into the macro folder.
+    MacroItemId Import();
+    // Copies the selected folder (or the whole macro folder) into a folder the user chooses.
+    bool ExportFolder();
+    // Copies a folder the user chooses into the selected folder (or the top level) and loads it
+    // with new ids, which are written back at once.
+    MacroItemId ImportFolder();
     // Writes the macro of the item when its record has unsaved changes.
     void Flush_Dirty_Macro(MacroItemId id);
     // Flush_Dirty_Macro for every item, depth first.

@@ -13,6 +13,13 @@
 using FileOps::EntryType;
 
 namespace {
+constexpr int MaxFolderPathLength = 257;
+
+bool IsSkippedFolderName(const QString &name)
+{
+    return name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('$'));
+}
+
 void LogCreateFailure(const QString &path, int error)
 {
     WriteLog("MyCreateFile: %s, error=0x%x", qUtf8Printable(path), unsigned(error));
@@ -117,7 +124,7 @@ int DeleteFolderContent(const QString &folder)
     for (const QString &name : names) {
         const QString path = folder + QLatin1Char('/') + name;
         if (FileOps::entryType(path) == EntryType::Directory) {
-            if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('$')))
+            if (IsSkippedFolderName(name))
                 continue;
             if (const int error = DeleteFolderTree(path))
                 return error;
@@ -129,6 +136,44 @@ int DeleteFolderContent(const QString &folder)
     return 0;
 }
 }  // namespace
+
+namespace {
+// The regular files below folder, as paths relative to base.
+void ListRegularFiles(const QString &folder, const QString &relative, QStringList &files)
+{
+    if (folder.size() >= MaxFolderPathLength)
+        return;
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                     | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        switch (FileOps::entryType(path)) {
+        case EntryType::RegularFile:
+            files << relative + name;
+            break;
+        case EntryType::Directory:
+            if (!IsSkippedFolderName(name))
+                ListRegularFiles(path, relative + name + QLatin1Char('/'), files);
+            break;
+        default:
+            break;
+        }
+    }
+}
+}  // namespace
+
+bool CopyFolderTree(const QString &source, const QString &destination)
+{
+    if (!QFileInfo(source).isDir())
+        return false;
+    QStringList files;
+    ListRegularFiles(source, QString(), files);
+    const QString target = destination + QLatin1Char('/') + QFileInfo(source).fileName() + QLatin1Char('/');
+    bool all = true;
+    for (const QString &file : files)
+        all = MyCopyFile(source + QLatin1Char('/') + file, target + file) && all;
+    return all;
+}
 
 int DeleteFolderTree(const QString &folder)
 {

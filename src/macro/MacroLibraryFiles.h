@@ -33,6 +33,13 @@ MacroFileWrite MyCreateFile(const QString &path, StMacro &record);
 // with the source path.
 bool MyCopyFile(const QString &source, const QString &destination);
 
+// Copies every regular file below source, at any depth, to destination/<name of source>/<its
+// path below source>. The files are listed before the first copy, so a destination inside the
+// source is never copied into itself. Links are not followed; sub-folders whose names start
+// with '.' or '$' and folder paths of 257 characters or more are left out. A failed copy is
+// logged and the rest is copied; false when any copy failed.
+bool CopyFolderTree(const QString &source, const QString &destination);
+
 // Deletes a folder below the macro folder with everything in it: real sub-folders (not those
 // starting with '.' or '$') recursively, files and links (the link itself, never what it points
 // to). A file that cannot be deleted logs "DeleteFile %s, err=%d" and ends the deletion. A link

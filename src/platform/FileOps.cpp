@@ -175,6 +175,28 @@ int copyRegularFileReplacing(const QString &from, const QString &to)
     return 0;
 }
 
+int readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+{
+    Fd in;
+    if (const int error = openRegular(path, in))
+        return error;
+    QByteArray read(maxBytes, Qt::Uninitialized);
+    qint64 length = 0;
+    while (length < maxBytes) {
+        const ssize_t got = ::read(in.fd, read.data() + length, size_t(maxBytes - length));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        length += got;
+    }
+    read.truncate(length);
+    bytes = read;
+    return 0;
+}
+
 int removeFile(const QString &path)
 {
     if (entryType(path) == EntryType::Directory)

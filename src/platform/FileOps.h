@@ -19,6 +19,8 @@ int renameNoReplace(const QString &from, const QString &to);
 int copyRegularFile(const QString &from, const QString &to);
 // Moves a regular file over to, replacing it in one step; to must be a regular file or absent.
 int copyRegularFileReplacing(const QString &from, const QString &to);
+// Reads at most maxBytes of a regular file (never a link, FIFO or device) into bytes.
+int readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
 // Removes a file or a link (the link itself), never a directory.
 int removeFile(const QString &path);
 // Removes an empty directory.

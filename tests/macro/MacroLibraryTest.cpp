@@ -7,6 +7,7 @@
 #include "macro/MacroName.h"
 #include "platform/FileOps.h"
 
+#include <cstring>
 #include <deque>
 
 namespace {
@@ -27,7 +28,13 @@ protected:
                           asked << question;
                           return confirmAnswer;
                       },
-                      [this](const QString &text) { shown << text; }})
+                      [this](const QString &text) { shown << text; },
+                      [this](const QString &proposed) -> std::optional<QString> {
+                          asked << proposed;
+                          return chosen;
+                      },
+                      [this]() -> std::optional<QString> { return chosen; },
+                      [this]() -> std::optional<QString> { return chosen; }})
     {
     }
 
@@ -59,6 +66,7 @@ protected:
     MacroLibrary library;
     std::deque<QString> names;
     bool confirmAnswer = true;
+    std::optional<QString> chosen;  // the file or folder every chooser answers
     QStringList asked;
     QStringList shown;
 };
@@ -293,5 +301,138 @@ TEST_F(MacroLibraryTest, FlushWritesOnlyChangedMacrosAndNeverThroughALink)
     EXPECT_EQ(list.find(record.MacroId)->MacroFlags, MacroFlagUnsaved);
     library.Flush_Dirty_Macro(4321);
     EXPECT_TRUE(log().contains(QStringLiteral("Flush_Dirty_Macro: pItem=0x10e1() error")));
+}
+TEST_F(MacroLibraryTest, ExportAndImportGiveTheSameEventsUnderANewIdAndNeverOverwrite)
+{
+    StMacro macro = NewMacroRecord(QStringLiteral("jump"));
+    macro.Events[0] = {0x41, 1, 20};
+    macro.Events[1] = {0x41, 0, 0};
+    macro.MacroId = 0x91;
+    macro.MacroFlags = MacroFlagsDirty;
+    ASSERT_EQ(WriteMacroFile(at(QStringLiteral("jump.mck")), macro), MacroFileWrite::Written);
+    load();
+    tree.selected = top(QStringLiteral("jump"));
+    const QString exported = dir.path() + QStringLiteral("/exported.mck");
+    writeFile(exported, "replaced after the caller confirmed");
+    chosen = exported;
+    ASSERT_TRUE(library.Export());
+    EXPECT_EQ(asked.last(), QStringLiteral("jump.mck"));
+
+    // Into a folder: same events, new id, file written at once.
+    tree.selected = NoItem;
+    names = {QStringLiteral("Elsewhere")};
+    const MacroItemId folder = library.NewFolder();
+    const MacroItemId imported = library.Import();
+    ASSERT_NE(imported, NoItem);
+    StMacro stored;
+    ASSERT_EQ(ReadMacroFile(at(QStringLiteral("Elsewhere/exported.mck")), stored), MacroFileRead::Ok);
+    EXPECT_NE(stored.MacroId, 0x91u);
+    EXPECT_EQ(stored.MacroId, tree.item(imported)->data);
+    EXPECT_EQ(MacroNameText(stored), QStringLiteral("exported"));
+    EXPECT_EQ(std::memcmp(stored.Events, macro.Events, sizeof macro.Events), 0);
+
+    // The same file again into the same folder.
+    tree.selected = folder;
+    shown.clear();
+    EXPECT_EQ(library.Import(), NoItem);
+    EXPECT_EQ(shown, QStringList{Text(Tc::macro_msg8)});
+}
+
+TEST_F(MacroLibraryTest, ImportReportsEachBadFileAndNeverBlocksOnAFifo)
+{
+    struct BadFile {
+        const char *name;
+        QByteArray bytes;
+        QString message;
+    };
+    StMacro wrongMagic = NewMacroRecord(QStringLiteral("w"));
+    wrongMagic.dwMagicNumber = 0x12345678;
+    QByteArray wrong(reinterpret_cast<const char *>(&wrongMagic), sizeof wrongMagic);
+    ScrambleMacroBytes(reinterpret_cast<uint8_t *>(wrong.data()), size_t(wrong.size()));
+    StMacro wheel = NewMacroRecord(QStringLiteral("wheel"));
+    wheel.Events[0] = {0xF5, 0, 0};
+    g_AppOptions.MacroHasMsKey = 0x01;
+    QByteArray unsupported(reinterpret_cast<const char *>(&wheel), sizeof wheel);
+    ScrambleMacroBytes(reinterpret_cast<uint8_t *>(unsupported.data()), size_t(unsupported.size()));
+    const BadFile cases[] = {
+        {"short.mck", QByteArray(1713, 'x'), QStringLiteral("Read macro file failed. error=0x0")},
+        {"wrong.mck", wrong, QStringLiteral("This is not a valid macro file.")},
+        {"wheel.mck", unsupported, QStringLiteral("This macro contains unsupported key.")},
+    };
+    for (const BadFile &c : cases) {
+        SCOPED_TRACE(c.name);
+        chosen = outside + QLatin1Char('/') + QLatin1String(c.name);
+        writeFile(*chosen, c.bytes);
+        shown.clear();
+        EXPECT_EQ(library.Import(), NoItem);
+        EXPECT_EQ(shown, QStringList{c.message});
+    }
+    makeFifo(outside + QStringLiteral("/pipe.mck"));
+    chosen = fifo;
+    shown.clear();
+    EXPECT_EQ(withinDeadline([&] { return library.Import(); }), NoItem);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("Open macro file failed. error=0x")));
+    EXPECT_EQ(list.count(), 0u);
+    EXPECT_TRUE(tree.children(TopLevel).empty());
+}
+
+TEST_F(MacroLibraryTest, FolderExportAndImportCopyRegularFilesOnlyAndGiveNewIds)
+{
+    buildHostileMac();
+    writeFile(at(QStringLiteral("d1/notes.txt")), "kept as stored");
+    symlinkAt(at(QStringLiteral("d1/out")), outside);
+    load();
+    const QStringList before = outsideState();
+    const QString exportDir = dir.path() + QStringLiteral("/exported");
+    ASSERT_TRUE(QDir().mkpath(exportDir));
+    tree.selected = top(QStringLiteral("d1"));
+    chosen = exportDir;
+    EXPECT_TRUE(withinDeadline([&] { return library.ExportFolder(); }));
+    EXPECT_TRUE(exists(exportDir + QStringLiteral("/d1/notes.txt")));
+    EXPECT_TRUE(exists(exportDir + QStringLiteral("/d1/d2/d3/d4/d5/d6/d7/d8/m8.mck")));
+    EXPECT_FALSE(exists(exportDir + QStringLiteral("/d1/out")));
+    EXPECT_EQ(outsideState(), before);
+
+    // Exporting again never overwrites the copies made before.
+    EXPECT_FALSE(library.ExportFolder());
+
+    // Imported back under another name: new ids, written into the files at once.
+    ASSERT_EQ(FileOps::renameNoReplace(exportDir + QStringLiteral("/d1"), exportDir + QStringLiteral("/again")), 0);
+    chosen = exportDir + QStringLiteral("/again");
+    tree.selected = NoItem;
+    const MacroItemId folder = library.ImportFolder();
+    ASSERT_NE(folder, NoItem);
+    StMacro stored;
+    ASSERT_EQ(ReadMacroFile(at(QStringLiteral("again/m1.mck")), stored), MacroFileRead::Ok);
+    EXPECT_NE(stored.MacroId, 0x101u);
+    EXPECT_NE(list.find(stored.MacroId), nullptr);
+    EXPECT_EQ(list.find(stored.MacroId)->MacroFlags, 0u);
+    EXPECT_TRUE(exists(at(QStringLiteral("again/notes.txt"))));
+
+    // The same folder again, and folder names the walk would never enter.
+    tree.selected = NoItem;
+    shown.clear();
+    EXPECT_EQ(library.ImportFolder(), NoItem);
+    EXPECT_EQ(shown, QStringList{Text(Tc::macro_msg8)});
+    for (const char *hidden : {"/.hidden", "/$sys"}) {
+        ASSERT_TRUE(QDir().mkpath(exportDir + QLatin1String(hidden)));
+        chosen = exportDir + QLatin1String(hidden);
+        shown.clear();
+        EXPECT_EQ(library.ImportFolder(), NoItem);
+        EXPECT_EQ(shown, QStringList{InvalidNameText()});
+    }
+}
+
+TEST_F(MacroLibraryTest, AFolderImportedIntoItselfIsCopiedOnce)
+{
+    writeMacro(QStringLiteral("self/m.mck"), 0xA1);
+    load();
+    tree.selected = top(QStringLiteral("self"));
+    chosen = at(QStringLiteral("self"));
+    const MacroItemId inner = withinDeadline([&] { return library.ImportFolder(); });
+    ASSERT_NE(inner, NoItem);
+    EXPECT_TRUE(exists(at(QStringLiteral("self/self/m.mck"))));
+    EXPECT_FALSE(exists(at(QStringLiteral("self/self/self"))));
 }
 }  // namespace
