@@ -90,6 +90,8 @@ void WalkFolder(const QFileInfo &folder, bool withSubFolders, const MacroFolderV
         } else if (entry.isDir()) {
             if (const char *reason = FolderSkipReason(entry, withSubFolders))
                 Report(visit.skipped, entry, reason);
+            else if (visit.acceptFolder && !visit.acceptFolder(entry))
+                Report(visit.skipped, entry, "folder refused by the tree");
             else
                 WalkFolder(entry, withSubFolders, visit);
         } else {

@@ -17,8 +17,10 @@ QString MacroFolderPath();
 // What the walk meets, in order. A folder is entered, its entries follow, and it is left, so a
 // tree can be built from the calls alone; the walked folder itself is the first one entered.
 // Every entry that is not taken comes as skipped with the reason. A callback left empty is not
-// called.
+// called. acceptFolder is asked before a sub-folder is entered: false skips the folder with
+// everything in it.
 struct MacroFolderVisitor {
+    std::function<bool(const QFileInfo &folder)> acceptFolder;
     std::function<void(const QFileInfo &folder)> enterFolder;
     std::function<void(const QFileInfo &folder)> leaveFolder;
     std::function<void(const QFileInfo &file, const StMacro &record)> macro;

@@ -1,0 +1,425 @@
+#include "macro/MacroLibrary.h"
+
+#include "base/Log.h"
+#include "base/TextTable.h"
+#include "macro/MacroFolder.h"
+#include "macro/MacroLibraryFiles.h"
+#include "macro/MacroLoad.h"
+#include "macro/MacroName.h"
+#include "macro/MacroRecord.h"
+#include "platform/FileOps.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <utility>
+
+namespace {
+bool IsNotFound(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
+
+NameUse UseOf(MacroItemKind kind)
+{
+    return kind == MacroItemKind::Macro ? NameUse::Macro : NameUse::Folder;
+}
+
+QString EntryName(const QString &name, MacroItemKind kind)
+{
+    return kind == MacroItemKind::Macro ? name + QStringLiteral(".mck") : name;
+}
+}  // namespace
+
+MacroLibrary::MacroLibrary(MacroTree &tree, MacroList &list, MacroLibraryPrompts prompts)
+    : m_tree(tree), m_list(list), m_prompts(std::move(prompts))
+{
+}
+
+std::optional<MacroItemId> MacroLibrary::target(bool macroAllowedAsTarget) const
+{
+    const MacroTreeItem *selected = m_tree.item(m_tree.selected);
+    if (!selected)
+        return TopLevel;
+    if (selected->kind == MacroItemKind::Macro && !macroAllowedAsTarget)
+        return std::nullopt;
+    return m_tree.selected;
+}
+
+bool MacroLibrary::childPath(MacroItemId parent, const QString &name, MacroItemKind kind, QString &path) const
+{
+    QString folder = MacroFolderPath();
+    if (parent != TopLevel && !TreeItem_To_FilePath(m_tree, parent, folder))
+        return false;
+    const QString built = folder + QLatin1Char('/') + EntryName(name, kind);
+    if (built.size() > MaxPathLength)
+        return false;
+    path = built;
+    return true;
+}
+
+std::optional<QString> MacroLibrary::askNewName(const NameQuestion &question)
+{
+    const std::optional<QString> name = m_prompts.askName(question.prompt);
+    if (!name || (question.emptyIsCancel && name->isEmpty()))
+        return std::nullopt;
+    QString path;
+    if (!IsValidTypedName(*name, UseOf(question.kind)) || !childPath(question.parent, *name, question.kind, path)) {
+        m_prompts.message(InvalidNameText());
+        return std::nullopt;
+    }
+    const MacroItemId same = m_tree.findChild(question.parent, *name);
+    const bool takenOnDisk = question.checkDisk && FileOps::entryType(path) != FileOps::EntryType::Missing;
+    if ((same != NoItem && same != question.renamed) || takenOnDisk) {
+        m_prompts.message(Text(Tc::macro_msg8));
+        return std::nullopt;
+    }
+    return name;
+}
+
+MacroItemId MacroLibrary::NewMacro()
+{
+    if (m_list.count() >= MaxMacros) {
+        m_prompts.message(QStringLiteral("The number of macro is up to the maximum"));
+        return NoItem;
+    }
+    const std::optional<MacroItemId> parent = target(false);
+    if (!parent)
+        return NoItem;
+    const std::optional<QString> name = askNewName({Text(Tc::macro_msg11), *parent, MacroItemKind::Macro, true, false, NoItem});
+    if (!name)
+        return NoItem;
+    StMacro record = NewMacroRecord(*name);
+    record.MacroFlags |= MacroFlagsDirty;
+    const MacroItemId id = m_tree.add(*parent, MacroItemKind::Macro, *name, record.MacroId);
+    if (id == NoItem || !m_list.add(record)) {
+        m_tree.remove(id);
+        return NoItem;
+    }
+    if (MacroTreeItem *folder = m_tree.item(*parent))
+        folder->expanded = true;
+    m_tree.selected = id;
+    Flush_Dirty_Macro(id);
+    return id;
+}
+
+MacroItemId MacroLibrary::NewFolder()
+{
+    const MacroItemId parent = target(true).value_or(TopLevel);
+    const std::optional<QString> name =
+        askNewName({Text(Tc::macro_msg13), parent, MacroItemKind::Folder, false, true, NoItem});
+    if (!name)
+        return NoItem;
+    const MacroItemId id = m_tree.add(parent, MacroItemKind::Folder, *name);
+    if (id != NoItem)
+        m_tree.selected = id;
+    return id;
+}
+
+void MacroLibrary::removeItems(MacroItemId id)
+{
+    std::vector<MacroItemId> items = m_tree.below(id);
+    items.push_back(id);
+    for (MacroItemId each : items)
+        if (const MacroTreeItem *item = m_tree.item(each); item && item->kind == MacroItemKind::Macro)
+            m_list.remove(m_list.find(item->data));
+    m_tree.remove(id);
+}
+
+bool MacroLibrary::Delete()
+{
+    const MacroItemId id = m_tree.selected;
+    const MacroTreeItem *item = m_tree.item(id);
+    if (!item) {
+        m_prompts.message(QString::asprintf("Operation failed, hItem = 0x%x, pItem = 0x%x.", unsigned(id), 0u));
+        return false;
+    }
+    if (!m_prompts.confirm(Text(Tc::msg6)))
+        return false;
+    if (deleteAllowed) {
+        std::vector<MacroItemId> items = m_tree.below(id);
+        items.push_back(id);
+        for (MacroItemId each : items) {
+            const MacroTreeItem *checked = m_tree.item(each);
+            if (checked->kind == MacroItemKind::Macro && !deleteAllowed(checked->data))
+                return false;
+        }
+    }
+    QString path;
+    if (!TreeItem_To_FilePath(m_tree, id, path)) {
+        m_prompts.message(QStringLiteral("Get file path failed."));
+        return false;
+    }
+    const bool folder = item->kind == MacroItemKind::Folder;
+    removeItems(id);
+    if (folder) {
+        const int error = DeleteFolderTree(path);
+        if (error && !IsNotFound(error))
+            m_prompts.message(QString::asprintf("Remove Directory failed, err = %d.", error));
+    } else if (const int error = FileOps::removeFile(path); error && !IsNotFound(error)) {
+        WriteLog("DeleteFile %s, err=%d", qUtf8Printable(path), error);
+        m_prompts.message(QString::asprintf("Delete File failed, err = %d.", error));
+    }
+    return true;
+}
+
+bool MacroLibrary::Rename()
+{
+    const MacroItemId id = m_tree.selected;
+    MacroTreeItem *item = m_tree.item(id);
+    if (!item)
+        return false;
+    const MacroItemKind kind = item->kind;
+    const MacroItemId parent = item->parent;
+    const Tc prompt = kind == MacroItemKind::Folder ? Tc::macro_msg13 : Tc::macro_msg11;
+    const std::optional<QString> name = askNewName({Text(prompt), parent, kind, false, false, id});
+    if (!name)
+        return false;
+    QString oldPath;
+    if (!TreeItem_To_FilePath(m_tree, id, oldPath)) {
+        m_prompts.message(QStringLiteral("Rename failed."));
+        return false;
+    }
+    // Every path below the item must stay within the limit under the new name.
+    const QString oldName = item->text;
+    item->text = *name;
+    QString unused;
+    for (MacroItemId each : m_tree.below(id)) {
+        if (!TreeItem_To_FilePath(m_tree, each, unused)) {
+            item->text = oldName;
+            m_prompts.message(InvalidNameText());
+            return false;
+        }
+    }
+    item->text = oldName;
+    if (kind == MacroItemKind::Folder && m_tree.children(id).empty()) {
+        item->text = *name;
+        return true;
+    }
+    const QString parentPath = QFileInfo(oldPath).path() + QLatin1Char('/');
+    if (kind == MacroItemKind::Folder)
+        return renameFolder(id, parentPath, oldName, *name);
+
+    StMacro *record = m_list.find(item->data);
+    if (!record)
+        return false;
+    SetMacroName(*record, *name);
+    record->MacroFlags |= MacroFlagUnsaved;
+    Flush_Dirty_Macro(id);
+    if (const int error = FileOps::renameNoReplace(oldPath, parentPath + EntryName(*name, kind))) {
+        m_prompts.message(QString::asprintf("Rename failed. err=0x%x", unsigned(error)));
+        return false;
+    }
+    item->text = *name;
+    return true;
+}
+
+bool MacroLibrary::renameFolder(MacroItemId id, const QString &parentPath, const QString &oldName,
+                                const QString &newName)
+{
+    bool hasPicture = !m_tree.item(id)->picture.isEmpty();
+    for (MacroItemId each : m_tree.below(id))
+        hasPicture = hasPicture || !m_tree.item(each)->picture.isEmpty();
+    const MacroItemId parent = m_tree.item(id)->parent;
+    if (hasPicture)
+        removeItems(id);
+    const int error = FileOps::renameNoReplace(parentPath + oldName, parentPath + newName);
+    if (error) {
+        m_prompts.message(QString::asprintf("Rename failed. err=0x%x", unsigned(error)));
+        if (hasPicture)
+            reloadFolder(parent, oldName, parentPath + oldName);
+        return false;
+    }
+    if (!hasPicture) {
+        m_tree.item(id)->text = newName;
+        return true;
+    }
+    const QString folder = parentPath + newName + QLatin1Char('/');
+    FileOps::renameNoReplace(folder + oldName + QStringLiteral(".png"), folder + newName + QStringLiteral(".png"));
+    reloadFolder(parent, newName, parentPath + newName);
+    return true;
+}
+
+void MacroLibrary::reloadFolder(MacroItemId parent, const QString &name, const QString &path)
+{
+    const MacroItemId folder = m_tree.add(parent, MacroItemKind::Folder, name, 0, FolderPicture(path));
+    if (folder == NoItem)
+        return;
+    MacroLoadContext context;
+    context.tree = &m_tree;
+    context.parent = folder;
+    context.withFolders = true;
+    context.addToList = true;
+    context.list = &m_list;
+    LoadMacroFolder(path, context);
+}
+
+bool MacroLibrary::Export()
+{
+    const MacroTreeItem *item = m_tree.item(m_tree.selected);
+    QString path;
+    if (!item || item->kind != MacroItemKind::Macro || !TreeItem_To_FilePath(m_tree, m_tree.selected, path))
+        return false;
+    const StMacro *record = m_list.find(item->data);
+    if (!record)
+        return false;
+    const QString proposed = (MacroNameText(*record) + QStringLiteral(".mck")).left(MacroNameMax);
+    const std::optional<QString> chosen = m_prompts.chooseExportFile(proposed);
+    if (!chosen)
+        return false;
+    if (const int error = FileOps::copyRegularFileReplacing(path, *chosen)) {
+        WriteLog("ExportMacro: copy file err=0x%x", unsigned(error));
+        return false;
+    }
+    return true;
+}
+
+MacroItemId MacroLibrary::Import()
+{
+    const std::optional<MacroItemId> parent = target(false);
+    if (!parent)
+        return NoItem;
+    const std::optional<QString> file = m_prompts.chooseImportFile();
+    if (!file)
+        return NoItem;
+    const QString title = QFileInfo(*file).completeBaseName();
+    QString path;
+    if (!IsSafeEntryName(title, NameUse::Macro) || !childPath(*parent, title, MacroItemKind::Macro, path)) {
+        m_prompts.message(InvalidNameText());
+        return NoItem;
+    }
+    if (m_tree.findChild(*parent, title) != NoItem || FileOps::entryType(path) != FileOps::EntryType::Missing) {
+        m_prompts.message(Text(Tc::macro_msg8));
+        return NoItem;
+    }
+    QByteArray bytes;
+    if (const int error = FileOps::readRegularFile(*file, sizeof(StMacro), bytes)) {
+        m_prompts.message(QString::asprintf("Open macro file failed. error=0x%x", unsigned(error)));
+        return NoItem;
+    }
+    StMacro record;
+    switch (DecodeMacroFile(bytes, record)) {
+    case MacroFileRead::Ok:
+        break;
+    case MacroFileRead::NotMacro:
+        m_prompts.message(QStringLiteral("This is not a valid macro file."));
+        return NoItem;
+    case MacroFileRead::UnsupportedKey:
+        m_prompts.message(QStringLiteral("This macro contains unsupported key."));
+        return NoItem;
+    default:
+        m_prompts.message(QString::asprintf("Read macro file failed. error=0x%x", 0u));
+        return NoItem;
+    }
+    SetMacroName(record, title);
+    record.MacroId = NewMacroId();
+    record.MacroFlags |= MacroFlagsDirty;
+    const MacroItemId id = m_tree.add(*parent, MacroItemKind::Macro, title, record.MacroId);
+    if (id == NoItem || !m_list.add(record)) {
+        m_tree.remove(id);
+        return NoItem;
+    }
+    m_tree.selected = id;
+    Flush_Dirty_Macro(id);
+    return id;
+}
+
+bool MacroLibrary::ExportFolder()
+{
+    const std::optional<MacroItemId> source = target(false);
+    QString path = MacroFolderPath();
+    if (!source || (*source != TopLevel && !TreeItem_To_FilePath(m_tree, *source, path)))
+        return false;
+    const std::optional<QString> destination = m_prompts.chooseFolder();
+    return destination && CopyFolderTree(path, *destination);
+}
+
+MacroItemId MacroLibrary::ImportFolder()
+{
+    const std::optional<MacroItemId> parent = target(false);
+    if (!parent)
+        return NoItem;
+    const std::optional<QString> source = m_prompts.chooseFolder();
+    if (!source)
+        return NoItem;
+    const QString name = QFileInfo(QDir::cleanPath(*source)).fileName();
+    QString path;
+    if (!IsValidImportedFolderName(name) || !childPath(*parent, name, MacroItemKind::Folder, path)) {
+        m_prompts.message(InvalidNameText());
+        return NoItem;
+    }
+    if (m_tree.findChild(*parent, name) != NoItem || FileOps::entryType(path) != FileOps::EntryType::Missing) {
+        m_prompts.message(Text(Tc::macro_msg8));
+        return NoItem;
+    }
+    // The tree must take the folder before anything is copied.
+    const MacroItemId folder = m_tree.add(*parent, MacroItemKind::Folder, name);
+    if (folder == NoItem)
+        return NoItem;
+    CopyFolderTree(QDir::cleanPath(*source), QFileInfo(path).path());
+    m_tree.item(folder)->picture = FolderPicture(path);
+    m_tree.selected = folder;
+    MacroLoadContext context;
+    context.tree = &m_tree;
+    context.parent = folder;
+    context.reassignIds = true;
+    context.withFolders = true;
+    context.addToList = true;
+    context.list = &m_list;
+    LoadMacroFolder(path, context);
+    for (MacroItemId id : m_tree.below(folder))
+        Flush_Dirty_Macro(id);
+    return folder;
+}
+
+void MacroLibrary::Flush_Dirty_Macro(MacroItemId id)
+{
+    const MacroTreeItem *item = m_tree.item(id);
+    if (!item) {
+        WriteLog("Flush_Dirty_Macro: pItem=0x%0x(%s) error", unsigned(id), "");
+        return;
+    }
+    if (item->kind != MacroItemKind::Macro)
+        return;
+    QString path;
+    if (!TreeItem_To_FilePath(m_tree, id, path)) {
+        WriteLog("Flush_Dirty_Macro: TreeItem_To_FilePath failed");
+        return;
+    }
+    StMacro *record = m_list.find(item->data);
+    if (!record)
+        return;
+    errno = 0;
+    if (MyCreateFile(path, *record) == MacroFileWrite::WriteFailed)
+        WriteLog("Flush_Dirty_Macro: WriteFile err=0x%x, %s", unsigned(errno), qUtf8Printable(path));
+}
+
+void MacroLibrary::FlushAll()
+{
+    for (MacroItemId id : m_tree.below(TopLevel))
+        Flush_Dirty_Macro(id);
+}
+
+void MacroLibrary::Add_Macro(const StMacro &record)
+{
+    if (record.dwMagicNumber != MacroMagic) {
+        WriteLog("Add_Macro: FAILED, dwMagicNumber=0x%x", record.dwMagicNumber);
+        return;
+    }
+    const QString name = MacroNameText(record);
+    QString path;
+    if (!IsSafeEntryName(name, NameUse::Macro) || !childPath(TopLevel, name, MacroItemKind::Macro, path)) {
+        m_prompts.message(InvalidNameText());
+        return;
+    }
+    if (m_tree.findChild(TopLevel, name) != NoItem || FileOps::entryType(path) != FileOps::EntryType::Missing)
+        return;
+    const MacroItemId id = m_tree.add(TopLevel, MacroItemKind::Macro, name, record.MacroId);
+    if (id == NoItem)
+        return;
+    if (!m_list.add(record)) {
+        m_tree.remove(id);
+        return;
+    }
+    Flush_Dirty_Macro(id);
+}

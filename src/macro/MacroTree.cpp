@@ -1,0 +1,91 @@
+#include "macro/MacroTree.h"
+
+#include <algorithm>
+
+MacroTree::MacroTree()
+{
+    clear();
+}
+
+void MacroTree::clear()
+{
+    m_nodes.clear();
+    m_nodes[TopLevel] = Node{};
+    selected = NoItem;
+}
+
+MacroItemId MacroTree::add(MacroItemId parent, MacroItemKind kind, const QString &text, uint32_t data,
+                           const QString &picture)
+{
+    const auto found = m_nodes.find(parent);
+    if (found == m_nodes.end())
+        return NoItem;
+    if (parent != TopLevel && found->second.item.kind != MacroItemKind::Folder)
+        return NoItem;
+    if (kind == MacroItemKind::Folder && parent != TopLevel && ancestorCount(parent) >= MaxFolderAncestors)
+        return NoItem;
+    const MacroItemId id = m_next++;
+    found->second.children.push_back(id);
+    m_nodes[id] = Node{MacroTreeItem{kind, text, data, parent, picture, false}, {}};
+    return id;
+}
+
+const MacroTreeItem *MacroTree::item(MacroItemId id) const
+{
+    const auto found = m_nodes.find(id);
+    return id == TopLevel || found == m_nodes.end() ? nullptr : &found->second.item;
+}
+
+MacroTreeItem *MacroTree::item(MacroItemId id)
+{
+    const auto found = m_nodes.find(id);
+    return id == TopLevel || found == m_nodes.end() ? nullptr : &found->second.item;
+}
+
+const std::vector<MacroItemId> &MacroTree::children(MacroItemId parent) const
+{
+    static const std::vector<MacroItemId> none;
+    const auto found = m_nodes.find(parent);
+    return found == m_nodes.end() ? none : found->second.children;
+}
+
+MacroItemId MacroTree::findChild(MacroItemId parent, const QString &name) const
+{
+    for (MacroItemId child : children(parent))
+        if (item(child)->text.compare(name, Qt::CaseInsensitive) == 0)
+            return child;
+    return NoItem;
+}
+
+int MacroTree::ancestorCount(MacroItemId id) const
+{
+    int count = 0;
+    for (const MacroTreeItem *at = item(id); at && at->parent != TopLevel; at = item(at->parent))
+        ++count;
+    return count;
+}
+
+std::vector<MacroItemId> MacroTree::below(MacroItemId id) const
+{
+    std::vector<MacroItemId> items;
+    for (MacroItemId child : children(id)) {
+        const std::vector<MacroItemId> deeper = below(child);
+        items.insert(items.end(), deeper.begin(), deeper.end());
+        items.push_back(child);
+    }
+    return items;
+}
+
+void MacroTree::remove(MacroItemId id)
+{
+    const MacroTreeItem *gone = item(id);
+    if (!gone)
+        return;
+    for (MacroItemId child : below(id))
+        m_nodes.erase(child);
+    std::vector<MacroItemId> &siblings = m_nodes[gone->parent].children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
+    if (selected == id || !holds(selected))
+        selected = NoItem;
+    m_nodes.erase(id);
+}

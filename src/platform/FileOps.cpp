@@ -1,0 +1,211 @@
+#include "platform/FileOps.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace FileOps {
+namespace {
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// Closes the descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+int writeAll(int fd, const char *bytes, ssize_t length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, bytes, size_t(length));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes += written;
+        length -= written;
+    }
+    return 0;
+}
+
+// Copies every byte of in to out.
+int copyBytes(int in, int out)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            return 0;
+        if (const int error = writeAll(out, buffer, got))
+            return error;
+    }
+}
+
+// Opens a regular file for reading without following a link and without blocking on a FIFO.
+int openRegular(const QString &path, Fd &in)
+{
+    in.fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in.fd < 0)
+        return errno;
+    struct stat info;
+    if (::fstat(in.fd, &info) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode))
+        return EINVAL;
+    return 0;
+}
+
+// Writes the content of from into a new temporary file beside to; its path goes to temp.
+int copyToTemporary(const QString &from, const QString &to, QByteArray &temp)
+{
+    Fd in;
+    if (const int error = openRegular(from, in))
+        return error;
+    temp = native(QFileInfo(to).path() + QStringLiteral("/.varkel-copy-XXXXXX"));
+    Fd out;
+    out.fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out.fd < 0) {
+        temp.clear();
+        return errno;
+    }
+    int error = copyBytes(in.fd, out.fd);
+    if (!error && ::fsync(out.fd) != 0)
+        error = errno;
+    if (!error && ::fchmod(out.fd, 0644) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(temp.constData());
+        temp.clear();
+    }
+    return error;
+}
+}  // namespace
+
+EntryType entryType(const QString &path)
+{
+    struct stat info;
+    if (::lstat(native(path).constData(), &info) != 0)
+        return EntryType::Missing;
+    if (S_ISLNK(info.st_mode))
+        return EntryType::SymLink;
+    if (S_ISDIR(info.st_mode))
+        return EntryType::Directory;
+    if (S_ISREG(info.st_mode))
+        return EntryType::RegularFile;
+    return EntryType::Other;
+}
+
+int makeDirectory(const QString &path)
+{
+    return ::mkdir(native(path).constData(), 0777) == 0 ? 0 : errno;
+}
+
+int renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = native(from);
+    const QByteArray target = native(to);
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), 1u /* RENAME_NOREPLACE */) == 0)
+        return 0;
+    if (errno == EEXIST) {
+        // On a file system that ignores case the target may be the source itself.
+        struct stat a, b;
+        if (::lstat(source.constData(), &a) == 0 && ::lstat(target.constData(), &b) == 0 && a.st_dev == b.st_dev
+            && a.st_ino == b.st_ino)
+            return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+        return EEXIST;
+    }
+    if (errno != ENOSYS && errno != EINVAL)
+        return errno;
+#endif
+    // Without renameat2: a hard link fails when the target exists. Folders cannot be linked.
+    if (entryType(from) == EntryType::Directory) {
+        if (entryType(to) != EntryType::Missing)
+            return EEXIST;
+        return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+    }
+    if (::link(source.constData(), target.constData()) != 0)
+        return errno;
+    return ::unlink(source.constData()) == 0 ? 0 : errno;
+}
+
+int copyRegularFile(const QString &from, const QString &to)
+{
+    QByteArray temp;
+    if (const int error = copyToTemporary(from, to, temp))
+        return error;
+    const int error = renameNoReplace(QFile::decodeName(temp), to);
+    if (error)
+        ::unlink(temp.constData());
+    return error;
+}
+
+int copyRegularFileReplacing(const QString &from, const QString &to)
+{
+    const EntryType target = entryType(to);
+    if (target != EntryType::Missing && target != EntryType::RegularFile)
+        return EEXIST;
+    QByteArray temp;
+    if (const int error = copyToTemporary(from, to, temp))
+        return error;
+    if (::rename(temp.constData(), native(to).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        return error;
+    }
+    return 0;
+}
+
+int readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+{
+    Fd in;
+    if (const int error = openRegular(path, in))
+        return error;
+    QByteArray read(maxBytes, Qt::Uninitialized);
+    qint64 length = 0;
+    while (length < maxBytes) {
+        const ssize_t got = ::read(in.fd, read.data() + length, size_t(maxBytes - length));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        length += got;
+    }
+    read.truncate(length);
+    bytes = read;
+    return 0;
+}
+
+int removeFile(const QString &path)
+{
+    if (entryType(path) == EntryType::Directory)
+        return EISDIR;
+    return ::unlink(native(path).constData()) == 0 ? 0 : errno;
+}
+
+int removeDirectory(const QString &path)
+{
+    return ::rmdir(native(path).constData()) == 0 ? 0 : errno;
+}
+}  // namespace FileOps
