@@ -203,10 +203,16 @@ bool MacroLibrary::Rename()
     StMacro *record = m_list.find(item->data);
     if (!record)
         return false;
+    // The record takes the new name first; when the file cannot move, it gets its old name back,
+    // so that the name inside the file always matches the file.
+    const QString recordName = MacroNameText(*record);
     SetMacroName(*record, *name);
     record->MacroFlags |= MacroFlagUnsaved;
     Flush_Dirty_Macro(id);
     if (const int error = FileOps::renameNoReplace(oldPath, parentPath + EntryName(*name, kind))) {
+        SetMacroName(*record, recordName);
+        record->MacroFlags |= MacroFlagUnsaved;
+        Flush_Dirty_Macro(id);
         m_prompts.message(QString::asprintf("Rename failed. err=0x%x", unsigned(error)));
         return false;
     }

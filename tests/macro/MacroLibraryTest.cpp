@@ -219,6 +219,10 @@ TEST_F(MacroLibraryTest, RenamingAMacroMovesItsFileAndNeverReplacesAnother)
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), QByteArray("someone else's file"));
     EXPECT_TRUE(exists(at(QStringLiteral("a.mck"))));
+    StMacro kept;
+    ASSERT_EQ(ReadMacroFile(at(QStringLiteral("a.mck")), kept), MacroFileRead::Ok);
+    EXPECT_EQ(MacroNameText(kept), QStringLiteral("a"));  // the name inside matches the file again
+    EXPECT_EQ(MacroNameText(*list.find(0x61)), QStringLiteral("a"));
 
     names = {QStringLiteral("A")};  // a change of case only
     ASSERT_TRUE(library.Rename());
