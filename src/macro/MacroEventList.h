@@ -25,6 +25,9 @@ struct CapturedKey {
 
 enum class ListChange { Changed, Unchanged, Full };
 
+// A press or release item with the code's text, and a delay item with its "%d ms".
+EventItem KeyItem(uint32_t code, bool press);
+EventItem DelayItemOf(uint32_t milliseconds);
 // The text of an event for a code: the insert-menu text of a mouse action, else the key's name.
 QString EventKeyText(uint32_t code);
 // The code a capture stands for: its key, else the left-hand code of its first modifier in the
@@ -66,7 +69,8 @@ public:
     ListChange InsertMouse(int position, uint16_t code, bool autoDelay);
 
     // A delay item takes the value clamped to 1..65280 ms; Full when the longer delay would
-    // take the list past 256 bytes.
+    // take the list past 256 bytes (a list already past them, read from a record, may only
+    // keep or lose bytes).
     ListChange EditDelay(int index, int milliseconds);
     // A key item takes the captured key and keeps its type; a capture of nothing changes
     // nothing.
@@ -84,6 +88,3 @@ private:
 
     std::vector<EventItem> m_items;
 };
-
-EventItem KeyItem(uint32_t code, bool press);
-EventItem DelayItemOf(uint32_t milliseconds);
