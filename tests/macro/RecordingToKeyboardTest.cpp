@@ -81,6 +81,12 @@ TEST_F(RecordingToKeyboardTest, RightCtrlAWithThreeHundredMillisecondsHeld)
                              0x83, 0xE0}));                       // Ctrl up
 }
 
+TEST_F(RecordingToKeyboardTest, AHeldForThreeHundredMilliseconds)
+{
+    const Bytes bytes = keyboardBytes({{0x41, 0, 300}, {0x41, KeyUpFlag, 0}}, true);
+    EXPECT_EQ(bytes, padded({0x00, 0x01, 0x03, 0x04, 0x00, 0x03, 0x00, 0x03, 0x83, 0x04}));
+}
+
 // However a recording fills the macro, up to the moment keys are refused, every key it shows
 // reaches the keyboard: nothing is cut off the end of the 256 bytes.
 TEST_F(RecordingToKeyboardTest, AFullRecordingReachesTheKeyboardWhole)
