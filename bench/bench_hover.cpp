@@ -1,6 +1,7 @@
 // The keyboard picture's hover path: from a mouse-move event over a new key to the repainted
 // frame (hit test, the two changed keys marked dirty, the paint of that region into the
 // window's backing store), against a repaint of the whole picture. Offscreen platform.
+#include "CountingPicture.h"
 #include "config/KeyLayout.h"
 #include "ui/CKBColorDlg.h"
 
@@ -23,21 +24,6 @@ void StartApplication()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
 }
-
-// Counts the pixels each paint covers, to show that a hover change repaints only its keys.
-class CountingPicture : public CKBColorDlg {
-public:
-    using CKBColorDlg::CKBColorDlg;
-    int64_t paintedPixels = 0;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        for (const QRect &r : event->region())
-            paintedPixels += int64_t(r.width()) * r.height();
-        CKBColorDlg::paintEvent(event);
-    }
-};
 
 // A full 6 x 22 layout over a gradient background, every other key coloured and marked.
 void FillPicture(CKBColorDlg &kb)

@@ -2,6 +2,7 @@
 // click in the custom mode (toggle, write back, repaint of the dirty region into the window's
 // backing store) beside one repaint of the whole keyboard picture; a game-group switch; a
 // slider's drag label update.
+#include "CountingPicture.h"
 #include "WinMessage.h"
 #include "app/DataInit.h"
 #include "base/Messages.h"
@@ -31,21 +32,6 @@ void StartApplication()
     static const bool loaded = LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/"));
     (void)loaded;
 }
-
-// Counts the pixels each paint of the picture covers.
-class CountingPicture : public CKBColorDlg {
-public:
-    using CKBColorDlg::CKBColorDlg;
-    int64_t paintedPixels = 0;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        for (const QRect &r : event->region())
-            paintedPixels += int64_t(r.width()) * r.height();
-        CKBColorDlg::paintEvent(event);
-    }
-};
 
 // The main window's part that matters: its picture, the keyboard picture and the panel, shown,
 // with a current profile in the custom mode whose group 0 has every third key painted.

@@ -2,6 +2,7 @@
 #include "macro/MacroFolder.h"
 #include "macro/MacroRecord.h"
 #include "support/DataFolderFixture.h"
+#include "support/FifoDeadline.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,20 +56,11 @@ protected:
         ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
     }
 
-    // Runs job on another thread. A walk that opened the FIFO would block in open() for good:
-    // after the deadline the test fails and opens and closes the FIFO for writing, which
-    // releases that open (the read that follows sees the end), so the test program still ends.
+    // Runs job within the FIFO deadline.
     template <typename Job>
     auto withinDeadline(Job job)
     {
-        auto result = std::async(std::launch::async, job);
-        if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            ADD_FAILURE() << "the walk blocked on the FIFO";
-            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                ::close(writer);
-        }
-        return result.get();
+        return WithinFifoDeadline(fifo, job);
     }
 
     // Every call of the walk as one line, paths relative to the macro folder.

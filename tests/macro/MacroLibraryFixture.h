@@ -6,6 +6,7 @@
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "support/DataFolderFixture.h"
+#include "support/FifoDeadline.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -89,18 +90,11 @@ protected:
         return state;
     }
 
-    // Runs job on another thread; one that blocks on the FIFO is released after the deadline.
+    // Runs job within the FIFO deadline.
     template <typename Job>
     auto withinDeadline(Job job)
     {
-        auto result = std::async(std::launch::async, job);
-        if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            ADD_FAILURE() << "blocked on the FIFO";
-            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                ::close(writer);
-        }
-        return result.get();
+        return WithinFifoDeadline(fifo, job);
     }
 
     QString mac;
