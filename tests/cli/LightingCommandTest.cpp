@@ -205,17 +205,13 @@ TEST_F(LightingCommand, ApplySendsThePaintedColourAtTheKeysLedPositionAndSliders
 
 TEST_F(LightingCommand, RefusesToChangeWhileTheProgramRunsButStillPrints)
 {
-    int argc = 1;
-    char name[5] = "test";
-    char *argv[1] = {name};
-    QCoreApplication app(argc, argv);
     const QByteArray store = storeBytes();
-    SingleInstance running(CVarkelApp::InstanceName());
-    ASSERT_EQ(running.acquire({}), SingleInstance::State::First);
-    const CtlRun run = lighting({"--mode", "17"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.contains("runs")) << qPrintable(run.err);
-    EXPECT_EQ(lighting({}).status, 0);
+    whileTheProgramRuns([&] {
+        const CtlRun run = lighting({"--mode", "17"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains("runs")) << qPrintable(run.err);
+        EXPECT_EQ(lighting({}).status, 0);
+    });
     EXPECT_EQ(storeBytes(), store);
 }
 

@@ -146,16 +146,12 @@ TEST_F(SetkeyCommand, UsageErrorsAndUnknownProfilesOrMacrosWriteNothing)
 
 TEST_F(SetkeyCommand, RefusesWhileTheProgramRuns)
 {
-    int argc = 1;
-    char name[5] = "test";
-    char *argv[1] = {name};
-    QCoreApplication app(argc, argv);
     const QByteArray store = storeBytes();
-    SingleInstance running(CVarkelApp::InstanceName());
-    ASSERT_EQ(running.acquire({}), SingleInstance::State::First);
-    const CtlRun run = setkey({"5", "combo:Ctrl + A"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.contains("runs")) << qPrintable(run.err);
+    whileTheProgramRuns([&] {
+        const CtlRun run = setkey({"5", "combo:Ctrl + A"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains("runs")) << qPrintable(run.err);
+    });
     EXPECT_EQ(storeBytes(), store);
 }
 

@@ -3,13 +3,16 @@
 // holding two stored profiles (FirstId current, SecondId), and a simulated keyboard; run()
 // starts varkelctl in that setting. The profiles stay in `profiles` for the test to change and
 // save() again.
+#include "app/CVarkelApp.h"
 #include "app/DataInit.h"
 #include "base/Folders.h"
+#include "platform/SingleInstance.h"
 #include "settings/ProfileList.h"
 #include "settings/ProfileRecord.h"
 #include "settings/ProfileStore.h"
 #include "support/Varkelctl.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +54,19 @@ protected:
     {
         QFile file(DataFolder() + QStringLiteral("pro.dct"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Runs job while this process holds the program's single-instance lock, as a running
+    // program does.
+    template <typename Job>
+    void whileTheProgramRuns(Job job) const
+    {
+        int argc = 1;
+        char name[5] = "test";
+        char *argv[1] = {name};
+        QCoreApplication app(argc, argv);
+        SingleInstance running(CVarkelApp::InstanceName());
+        ASSERT_EQ(running.acquire({}), SingleInstance::State::First);
+        job();
     }
     // The stored profile with that id, as the program reads it.
     ProfileRecord stored(uint32_t id) const
