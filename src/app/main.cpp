@@ -5,6 +5,7 @@
 #include "controls/QtUserPrompt.h"
 #include "platform/PoolThreads.h"
 #include "ui/CKeyFunPickDlg.h"
+#include "ui/CMacroDlg.h"
 #include "ui/CVarkelDlg.h"
 #include "ui/TrayHost.h"
 
@@ -19,6 +20,7 @@ void RunMainDialog(QApplication &app)
     QtTrayHost tray;
     CVarkelDlg dialog(tray);
     dialog.SetKeyPicker(RunKeyFunctionPicker);
+    dialog.SetMacroEditor(RunMacroEditor);
     QObject::connect(&dialog, &CVarkelDlg::programEnds, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (dialog.Initialise())
         app.exec();

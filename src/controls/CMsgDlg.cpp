@@ -10,6 +10,7 @@
 #include "controls/OffscreenFrame.h"
 #include "controls/SkinFont.h"
 #include "controls/SkinImage.h"
+#include "controls/SkinnedDialog.h"
 #include "macro/MacroLimits.h"
 #include "platform/WindowRegistry.h"
 
@@ -18,24 +19,11 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QWindow>
 
 namespace {
 const QString WindowCaption = QStringLiteral("VarkelMsgTopWindow");
 constexpr int MaxTextChars = 259;
-
-// Centre of size over the owner's window, or over the screen when there is no owner.
-QPoint centredOver(const QWidget *owner, const QSize &size)
-{
-    QRect area;
-    if (owner)
-        area = owner->window()->frameGeometry();
-    else if (const QScreen *screen = QGuiApplication::primaryScreen())
-        area = screen->geometry();
-    return {area.left() + (area.width() - size.width()) / 2,
-            area.top() + (area.height() - size.height()) / 2};
-}
 }  // namespace
 
 CMsgDlg::CMsgDlg(QWidget *owner)
@@ -64,7 +52,7 @@ bool CMsgDlg::Initialise()
     setWindowTitle(WindowCaption);
     WindowRegistry::add(WindowCaption, this);
     setFixedSize(m_background.size());
-    move(centredOver(parentWidget(), m_background.size()));
+    move(CentredOver(parentWidget(), m_background.size()));
     createButtons();
     if (m_mode >= 2 && m_mode <= 4)
         createEditField();

@@ -15,6 +15,7 @@
 #include "controls/PickerCapture.h"
 #include "controls/SkinFont.h"
 #include "controls/SkinImage.h"
+#include "controls/SkinnedDialog.h"
 #include "controls/SwallowedKeys.h"
 #include "macro/MacroFolder.h"
 #include "macro/MacroList.h"
@@ -24,8 +25,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
-#include <QTextLayout>
 #include <QWindow>
 #include <unordered_set>
 
@@ -53,17 +52,6 @@ const QRect TreeRect = Edges(228, 95, 457, 280);
 const QRect PageArea = Edges(193, 50, 538, 310);
 const QRect TitleRect = Edges(20, 10, 300, 30);
 
-// Centre of size over the owner's window, or over the screen when there is no owner.
-QPoint centredOver(const QWidget *owner, const QSize &size)
-{
-    QRect area;
-    if (owner)
-        area = owner->window()->frameGeometry();
-    else if (const QScreen *screen = QGuiApplication::primaryScreen())
-        area = screen->geometry();
-    return {area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2};
-}
-
 // The category button's look while its page is shown: its picture under a tint of the hover
 // text colour, so the current page stands out although the skin gives one picture for all.
 QImage selectedLook(const QImage &normal)
@@ -77,54 +65,12 @@ QImage selectedLook(const QImage &normal)
     return image;
 }
 
-// The tree's background: its list colour laid over the part of the window's picture under it
-// (the tree paints opaquely, so the colour cannot be blended on screen).
-QImage listBackground(const QImage &under, uint32_t colour)
-{
-    if (under.isNull())
-        return {};  // a background too small for the tree: the tree fills with its own colour
-    QImage picture = under.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    painter.fillRect(picture.rect(), ColorFromRef(colour, ListOpacity));
-    return picture;
-}
-
 void showIfCreated(CPngBtn &button, bool show)
 {
     if (button.IsCreated())
         button.setVisible(show);
 }
 
-// Word-wrapped text, vertically centred in rect; the last line that fits ends in an ellipsis
-// when text is left over.
-void drawWrapped(QPainter &painter, const QRect &rect, const QString &text)
-{
-    const QFontMetrics metrics = painter.fontMetrics();
-    QTextLayout layout(text, painter.font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(rect.width());
-        lines << text.mid(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
-    const int fitting = std::max(1, rect.height() / metrics.lineSpacing());
-    if (lines.size() > fitting) {
-        const QString rest = QStringList(lines.mid(fitting - 1)).join(QString());
-        lines = lines.mid(0, fitting - 1);
-        lines << metrics.elidedText(rest.simplified(), Qt::ElideRight, rect.width());
-    }
-    const int height = int(lines.size()) * metrics.lineSpacing();
-    int y = rect.top() + (rect.height() - height) / 2;
-    for (const QString &line : lines) {
-        painter.drawText(QRect(rect.left(), y, rect.width(), metrics.lineSpacing()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line.trimmed());
-        y += metrics.lineSpacing();
-    }
-}
 }  // namespace
 
 CKeyFunPickDlg::CKeyFunPickDlg(QWidget *owner)
@@ -149,7 +95,7 @@ bool CKeyFunPickDlg::Initialise()
         return false;
     }
     setFixedSize(m_background.size());
-    move(centredOver(parentWidget(), m_background.size()));
+    move(CentredOver(parentWidget(), m_background.size()));
     setWindowTitle(WindowCaption);
     WindowRegistry::add(WindowCaption, this);
     qApp->installEventFilter(this);
@@ -204,7 +150,7 @@ void CKeyFunPickDlg::createControls()
     m_tree.Create(this, TreeControlId, nullptr, SkinPath(QStringLiteral("open.png")),
                   SkinPath(QStringLiteral("close.png")), TreeRect);
     m_tree.SetTextColors(ColorFromRef(options.LstBox_txt_clr_nr), ColorFromRef(options.LstBox_txt_clr_dn));
-    m_tree.SetBackgroundPicture(listBackground(CropImage(m_background, TreeRect), options.LstBox_bkg_clr));
+    m_tree.SetBackgroundPicture(TintedImage(CropImage(m_background, TreeRect), ColorFromRef(options.LstBox_bkg_clr, ListOpacity)));
     m_tree.SetSelectedRowColor(ColorFromRef(options.LstBox_item_clr, ListOpacity));
 
     const QRect shown = m_display.geometry();
@@ -505,7 +451,7 @@ void CKeyFunPickDlg::Render(QPainter &painter) const
     painter.setPen(ColorFromRef(Options().Txt_clr));
     for (const PaintedText &text : PaintedTexts()) {
         if (text.wrapped) {
-            drawWrapped(painter, text.rect, text.text);
+            DrawWrappedText(painter, text.rect, text.text, WrapPlacement::Centred);
             continue;
         }
         painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

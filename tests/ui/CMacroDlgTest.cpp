@@ -1,0 +1,779 @@
+// The macro editor against the shipped program folder and the generated skin set, with a macro
+// folder built by each test and every question answered by a script: opening, the loop box,
+// keys that must not close it, library commands, event commands, recording with native scan
+// codes and auto-repeat, the menus, the selection always matching the event list, hostile
+// folders and names, and screenshots.
+#include "KBColorTestSupport.h"
+
+#include "WinMessage.h"
+#include "app/DataInit.h"
+#include "base/Folders.h"
+#include "base/Log.h"
+#include "base/Messages.h"
+#include "base/TextTable.h"
+#include "config/KeyNames.h"
+#include "controls/MenuLibrary.h"
+#include "macro/MacroFile.h"
+#include "macro/MacroFolder.h"
+#include "macro/MacroList.h"
+#include "macro/MacroRecord.h"
+#include "platform/WindowRegistry.h"
+#include "support/Screens.h"
+#include "ui/CMacroDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <deque>
+#include <sys/stat.h>
+#include <unistd.h>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// Evdev scan codes as X11 reports them (shifted by 8).
+constexpr quint32 ScanA = 30 + 8;
+constexpr quint32 ScanLeftCtrl = 29 + 8;
+constexpr quint32 ScanRightCtrl = 97 + 8;
+constexpr quint32 ScanRightShift = 54 + 8;
+constexpr quint32 ScanRightAlt = 100 + 8;
+constexpr quint32 ScanKeypadEnter = 96 + 8;
+
+// Answers the editor's questions from queues and writes down what it was told.
+struct ScriptedPrompts {
+    std::deque<std::optional<QString>> names;
+    std::deque<bool> confirms;
+    std::deque<std::optional<int>> numbers;
+    std::deque<std::optional<CapturedKey>> keys;
+    std::deque<std::optional<QString>> files;
+    std::deque<std::optional<QString>> folders;
+    QStringList messages;
+    QStringList asked;
+
+    template <typename T>
+    static std::optional<T> next(std::deque<std::optional<T>> &queue)
+    {
+        if (queue.empty())
+            return std::nullopt;
+        std::optional<T> answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+
+    MacroEditorPrompts make()
+    {
+        MacroEditorPrompts prompts;
+        prompts.library.askName = [this](const QString &prompt) {
+            asked << prompt;
+            return next(names);
+        };
+        prompts.library.confirm = [this](const QString &question) {
+            asked << question;
+            if (confirms.empty())
+                return false;
+            const bool answer = confirms.front();
+            confirms.pop_front();
+            return answer;
+        };
+        prompts.library.message = [this](const QString &text) { messages << text; };
+        prompts.library.chooseExportFile = [this](const QString &proposed) {
+            asked << proposed;
+            return next(files);
+        };
+        prompts.library.chooseImportFile = [this] { return next(files); };
+        prompts.library.chooseFolder = [this] { return next(folders); };
+        prompts.askNumber = [this](const QString &prompt) {
+            asked << prompt;
+            return next(numbers);
+        };
+        prompts.captureKey = [this](const QString &prompt) {
+            asked << prompt;
+            return next(keys);
+        };
+        return prompts;
+    }
+};
+
+class MacroEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/")));
+        SetDataFolder(dir.path() + QLatin1Char('/'));
+        SetupLog(2, dir.path() + QStringLiteral("/Log.txt"));
+        g_AppOptions.MacroDir = 1;
+        g_AppOptions.MacroHasMsKey = 0x7F;
+        mac = MacroFolderPath();
+        outside = dir.path() + QStringLiteral("/outside");
+        ASSERT_TRUE(QDir().mkpath(mac));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        MacroList::instance().clear();
+        SharedLastKeyMessage() = {};
+        owner.setGeometry(100, 100, 900, 700);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        QCoreApplication::sendPostedEvents();
+        MacroList::instance().clear();
+        SetupLog(0, QString());
+        SetProgramFolder(previousFolder);
+    }
+
+    QString at(const QString &relative) const { return mac + QLatin1Char('/') + relative; }
+
+    // A macro file below the macro folder, named after the file; the start-up list gets it too.
+    StMacro writeMacro(const QString &relative, uint32_t id, const std::function<void(StMacro &)> &change = {})
+    {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(at(relative)).path()));
+        StMacro m = NewMacroRecord(QFileInfo(relative).completeBaseName());
+        m.MacroId = id;
+        if (change)
+            change(m);
+        m.MacroFlags = MacroFlagsDirty;
+        EXPECT_EQ(WriteMacroFile(at(relative), m), MacroFileWrite::Written) << qPrintable(relative);
+        m.MacroFlags = 0;
+        EXPECT_TRUE(MacroList::instance().add(m));
+        return m;
+    }
+    StMacro readMacro(const QString &relative) const
+    {
+        StMacro m{};
+        EXPECT_EQ(ReadMacroFile(at(relative), m), MacroFileRead::Ok) << qPrintable(relative);
+        return m;
+    }
+
+    CMacroDlg &open()
+    {
+        editor = std::make_unique<CMacroDlg>(&owner);
+        editor->SetPrompts(script.make());
+        editor->SetTickSource([this] { return ticks; });
+        editor->SetInUseCheck([this](uint32_t id) {
+            checked.push_back(id);
+            return !inUse.count(id);
+        });
+        EXPECT_TRUE(editor->Initialise());
+        editor->show();
+        return *editor;
+    }
+
+    QTreeWidgetItem *treeItem(const QString &text) const
+    {
+        const auto found = editor->MacroTreeCtrl().findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    // A left or right click on an item of a list (or on empty space with none), its posted
+    // message delivered.
+    static void clickOn(CTreeCtrlEx &list, QTreeWidgetItem *item, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPoint point = item ? list.visualItemRect(item).center()
+                                  : QPoint(5, list.viewport()->height() - 3);
+        QTest::mouseClick(list.viewport(), button, Qt::NoModifier, point);
+        QCoreApplication::sendPostedEvents();
+    }
+    void select(const QString &text)
+    {
+        QTreeWidgetItem *item = treeItem(text);
+        ASSERT_TRUE(item) << qPrintable(text);
+        clickOn(editor->MacroTreeCtrl(), item);
+    }
+    void menu(uint32_t id, uint32_t flags = 0)
+    {
+        SendWinMessage(editor.get(), Msg::MenuChoice, id, intptr_t(flags));
+    }
+    static void click(CPngBtn &button)
+    {
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+    }
+    static void key(QWidget *to, QEvent::Type type, int qtKey, quint32 scan, bool repeat = false)
+    {
+        QKeyEvent event(type, qtKey, Qt::NoModifier, scan, 0, 0, QString(), repeat);
+        QApplication::sendEvent(to, &event);
+    }
+    QStringList events() const
+    {
+        QStringList lines;
+        for (const EventItem &item : editor->Events().Items())
+            lines << QStringLiteral("%1:%2").arg(item.type).arg(item.value, 0, 16);
+        return lines;
+    }
+    // The event list control as its item texts.
+    QStringList shownEvents() const
+    {
+        QStringList texts;
+        CTreeCtrlEx &list = editor->EventListCtrl();
+        for (int n = 0; n < list.topLevelItemCount(); ++n)
+            texts << list.topLevelItem(n)->text(0);
+        return texts;
+    }
+    QStringList outsideState() const
+    {
+        QStringList state;
+        QDirIterator it(outside, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            state << entry.filePath() + QLatin1Char(' ') + QString::number(entry.size());
+        }
+        state.sort();
+        return state;
+    }
+
+    QTemporaryDir dir;
+    QString previousFolder = ProgramFolder();
+    KeyTablesGuard tables;
+    RecordingPrompt prompt;
+    QWidget owner;
+    QString mac, outside;
+    ScriptedPrompts script;
+    std::set<uint32_t> inUse;
+    std::vector<uint32_t> checked;
+    uint32_t ticks = 1000;
+    std::unique_ptr<CMacroDlg> editor;
+};
+
+TEST_F(MacroEditor, OpensEmptyWithTheCheckBoxOnNoLoopChoiceAndTheEmptyLoopBoxWithItsHint)
+{
+    CMacroDlg &dlg = open();
+    EXPECT_EQ(dlg.MacroTreeCtrl().topLevelItemCount(), 0);
+    EXPECT_EQ(dlg.EventListCtrl().topLevelItemCount(), 0);
+    EXPECT_TRUE(dlg.AutoDelayBox().IsLatched());
+    EXPECT_FALSE(dlg.RadioA().IsLatched());
+    EXPECT_FALSE(dlg.RadioB().IsLatched());
+    EXPECT_FALSE(dlg.LoopEdit()->isHidden());
+    EXPECT_TRUE(dlg.LoopEdit()->text().isEmpty());
+    EXPECT_EQ(WindowRegistry::find(QStringLiteral("MacroTopWindow")), WindowRegistry::find(QStringLiteral("MacroTopWindow")));
+    EXPECT_TRUE(WindowRegistry::isWindow(WindowRegistry::find(QStringLiteral("MacroTopWindow"))));
+
+    // The option column sits at Macro_Opt_X; the loop box right below and right of radio A.
+    const int x = Options().Macro_Opt_X;
+    EXPECT_EQ(dlg.RecordButton().pos(), QPoint(x, 74));
+    EXPECT_EQ(dlg.AutoDelayBox().pos(), QPoint(x, 129));
+    EXPECT_EQ(dlg.RadioB().pos(), QPoint(x, 156));
+    EXPECT_EQ(dlg.RadioA().pos(), QPoint(x, 184));
+    EXPECT_EQ(dlg.InsertButton().pos(), QPoint(x, 269));
+    EXPECT_EQ(dlg.NewMacroButton().pos(), QPoint(x, 294));
+    const QRect radio = dlg.RadioA().geometry();
+    EXPECT_EQ(dlg.LoopEdit()->geometry(),
+              QRect(radio.right() + 1 + 8, radio.bottom() + 1 + 9, 80, 22));
+    EXPECT_EQ(dlg.MacroTreeCtrl().ControlId(), CMacroDlg::MacroTreeId);
+    EXPECT_EQ(dlg.EventListCtrl().ControlId(), CMacroDlg::EventListId);
+
+    QStringList texts;
+    for (const auto &text : dlg.PaintedTexts())
+        texts << text.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("1 ~ 65535")));
+    EXPECT_TRUE(texts.contains(Text(Tc::macro_auto)));
+    EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-empty.png")).isNull());
+}
+
+TEST_F(MacroEditor, EnterEscapeSpaceAndF1LeaveItOpenTheCloseButtonAndACloseRequestEndIt)
+{
+    CMacroDlg &dlg = open();
+    for (Qt::Key each : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space, Qt::Key_F1})
+        QTest::keyClick(&dlg, each);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(dlg.isVisible());
+    click(dlg.CloseButton());
+    EXPECT_FALSE(dlg.isVisible());
+
+    CMacroDlg &again = open();
+    ASSERT_TRUE(WindowRegistry::post(WindowRegistry::find(QStringLiteral("MacroTopWindow")), Msg::Close));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(again.isVisible());
+}
+
+TEST_F(MacroEditor, TheLoopBoxKeepsItsNumberInRangeAndSavesWhatIsTyped)
+{
+    writeMacro(QStringLiteral("Loop.mck"), 0x10);
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Loop"));
+    QLineEdit *edit = dlg.LoopEdit();
+    ASSERT_EQ(edit->text(), QStringLiteral("1"));  // LoopMode 0, LoopCount 1
+    QApplication::setActiveWindow(&dlg);
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+
+    struct Case {
+        const char *typed;
+        const char *shown;
+    };
+    for (const Case &c : {Case{"70000", "65535"}, Case{"0", "1"}, Case{"99999999999999999999", "65535"},
+                          Case{"", ""}, Case{"12", "12"}}) {
+        edit->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    EXPECT_EQ(readMacro(QStringLiteral("Loop.mck")).LoopCount, 12);
+
+    // Radio B hides the box and its hint and stores mode 2; radio A shows "1" again.
+    click(dlg.RadioB());
+    EXPECT_TRUE(edit->isHidden());
+    for (const auto &text : dlg.PaintedTexts())
+        EXPECT_NE(text.text, QStringLiteral("1 ~ 65535"));
+    EXPECT_EQ(readMacro(QStringLiteral("Loop.mck")).LoopMode, 2);
+    click(dlg.RadioA());
+    EXPECT_FALSE(edit->isHidden());
+    EXPECT_EQ(edit->text(), QStringLiteral("1"));
+    const StMacro stored = readMacro(QStringLiteral("Loop.mck"));
+    EXPECT_EQ(stored.LoopMode, 0);
+    EXPECT_EQ(stored.LoopCount, 1);
+
+    click(dlg.AutoDelayBox());
+    EXPECT_EQ(readMacro(QStringLiteral("Loop.mck")).AutoDelay, 0);
+}
+
+TEST_F(MacroEditor, OpeningAMacroShowsItsOptionsAndEvents)
+{
+    writeMacro(QStringLiteral("Toggle.mck"), 0x21, [](StMacro &m) {
+        m.LoopMode = 2;
+        m.AutoDelay = 0;
+        m.Events[0] = {0x41, 1, 300};
+        m.Events[1] = {0x41, 0, 50};  // a delay after the last event is not shown
+    });
+    writeMacro(QStringLiteral("Third.mck"), 0x22, [](StMacro &m) { m.LoopMode = 1; });
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Toggle"));
+    EXPECT_TRUE(dlg.RadioB().IsLatched());
+    EXPECT_TRUE(dlg.LoopEdit()->isHidden());
+    EXPECT_FALSE(dlg.AutoDelayBox().IsLatched());
+    EXPECT_EQ(shownEvents(), QStringList({KeyName(0x41), QStringLiteral("300 ms"), KeyName(0x41)}));
+
+    select(QStringLiteral("Third"));
+    EXPECT_FALSE(dlg.RadioA().IsLatched());
+    EXPECT_FALSE(dlg.RadioB().IsLatched());
+    EXPECT_EQ(dlg.LoopChoice(), 1);
+    EXPECT_TRUE(shownEvents().isEmpty());
+}
+
+TEST_F(MacroEditor, NewMacroAndFolderCommandsBuildTheTreeAndTheFiles)
+{
+    CMacroDlg &dlg = open();
+    script.names = {QStringLiteral("Folder")};
+    menu(CMacroDlg::NewFolderId);
+    ASSERT_TRUE(treeItem(QStringLiteral("Folder")));
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("Folder"))));  // a folder exists on disk once it holds a macro
+
+    script.names = {QStringLiteral("Inner macro")};
+    menu(CMacroDlg::NewMacroId);  // the selected folder is the target
+    EXPECT_TRUE(QFileInfo(at(QStringLiteral("Folder/Inner macro.mck"))).isFile());
+    EXPECT_TRUE(dlg.MacroTreeCtrl().FindRecord(treeItem(QStringLiteral("Folder")))->expanded);
+    EXPECT_EQ(dlg.MacroTreeCtrl().SelectedItem(), treeItem(QStringLiteral("Inner macro")));
+    ASSERT_TRUE(dlg.CurrentMacro());
+    EXPECT_EQ(MacroNameText(*dlg.CurrentMacro()), QStringLiteral("Inner macro"));
+
+    // The new-macro button puts a macro to the top level while a macro is selected.
+    script.names = {QStringLiteral("Top")};
+    click(dlg.NewMacroButton());
+    EXPECT_TRUE(QFileInfo(at(QStringLiteral("Top.mck"))).isFile());
+    EXPECT_EQ(dlg.MacroTreeCtrl().indexOfTopLevelItem(treeItem(QStringLiteral("Top"))), 1);
+
+    // Clashes and bad names change nothing.
+    script.names = {QStringLiteral("TOP"), QStringLiteral("a-b"), QStringLiteral("")};
+    clickOn(dlg.MacroTreeCtrl(), nullptr);
+    menu(CMacroDlg::NewMacroId);
+    menu(CMacroDlg::NewMacroId);
+    menu(CMacroDlg::NewMacroId);
+    EXPECT_EQ(script.messages, QStringList({Text(Tc::macro_msg8), Text(Tc::msg37), Text(Tc::msg37)}));
+    EXPECT_EQ(MacroList::instance().count(), 2u);
+    EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-library.png")).isNull());
+}
+
+TEST_F(MacroEditor, HostileNamesAreRefusedByEveryCommandThatNamesSomething)
+{
+    writeMacro(QStringLiteral("Victim.mck"), 0x31);
+    const QStringList before = outsideState();
+    const QStringList hostile = {QStringLiteral(".."), QStringLiteral("../outside/x"), QStringLiteral("a/b"),
+                                 QStringLiteral("x\\y"), QStringLiteral("tab\there"), QString(300, QLatin1Char('n')),
+                                 QStringLiteral("."), QStringLiteral("")};
+    CMacroDlg &dlg = open();
+    struct Entry {
+        const char *what;
+        std::function<void()> run;
+    };
+    const std::vector<Entry> entries = {
+        {"new macro", [&] { clickOn(dlg.MacroTreeCtrl(), nullptr); menu(CMacroDlg::NewMacroId); }},
+        {"new folder", [&] { clickOn(dlg.MacroTreeCtrl(), nullptr); menu(CMacroDlg::NewFolderId); }},
+        {"rename", [&] { select(QStringLiteral("Victim")); menu(CMacroDlg::RenameId); }},
+    };
+    for (const Entry &entry : entries) {
+        for (const QString &name : hostile) {
+            script.messages.clear();
+            script.names = {name};
+            entry.run();
+            if (name.isEmpty() && QByteArray(entry.what) == "new folder")
+                EXPECT_TRUE(script.messages.isEmpty());  // an empty folder name is a cancel
+            else
+                EXPECT_EQ(script.messages, QStringList(Text(Tc::msg37))) << entry.what << " " << qPrintable(name);
+        }
+    }
+    // An imported file's title reaches the disk too: a control character is refused.
+    const QString badTitle = outside + QStringLiteral("/bad\x01title.mck");
+    {
+        StMacro m = NewMacroRecord(QStringLiteral("x"));
+        m.MacroFlags = MacroFlagsDirty;
+        ASSERT_EQ(WriteMacroFile(badTitle, m), MacroFileWrite::Written);
+    }
+    const QStringList withFile = outsideState();
+    script.messages.clear();
+    script.files = {badTitle};
+    clickOn(dlg.MacroTreeCtrl(), nullptr);
+    menu(CMacroDlg::ImportId);
+    EXPECT_EQ(script.messages, QStringList(Text(Tc::msg37)));
+
+    EXPECT_EQ(dlg.MacroTreeCtrl().topLevelItemCount(), 1);
+    EXPECT_EQ(QDir(mac).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList(QStringLiteral("Victim.mck")));
+    EXPECT_EQ(outsideState(), withFile);
+    EXPECT_NE(before, withFile);
+}
+
+TEST_F(MacroEditor, DeleteAsksTheInUseCheckAndLeavesNothingSelected)
+{
+    writeMacro(QStringLiteral("Used.mck"), 0x41);
+    writeMacro(QStringLiteral("Group/Free.mck"), 0x42);
+    writeMacro(QStringLiteral("Group/Also.mck"), 0x43);
+    inUse = {0x41};
+    CMacroDlg &dlg = open();
+
+    select(QStringLiteral("Used"));
+    script.confirms = {true};
+    menu(CMacroDlg::DeleteId);
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("Used.mck"))));
+    EXPECT_TRUE(treeItem(QStringLiteral("Used")));
+
+    select(QStringLiteral("Group"));
+    script.confirms = {true};
+    checked.clear();
+    SendWinMessage(&dlg, Msg::TreeDeleteKey, CMacroDlg::MacroTreeId, 0);
+    EXPECT_EQ(checked.size(), 2u);  // macros only, never the folder's 0
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("Group"))));
+    EXPECT_FALSE(treeItem(QStringLiteral("Free")));
+    EXPECT_EQ(dlg.MacroTreeCtrl().SelectedItem(), nullptr);
+    EXPECT_EQ(dlg.CurrentMacro(), nullptr);
+    EXPECT_EQ(dlg.EventListCtrl().topLevelItemCount(), 0);
+    EXPECT_EQ(MacroList::instance().count(), 1u);
+}
+
+TEST_F(MacroEditor, RenameExportAndImportThroughTheMenus)
+{
+    writeMacro(QStringLiteral("Old.mck"), 0x51, [](StMacro &m) { m.Events[0] = {0x42, 1, 0}; });
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Old"));
+    script.names = {QStringLiteral("New")};
+    menu(CMacroDlg::RenameId);
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("Old.mck"))));
+    EXPECT_EQ(MacroNameText(readMacro(QStringLiteral("New.mck"))), QStringLiteral("New"));
+    ASSERT_TRUE(treeItem(QStringLiteral("New")));
+
+    const QString exported = outside + QStringLiteral("/copy.mck");
+    script.files = {exported};
+    menu(CMacroDlg::ExportId);
+    EXPECT_EQ(script.asked.last(), QStringLiteral("New.mck"));
+    QFile stored(at(QStringLiteral("New.mck"))), copy(exported);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), copy.readAll());
+
+    // The exported file comes back under its title, with a new id and the same events, opened.
+    script.names = {QStringLiteral("Sub")};
+    clickOn(dlg.MacroTreeCtrl(), nullptr);
+    menu(CMacroDlg::NewFolderId);
+    script.files = {exported};
+    menu(CMacroDlg::ImportId);
+    const StMacro imported = readMacro(QStringLiteral("Sub/copy.mck"));
+    EXPECT_NE(imported.MacroId, 0x51u);
+    EXPECT_EQ(imported.Events[0].KeyCode, 0x42);
+    EXPECT_EQ(dlg.MacroTreeCtrl().SelectedItem(), treeItem(QStringLiteral("copy")));
+    EXPECT_EQ(shownEvents(), QStringList(KeyName(0x42)));
+    script.files = {exported};
+    menu(CMacroDlg::ImportId);  // selected is a macro now: nothing happens
+    select(QStringLiteral("Sub"));
+    script.files = {exported};
+    menu(CMacroDlg::ImportId);
+    EXPECT_EQ(script.messages.last(), Text(Tc::macro_msg8));
+}
+
+TEST_F(MacroEditor, EventCommandsInsertEditAndDeleteAtTheSelection)
+{
+    writeMacro(QStringLiteral("Events.mck"), 0x61, [](StMacro &m) {
+        m.AutoDelay = 1;
+        m.Events[0] = {0x41, 1, 0};
+        m.Events[1] = {0x41, 0, 0};
+        m.Events[2] = {0x42, 1, 0};
+    });
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Events"));
+    CTreeCtrlEx &list = dlg.EventListCtrl();
+
+    // A key press inserted while the third item is selected takes the third place.
+    clickOn(list, list.topLevelItem(2));
+    script.keys = {CapturedKey{0, 0x43}};
+    menu(CMacroDlg::InsertPress << 16 | CMacroDlg::InsertMark);
+    EXPECT_EQ(events(), QStringList({"1:41", "0:41", "1:43", "1:42"}));
+    EXPECT_EQ(script.asked.last(), Text(Tc::msg7));
+    EXPECT_EQ(readMacro(QStringLiteral("Events.mck")).Events[2].KeyCode, 0x43);
+
+    // A delay of 70000 is inserted as typed; edited, it is clamped to 65280.
+    list.clearSelection();
+    script.numbers = {70000};
+    menu(CMacroDlg::InsertDelay << 16 | CMacroDlg::InsertMark, CMacroDlg::InsertMenu);
+    EXPECT_EQ(events().last(), QStringLiteral("2:11170"));
+    const int delay = events().size() - 1;
+    clickOn(list, list.topLevelItem(delay));
+    script.numbers = {70000};
+    SendWinMessage(&dlg, Msg::TreeDoubleClick, CMacroDlg::EventListId, intptr_t(list.topLevelItem(delay)));
+    EXPECT_EQ(events().last(), QStringLiteral("2:ff00"));
+    EXPECT_EQ(shownEvents().last(), QStringLiteral("65280 ms"));
+
+    // A left click with automatic delay and no selection appends press, 50 ms, release.
+    list.clearSelection();
+    menu(0xF00080);
+    EXPECT_EQ(events().mid(events().size() - 3), QStringList({"1:f0", "2:32", "0:f0"}));
+    EXPECT_EQ(shownEvents().last(), Text(Tc::click));
+
+    // Editing a key to a modifier-only capture takes the left-hand code; Delete removes.
+    clickOn(list, list.topLevelItem(0));
+    script.keys = {CapturedKey{0x02, 0}};
+    menu(CMacroDlg::EditEventId);
+    EXPECT_EQ(events().first(), QStringLiteral("1:a0"));
+    clickOn(list, list.topLevelItem(0));
+    SendWinMessage(&dlg, Msg::TreeDeleteKey, CMacroDlg::EventListId, 0);
+    // Saved normalised: the release that now leads the list went with it.
+    EXPECT_EQ(events().first(), QStringLiteral("1:43"));
+    EXPECT_EQ(readMacro(QStringLiteral("Events.mck")).Events[0].KeyCode, 0x43);
+    EXPECT_EQ(list.SelectedItem(), nullptr);
+
+    // Without a selected event, Edit says so; with no macro, Insert says so.
+    menu(CMacroDlg::EditEventId);
+    EXPECT_EQ(script.messages.last(), Text(Tc::macro_msg1));
+    clickOn(dlg.MacroTreeCtrl(), nullptr);
+    click(dlg.InsertButton());
+    EXPECT_EQ(script.messages.last(), Text(Tc::macro_msg1));
+    EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-events.png")).isNull());
+}
+
+TEST_F(MacroEditor, AFullListRefusesInserts)
+{
+    writeMacro(QStringLiteral("Full.mck"), 0x71, [](StMacro &m) {
+        for (int n = 0; n < 126; ++n)
+            m.Events[n] = {uint8_t(n % 2 ? 0x41 : 0x42), 1, 0};
+    });
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Full"));
+    ASSERT_EQ(dlg.Events().DeviceSize(), 256);
+    script.numbers = {5};
+    menu(CMacroDlg::InsertDelay << 16 | CMacroDlg::InsertMark);
+    EXPECT_EQ(script.messages, QStringList(Text(Tc::macro_msg23)));
+    EXPECT_EQ(dlg.Events().Count(), 126);
+}
+
+TEST_F(MacroEditor, RecordingTakesKeysFromEveryChildAndDropsAutoRepeat)
+{
+    writeMacro(QStringLiteral("Rec.mck"), 0x81);
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Rec"));
+    click(dlg.AutoDelayBox());  // automatic delay off
+    click(dlg.RecordButton());
+    ASSERT_TRUE(dlg.IsRecording());
+    EXPECT_TRUE(dlg.RecordButton().IsLatched());
+    EXPECT_EQ(dlg.RecordButton().Text(), Text(Tc::macro_stop));
+    EXPECT_TRUE(dlg.LoopEdit()->isHidden());
+
+    // Sent to the focused macro tree, which would otherwise swallow them.
+    QWidget *tree = &dlg.MacroTreeCtrl();
+    key(tree, QEvent::KeyPress, Qt::Key_Control, ScanRightCtrl);
+    key(tree, QEvent::KeyPress, Qt::Key_A, ScanA);
+    key(tree, QEvent::KeyRelease, Qt::Key_A, ScanA, true);  // auto-repeat pair
+    key(tree, QEvent::KeyPress, Qt::Key_A, ScanA, true);
+    key(tree, QEvent::KeyRelease, Qt::Key_A, ScanA);
+    key(&dlg, QEvent::KeyRelease, Qt::Key_Control, ScanRightCtrl);
+    key(&dlg, QEvent::KeyPress, Qt::Key_Escape, 9);  // recorded, not closing
+    key(&dlg, QEvent::KeyRelease, Qt::Key_Escape, 9);
+    key(&dlg, QEvent::KeyPress, Qt::Key_Enter, ScanKeypadEnter);
+    key(&dlg, QEvent::KeyRelease, Qt::Key_Enter, ScanKeypadEnter);
+    EXPECT_EQ(events(), QStringList({"1:a3", "1:41", "0:41", "0:a3", "1:1b", "0:1b", "1:d", "0:d"}));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.EventListCtrl().topLevelItemCount(), 8);
+
+    // Other controls answer that a recording runs; a posted key message records too.
+    for (CPngBtn *button : {&dlg.CloseButton(), &dlg.NewMacroButton(), &dlg.InsertButton()})
+        click(*button);
+    SendWinMessage(&dlg, Msg::TreeRightUp, CMacroDlg::MacroTreeId, 0);
+    EXPECT_EQ(script.messages, QStringList(4, Text(Tc::macro_msg17)));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-recording.png")).isNull());
+
+    click(dlg.RecordButton());
+    EXPECT_FALSE(dlg.IsRecording());
+    EXPECT_FALSE(dlg.LoopEdit()->isHidden());
+    const StMacro stored = readMacro(QStringLiteral("Rec.mck"));
+    const uint8_t codes[] = {0xA3, 0x41, 0x41, 0xA3, 0x1B, 0x1B, 0x0D, 0x0D};
+    for (size_t n = 0; n < std::size(codes); ++n) {
+        EXPECT_EQ(stored.Events[n].KeyCode, codes[n]) << n;
+        EXPECT_EQ(stored.Events[n].DelayAfter, 0) << n;
+    }
+    EXPECT_EQ(stored.Events[8].KeyCode, 0);
+    // Idle, a key message is not recorded.
+    EXPECT_EQ(SendWinMessage(&dlg, Msg::KeyCapture, 0x41, 0), 0);
+}
+
+TEST_F(MacroEditor, RecordingWithAutomaticDelayAndSidedModifiers)
+{
+    writeMacro(QStringLiteral("Timed.mck"), 0x91);
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Timed"));
+    click(dlg.RecordButton());
+    key(&dlg, QEvent::KeyPress, Qt::Key_A, ScanA);
+    ticks += 300;
+    key(&dlg, QEvent::KeyRelease, Qt::Key_A, ScanA);
+    ticks += 100000;
+    key(&dlg, QEvent::KeyPress, Qt::Key_Shift, ScanRightShift);
+    key(&dlg, QEvent::KeyPress, Qt::Key_Alt, ScanRightAlt);
+    key(&dlg, QEvent::KeyPress, Qt::Key_Control, ScanLeftCtrl);
+    EXPECT_EQ(events(), QStringList({"1:41", "2:12c", "0:41", "2:ff00", "1:a1", "1:a5", "1:11"}));
+    click(dlg.RecordButton());
+    const StMacro stored = readMacro(QStringLiteral("Timed.mck"));
+    EXPECT_EQ(stored.Events[0].DelayAfter, 300);
+    EXPECT_EQ(stored.Events[1].DelayAfter, 65280);
+}
+
+TEST_F(MacroEditor, ClosingWhileRecordingSavesTheRecording)
+{
+    writeMacro(QStringLiteral("Kept.mck"), 0xA1);
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Kept"));
+    click(dlg.RecordButton());
+    key(&dlg, QEvent::KeyPress, Qt::Key_B, 48 + 8);
+    key(&dlg, QEvent::KeyRelease, Qt::Key_B, 48 + 8);
+    ASSERT_TRUE(WindowRegistry::post(WindowRegistry::find(QStringLiteral("MacroTopWindow")), Msg::Close));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_FALSE(dlg.IsRecording());
+    EXPECT_EQ(readMacro(QStringLiteral("Kept.mck")).Events[0].KeyCode, 0x42);
+}
+
+TEST_F(MacroEditor, StartingWithoutASelectedMacroRecordsNothing)
+{
+    writeMacro(QStringLiteral("Folder/M.mck"), 0xB1);
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Folder"));
+    click(dlg.RecordButton());
+    EXPECT_FALSE(dlg.IsRecording());
+    EXPECT_EQ(script.messages, QStringList(Text(Tc::macro_msg1)));
+}
+
+TEST_F(MacroEditor, UpAndDownOpenTheMacroReachedSoSavesGoToTheShownMacro)
+{
+    writeMacro(QStringLiteral("First.mck"), 0xC1, [](StMacro &m) { m.Events[0] = {0x41, 1, 0}; });
+    writeMacro(QStringLiteral("Second.mck"), 0xC2, [](StMacro &m) { m.Events[0] = {0x42, 1, 0}; });
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("First"));
+    dlg.MacroTreeCtrl().setFocus();
+    QApplication::setActiveWindow(&dlg);
+    QTest::keyClick(&dlg.MacroTreeCtrl(), Qt::Key_Down);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dlg.MacroTreeCtrl().SelectedItem(), treeItem(QStringLiteral("Second")));
+    EXPECT_EQ(shownEvents(), QStringList(KeyName(0x42)));
+    click(dlg.AutoDelayBox());
+    EXPECT_EQ(readMacro(QStringLiteral("Second.mck")).AutoDelay, 0);
+    EXPECT_EQ(readMacro(QStringLiteral("First.mck")).AutoDelay, 1);
+    EXPECT_EQ(readMacro(QStringLiteral("First.mck")).Events[0].KeyCode, 0x41);
+
+    // A click on a folder or on empty space empties the list: nothing is open.
+    clickOn(dlg.MacroTreeCtrl(), nullptr);
+    EXPECT_TRUE(shownEvents().isEmpty());
+    EXPECT_EQ(dlg.CurrentMacro(), nullptr);
+}
+
+TEST_F(MacroEditor, MenusOfferWhatTheirFlagWordsSay)
+{
+    auto ids = [](const std::vector<CMacroDlg::MenuEntry> &entries) {
+        std::vector<uint32_t> out;
+        for (const auto &entry : entries)
+            out.push_back(entry.id);
+        return out;
+    };
+    struct Case {
+        uint32_t flags;
+        std::vector<uint32_t> ids;
+    };
+    for (const Case &c : {Case{CMacroDlg::TopMenuWithFolders, {1, 2, 16, 256, 512}}, Case{CMacroDlg::TopMenu, {1, 16}},
+                          Case{CMacroDlg::MacroMenu, {8, 32, 4}}, Case{CMacroDlg::FolderMenu, {1, 2, 32, 4, 16, 256, 512}},
+                          Case{CMacroDlg::EventMenu, {64, 1024}}})
+        EXPECT_EQ(ids(CMacroDlg::ContextMenuEntries(c.flags)), c.ids) << c.flags;
+    EXPECT_EQ(CMacroDlg::ContextMenuEntries(CMacroDlg::EventMenu).front().text, Text(Tc::macro_msg7));
+    EXPECT_EQ(ids(CMacroDlg::InsertMenuEntries(0)), (std::vector<uint32_t>{0xF70080, 0xF80080, 0xF90080}));
+    EXPECT_EQ(ids(CMacroDlg::InsertMenuEntries(0x21)),
+              (std::vector<uint32_t>{0xF70080, 0xF80080, 0xF90080, 0xF00080, 0xF50080}));
+    EXPECT_EQ(CMacroDlg::InsertMenuEntries(0x7F).back().text, Text(Tc::scrolldown));
+}
+
+TEST_F(MacroEditor, ARightClickOpensTheSkinnedMenuAndAChoiceClosesIt)
+{
+    ASSERT_TRUE(LoadMenuLibrary());
+    writeMacro(QStringLiteral("Menu.mck"), 0xD1);
+    CMacroDlg &dlg = open();
+    auto openMenus = [] {
+        int count = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            count += w->objectName() == QLatin1String("VarkelSkinnedMenu") && w->isVisible();
+        return count;
+    };
+    clickOn(dlg.MacroTreeCtrl(), treeItem(QStringLiteral("Menu")), Qt::RightButton);
+    EXPECT_EQ(openMenus(), 1);
+    EXPECT_EQ(shownEvents(), QStringList());  // opened: the macro has no events
+    EXPECT_EQ(dlg.CurrentMacro()->MacroId, 0xD1u);
+    script.names = {std::nullopt};
+    menu(CMacroDlg::RenameId);
+    EXPECT_EQ(openMenus(), 0);
+    EXPECT_EQ(script.asked.last(), Text(Tc::macro_msg11));
+}
+
+TEST_F(MacroEditor, AHostileMacroFolderLoadsWithoutHangingAndDeletesStayInside)
+{
+    writeMacro(QStringLiteral("Safe.mck"), 0xE1);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(at(QStringLiteral("out"))).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(at(QStringLiteral("loop"))).constData(),
+                        QFile::encodeName(at(QStringLiteral("loop"))).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside + QStringLiteral("/made.mck")).constData(),
+                        QFile::encodeName(at(QStringLiteral("x.mck"))).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at(QStringLiteral("pipe.mck"))).constData(), 0644), 0);
+    QString deep;
+    for (int level = 1; level <= 8; ++level) {
+        deep += QStringLiteral("d%1/").arg(level);
+        writeMacro(deep + QStringLiteral("m%1.mck").arg(level), 0x100 + level);
+    }
+    QFile keep(outside + QStringLiteral("/keep.mck"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("outside");
+    keep.close();
+    const QStringList before = outsideState();
+
+    CMacroDlg &dlg = open();
+    EXPECT_TRUE(treeItem(QStringLiteral("Safe")));
+    EXPECT_FALSE(treeItem(QStringLiteral("x")));
+    EXPECT_FALSE(treeItem(QStringLiteral("out")));
+    EXPECT_TRUE(treeItem(QStringLiteral("m6")));
+    EXPECT_FALSE(treeItem(QStringLiteral("d7")));  // too deep: skipped with what it holds
+    EXPECT_FALSE(treeItem(QStringLiteral("m7")));
+
+    // Deleting the whole deep folder removes it on disk; the links stay links, outside stays.
+    select(QStringLiteral("d1"));
+    script.confirms = {true};
+    menu(CMacroDlg::DeleteId);
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("d1"))));
+    EXPECT_TRUE(QFileInfo(at(QStringLiteral("out"))).isSymLink());
+    EXPECT_EQ(outsideState(), before);
+}
+
+}  // namespace
