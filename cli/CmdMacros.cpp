@@ -194,6 +194,7 @@ int runExport(const MacrosArgs &args)
     session.file = destination;
     if (!session.library.Export() || session.told)
         return libraryFailed(session, "cannot export to %s", destination);
+    std::printf("%s\n", qUtf8Printable(destination));
     return 0;
 }
 
@@ -230,6 +231,8 @@ int runExportFolder(const MacrosArgs &args)
     session.folder = args.positional[0];
     if (!session.library.ExportFolder() || session.told)
         return libraryFailed(session, "cannot copy the macro folder into %s", args.positional[0]);
+    const QString name = from == TopLevel ? QFileInfo(MacroFolderPath()).fileName() : session.tree.item(from)->text;
+    std::printf("%s/%s\n", qUtf8Printable(QDir::cleanPath(args.positional[0])), qUtf8Printable(name));
     return 0;
 }
 
@@ -248,9 +251,11 @@ int runDelete(const MacrosArgs &args)
                      qUtf8Printable(Text(Tc::macro_msg18)));
         return false;
     };
+    const QString deleted = ItemPathText(session.tree, id);
     session.tree.selected = id;
     if (!session.library.Delete() || session.told)
         return libraryFailed(session, "%s was not deleted", args.positional[0]);
+    std::printf("%s\n", qUtf8Printable(deleted));
     return 0;
 }
 

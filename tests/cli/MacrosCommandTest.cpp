@@ -10,11 +10,13 @@
 #include "macro/MacroName.h"
 #include "macro/MacroRecord.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 constexpr uint32_t JumpId = 0x0C0FEE, DashId = 0x0A0B0C, DeepId = 0x0D0E0F;
@@ -49,19 +51,20 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // Every entry below folder with its bytes, to compare before and after.
-    static QStringList state(const QString &folder)
+    // Every entry below folder with a digest of its bytes, one a line, to compare before and after.
+    static std::string state(const QString &folder)
     {
         QStringList entries;
         for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                              QDirIterator::Subdirectories);
              it.hasNext();) {
             const QFileInfo entry = it.nextFileInfo();
+            const QByteArray digest = QCryptographicHash::hash(bytesOf(entry.filePath()), QCryptographicHash::Sha1);
             entries << QDir(folder).relativeFilePath(entry.filePath()) + QLatin1Char(' ')
-                    + QString::fromLatin1(bytesOf(entry.filePath()).toHex());
+                    + QString::fromLatin1(digest.toHex().left(12));
         }
         entries.sort();
-        return entries;
+        return entries.join(QLatin1Char('\n')).toStdString();
     }
     // Makes key 5 of the second profile run the macro.
     void assignToKey(uint32_t macroId)
@@ -99,7 +102,7 @@ TEST_F(MacrosCommand, ImportGivesANewIdAndTheListShowsIt)
 
     // A second import of the same file clashes with the first, in any case of the name.
     QFile::copy(incoming + "/Dash.mck", incoming + "/DASH.mck");
-    const QStringList before = state(mac);
+    const std::string before = state(mac);
     for (const QString &file : {incoming + "/Dash.mck", incoming + "/DASH.mck"}) {
         const CtlRun again = macros({"import", file});
         EXPECT_EQ(again.status, 1) << qPrintable(file);
@@ -149,8 +152,9 @@ TEST_F(MacrosCommand, FoldersMadeImportedIntoExportedAndImportedBack)
     ASSERT_NE(importedId, 0u);
 
     const QString out = dir.path() + QStringLiteral("/out");
-    const CtlRun exported = macros({"export-folder", "--from", "Race", out});
+    const CtlRun exported = macros({"export-folder", "--from", "race", out});
     ASSERT_EQ(exported.status, 0) << qPrintable(exported.err);
+    EXPECT_EQ(exported.out.trimmed(), out + QStringLiteral("/Race"));
     EXPECT_EQ(bytesOf(out + "/Race/Cars/Dash.mck"), bytesOf(mac + "/Race/Cars/Dash.mck"));
 
     ASSERT_EQ(macros({"mkdir", "Back"}).status, 0);
@@ -175,7 +179,7 @@ TEST_F(MacrosCommand, DeleteKeepsMacrosTheProfilesUse)
 {
     assignToKey(DeepId);
     writeMacro(mac + QStringLiteral("/Games/Free.mck"), 0x0F0F0F);
-    const QStringList before = state(mac);
+    const std::string before = state(mac);
     for (const char *item : {"Games/Deep", "Games"}) {
         const CtlRun refused = macros({"delete", item});
         EXPECT_EQ(refused.status, 1) << item;
@@ -206,7 +210,7 @@ TEST_F(MacrosCommand, HostileNamesAreRefusedAndChangeNothing)
     writeMacro(mac + QStringLiteral("/b.mck"), 0x0B0B0B);
     writeMacro(mac + QStringLiteral("/a/Kept.mck"), 0x0A0A0A);
     writeMacro(DataFolder() + QStringLiteral("Outside.mck"), 0x0C0C0C);
-    const QStringList before = state(dir.path());
+    const std::string before = state(dir.path());
     const QString names[] = {
         "..", ".", "a/../b", "../Outside", "a/./Kept", "x\\y", "a\\..\\b", QStringLiteral("a\tb"),
         QStringLiteral("a\nb"), QString(QChar(0x7f)), QString(300, QLatin1Char('n')), "-", "", "a/", "/a", "a//Kept",
@@ -243,7 +247,7 @@ TEST_F(MacrosCommand, WithoutMacroDirFolderCommandsAreRefused)
     out.write(cfg.replace("MacroDir=1", "MacroDir=0"));
     out.close();
 
-    const QStringList before = state(mac);
+    const std::string before = state(mac);
     const QStringList commands[] = {
         {"mkdir", "New"},
         {"import", incoming + "/Dash.mck", "--into", "Games"},
@@ -265,7 +269,7 @@ TEST_F(MacrosCommand, WithoutMacroDirFolderCommandsAreRefused)
 
 TEST_F(MacrosCommand, WritesAreRefusedWhileTheProgramRuns)
 {
-    const QStringList before = state(mac);
+    const std::string before = state(mac);
     const QString exported = dir.path() + QStringLiteral("/exported.mck");
     whileTheProgramRuns([&] {
         const QStringList commands[] = {
@@ -290,7 +294,7 @@ TEST_F(MacrosCommand, WritesAreRefusedWhileTheProgramRuns)
 
 TEST_F(MacrosCommand, UsageErrorsExitWithTwoAndWriteNothing)
 {
-    const QStringList before = state(dir.path());
+    const std::string before = state(dir.path());
     const QStringList cases[] = {
         {"bogus"},
         {"list"},
