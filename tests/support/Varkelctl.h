@@ -10,13 +10,15 @@ struct CtlRun {
     QString err;
 };
 
-// varkelctl with args in env (this process's environment when none is given).
+// varkelctl with args in env (this process's environment when none is given), from the built
+// program folder or from a copy in programFolder, which then gives the options it reads.
 inline CtlRun RunVarkelctl(const QStringList &args,
-                           const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+                           const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+                           const QString &programFolder = QStringLiteral(VARKEL_PROGRAM_DIR))
 {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VARKEL_PROGRAM_DIR "/varkelctl"), args);
+    p.start(programFolder + QStringLiteral("/varkelctl"), args);
     p.waitForFinished(20000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
