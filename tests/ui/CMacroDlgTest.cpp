@@ -276,7 +276,6 @@ TEST_F(MacroEditor, OpensEmptyWithTheCheckBoxOnNoLoopChoiceAndTheEmptyLoopBoxWit
         texts << text.text;
     EXPECT_TRUE(texts.contains(QStringLiteral("1 ~ 65535")));
     EXPECT_TRUE(texts.contains(Text(Tc::macro_auto)));
-    EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-empty.png")).isNull());
 }
 
 TEST_F(MacroEditor, EnterEscapeSpaceAndF1LeaveItOpenTheCloseButtonAndACloseRequestEndIt)
@@ -387,7 +386,6 @@ TEST_F(MacroEditor, NewMacroAndFolderCommandsBuildTheTreeAndTheFiles)
     menu(CMacroDlg::NewMacroId);
     EXPECT_EQ(script.messages, QStringList({Text(Tc::macro_msg8), Text(Tc::msg37), Text(Tc::msg37)}));
     EXPECT_EQ(MacroList::instance().count(), 2u);
-    EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-library.png")).isNull());
 }
 
 TEST_F(MacroEditor, HostileNamesAreRefusedByEveryCommandThatNamesSomething)
@@ -559,7 +557,6 @@ TEST_F(MacroEditor, EventCommandsInsertEditAndDeleteAtTheSelection)
     clickOn(dlg.MacroTreeCtrl(), nullptr);
     click(dlg.InsertButton());
     EXPECT_EQ(script.messages.last(), Text(Tc::macro_msg1));
-    EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-events.png")).isNull());
 }
 
 TEST_F(MacroEditor, AFullListRefusesInserts)
@@ -611,7 +608,6 @@ TEST_F(MacroEditor, RecordingTakesKeysFromEveryChildAndDropsAutoRepeat)
     SendWinMessage(&dlg, Msg::TreeRightUp, CMacroDlg::MacroTreeId, 0);
     EXPECT_EQ(script.messages, QStringList(4, Text(Tc::macro_msg17)));
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-recording.png")).isNull());
 
     click(dlg.RecordButton());
     EXPECT_FALSE(dlg.IsRecording());
@@ -774,6 +770,44 @@ TEST_F(MacroEditor, AHostileMacroFolderLoadsWithoutHangingAndDeletesStayInside)
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("d1"))));
     EXPECT_TRUE(QFileInfo(at(QStringLiteral("out"))).isSymLink());
     EXPECT_EQ(outsideState(), before);
+}
+
+// Screenshots of the editor: empty, with a library, with a macro's events, and recording.
+class MacroEditorScreens : public MacroEditor {};
+
+TEST_F(MacroEditorScreens, EmptyLibraryEventsAndRecording)
+{
+    CMacroDlg &empty = open();
+    EXPECT_FALSE(SaveScreen(empty, QStringLiteral("macro-editor-empty.png")).isNull());
+    editor.reset();
+
+    writeMacro(QStringLiteral("Copy paste.mck"), 0x301, [](StMacro &m) {
+        m.Events[0] = {0xA2, 1, 30};
+        m.Events[1] = {0x43, 1, 30};
+        m.Events[2] = {0x43, 0, 30};
+        m.Events[3] = {0xA2, 0, 200};
+        m.Events[4] = {0xA2, 1, 30};
+        m.Events[5] = {0x56, 1, 30};
+        m.Events[6] = {0x56, 0, 30};
+        m.Events[7] = {0xA2, 0, 0};
+    });
+    writeMacro(QStringLiteral("Games/Race/Boost.mck"), 0x302);
+    writeMacro(QStringLiteral("Games/Jump twice.mck"), 0x303);
+    writeMacro(QStringLiteral("Office/Signature.mck"), 0x304);
+    CMacroDlg &dlg = open();
+    dlg.MacroTreeCtrl().expandAll();
+    select(QStringLiteral("Boost"));
+    EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-library.png")).isNull());
+    select(QStringLiteral("Copy paste"));
+    EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-events.png")).isNull());
+    click(dlg.RecordButton());
+    key(&dlg, QEvent::KeyPress, Qt::Key_Control, ScanRightCtrl);
+    ticks += 120;
+    key(&dlg, QEvent::KeyPress, Qt::Key_A, ScanA);
+    ticks += 80;
+    key(&dlg, QEvent::KeyRelease, Qt::Key_A, ScanA);
+    EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-recording.png")).isNull());
+    click(dlg.RecordButton());
 }
 
 }  // namespace
