@@ -71,7 +71,7 @@ int LeadingNumber(const QString &text)
 {
     int value = 0;
     for (const QChar c : text) {
-        if (!c.isDigit() || c.unicode() > '9')
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             break;
         value = std::min(value * 10 + (c.unicode() - '0'), MacroMaxLoopCount + 1);
     }

@@ -314,6 +314,30 @@ TEST_F(MainDialogTest, AThirtyThirdMacroIsRefused)
     EXPECT_EQ(current().keys[40].normal.funid, before.normal.funid);
 }
 
+TEST_F(MainDialogTest, TheMacroButtonOpensTheEditorWithTheStoredProfilesInUseCheck)
+{
+    CVarkelDlg &dlg = open();
+    StMacro used = NewMacroRecord(QStringLiteral("used"));
+    used.MacroId = 0x7100;
+    ASSERT_TRUE(MacroList::instance().add(used));
+    KeyFunc macro{};
+    macro.funid = 0x05000000;
+    macro.macroId = used.MacroId;
+    dlg.AssignKey(7, macro);
+    ASSERT_TRUE(dlg.Apply());  // the check looks at the stored profiles
+    int opened = 0;
+    std::function<bool(uint32_t)> check;
+    dlg.SetMacroEditor([&](QWidget *owner, const std::function<bool(uint32_t)> &inUse) {
+        ++opened;
+        EXPECT_EQ(owner, &dlg);
+        check = inUse;
+    });
+    dlg.MacroButton().click();
+    ASSERT_EQ(opened, 1);
+    EXPECT_TRUE(check(0x7100));
+    EXPECT_FALSE(check(0x7101));
+}
+
 TEST_F(MainDialogTest, ApplyWritesTheKeyboardAndBothStores)
 {
     CVarkelDlg &dlg = open();
