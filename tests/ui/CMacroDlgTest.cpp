@@ -314,23 +314,23 @@ TEST_F(MacroEditor, TheLoopBoxKeepsItsNumberInRangeAndSavesWhatIsTyped)
         edit->setText(QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
-    EXPECT_EQ(readMacro(QStringLiteral("Loop.mck")).LoopCount, 12);
+    EXPECT_EQ(+readMacro(QStringLiteral("Loop.mck")).LoopCount, 12);
 
     // Radio B hides the box and its hint and stores mode 2; radio A shows "1" again.
     click(dlg.RadioB());
     EXPECT_TRUE(edit->isHidden());
     for (const auto &text : dlg.PaintedTexts())
         EXPECT_NE(text.text, QStringLiteral("1 ~ 65535"));
-    EXPECT_EQ(readMacro(QStringLiteral("Loop.mck")).LoopMode, 2);
+    EXPECT_EQ(+readMacro(QStringLiteral("Loop.mck")).LoopMode, 2);
     click(dlg.RadioA());
     EXPECT_FALSE(edit->isHidden());
     EXPECT_EQ(edit->text(), QStringLiteral("1"));
     const StMacro stored = readMacro(QStringLiteral("Loop.mck"));
-    EXPECT_EQ(stored.LoopMode, 0);
-    EXPECT_EQ(stored.LoopCount, 1);
+    EXPECT_EQ(+stored.LoopMode, 0);
+    EXPECT_EQ(+stored.LoopCount, 1);
 
     click(dlg.AutoDelayBox());
-    EXPECT_EQ(readMacro(QStringLiteral("Loop.mck")).AutoDelay, 0);
+    EXPECT_EQ(+readMacro(QStringLiteral("Loop.mck")).AutoDelay, 0);
 }
 
 TEST_F(MacroEditor, OpeningAMacroShowsItsOptionsAndEvents)
@@ -489,8 +489,8 @@ TEST_F(MacroEditor, RenameExportAndImportThroughTheMenus)
     script.files = {exported};
     menu(CMacroDlg::ImportId);
     const StMacro imported = readMacro(QStringLiteral("Sub/copy.mck"));
-    EXPECT_NE(imported.MacroId, 0x51u);
-    EXPECT_EQ(imported.Events[0].KeyCode, 0x42);
+    EXPECT_NE(+imported.MacroId, 0x51u);
+    EXPECT_EQ(+imported.Events[0].KeyCode, 0x42);
     EXPECT_EQ(dlg.MacroTreeCtrl().SelectedItem(), treeItem(QStringLiteral("copy")));
     EXPECT_EQ(shownEvents(), QStringList(KeyName(0x42)));
     script.files = {exported};
@@ -519,7 +519,7 @@ TEST_F(MacroEditor, EventCommandsInsertEditAndDeleteAtTheSelection)
     menu(CMacroDlg::InsertPress << 16 | CMacroDlg::InsertMark);
     EXPECT_EQ(events(), QStringList({"1:41", "0:41", "1:43", "1:42"}));
     EXPECT_EQ(script.asked.last(), Text(Tc::msg7));
-    EXPECT_EQ(readMacro(QStringLiteral("Events.mck")).Events[2].KeyCode, 0x43);
+    EXPECT_EQ(+readMacro(QStringLiteral("Events.mck")).Events[2].KeyCode, 0x43);
 
     // A delay of 70000 is inserted as typed; edited, it is clamped to 65280.
     list.clearSelection();
@@ -548,7 +548,7 @@ TEST_F(MacroEditor, EventCommandsInsertEditAndDeleteAtTheSelection)
     SendWinMessage(&dlg, Msg::TreeDeleteKey, CMacroDlg::EventListId, 0);
     // Saved normalised: the release that now leads the list went with it.
     EXPECT_EQ(events().first(), QStringLiteral("1:43"));
-    EXPECT_EQ(readMacro(QStringLiteral("Events.mck")).Events[0].KeyCode, 0x43);
+    EXPECT_EQ(+readMacro(QStringLiteral("Events.mck")).Events[0].KeyCode, 0x43);
     EXPECT_EQ(list.SelectedItem(), nullptr);
 
     // Without a selected event, Edit says so; with no macro, Insert says so.
@@ -615,10 +615,10 @@ TEST_F(MacroEditor, RecordingTakesKeysFromEveryChildAndDropsAutoRepeat)
     const StMacro stored = readMacro(QStringLiteral("Rec.mck"));
     const uint8_t codes[] = {0xA3, 0x41, 0x41, 0xA3, 0x1B, 0x1B, 0x0D, 0x0D};
     for (size_t n = 0; n < std::size(codes); ++n) {
-        EXPECT_EQ(stored.Events[n].KeyCode, codes[n]) << n;
-        EXPECT_EQ(stored.Events[n].DelayAfter, 0) << n;
+        EXPECT_EQ(+stored.Events[n].KeyCode, codes[n]) << n;
+        EXPECT_EQ(+stored.Events[n].DelayAfter, 0) << n;
     }
-    EXPECT_EQ(stored.Events[8].KeyCode, 0);
+    EXPECT_EQ(+stored.Events[8].KeyCode, 0);
     // Idle, a key message is not recorded.
     EXPECT_EQ(SendWinMessage(&dlg, Msg::KeyCapture, 0x41, 0), 0);
 }
@@ -639,8 +639,8 @@ TEST_F(MacroEditor, RecordingWithAutomaticDelayAndSidedModifiers)
     EXPECT_EQ(events(), QStringList({"1:41", "2:12c", "0:41", "2:ff00", "1:a1", "1:a5", "1:11"}));
     click(dlg.RecordButton());
     const StMacro stored = readMacro(QStringLiteral("Timed.mck"));
-    EXPECT_EQ(stored.Events[0].DelayAfter, 300);
-    EXPECT_EQ(stored.Events[1].DelayAfter, 65280);
+    EXPECT_EQ(+stored.Events[0].DelayAfter, 300);
+    EXPECT_EQ(+stored.Events[1].DelayAfter, 65280);
 }
 
 TEST_F(MacroEditor, ClosingWhileRecordingSavesTheRecording)
@@ -655,7 +655,7 @@ TEST_F(MacroEditor, ClosingWhileRecordingSavesTheRecording)
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(dlg.IsRecording());
-    EXPECT_EQ(readMacro(QStringLiteral("Kept.mck")).Events[0].KeyCode, 0x42);
+    EXPECT_EQ(+readMacro(QStringLiteral("Kept.mck")).Events[0].KeyCode, 0x42);
 }
 
 TEST_F(MacroEditor, StartingWithoutASelectedMacroRecordsNothing)
@@ -681,9 +681,9 @@ TEST_F(MacroEditor, UpAndDownOpenTheMacroReachedSoSavesGoToTheShownMacro)
     EXPECT_EQ(dlg.MacroTreeCtrl().SelectedItem(), treeItem(QStringLiteral("Second")));
     EXPECT_EQ(shownEvents(), QStringList(KeyName(0x42)));
     click(dlg.AutoDelayBox());
-    EXPECT_EQ(readMacro(QStringLiteral("Second.mck")).AutoDelay, 0);
-    EXPECT_EQ(readMacro(QStringLiteral("First.mck")).AutoDelay, 1);
-    EXPECT_EQ(readMacro(QStringLiteral("First.mck")).Events[0].KeyCode, 0x41);
+    EXPECT_EQ(+readMacro(QStringLiteral("Second.mck")).AutoDelay, 0);
+    EXPECT_EQ(+readMacro(QStringLiteral("First.mck")).AutoDelay, 1);
+    EXPECT_EQ(+readMacro(QStringLiteral("First.mck")).Events[0].KeyCode, 0x41);
 
     // A click on a folder or on empty space empties the list: nothing is open.
     clickOn(dlg.MacroTreeCtrl(), nullptr);
