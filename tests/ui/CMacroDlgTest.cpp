@@ -755,7 +755,7 @@ TEST_F(MacroEditor, AHostileMacroFolderLoadsWithoutHangingAndDeletesStayInside)
     keep.close();
     const QStringList before = outsideState();
 
-    CMacroDlg &dlg = open();
+    open();
     EXPECT_TRUE(treeItem(QStringLiteral("Safe")));
     EXPECT_FALSE(treeItem(QStringLiteral("x")));
     EXPECT_FALSE(treeItem(QStringLiteral("out")));
