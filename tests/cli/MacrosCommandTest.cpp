@@ -2,6 +2,7 @@
 // own: the macro folder changes as the macro editor's library changes it, names are checked as
 // the program checks them, and macros the stored profiles use are kept.
 #include "support/StoredProfilesFixture.h"
+#include "support/FolderState.h"
 #include "support/Varkelctl.h"
 
 #include "base/Folders.h"
@@ -10,9 +11,7 @@
 #include "macro/MacroName.h"
 #include "macro/MacroRecord.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -51,20 +50,9 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // Every entry below folder with a digest of its bytes, one a line, to compare before and after.
     static std::string state(const QString &folder)
     {
-        QStringList entries;
-        for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                             QDirIterator::Subdirectories);
-             it.hasNext();) {
-            const QFileInfo entry = it.nextFileInfo();
-            const QByteArray digest = QCryptographicHash::hash(bytesOf(entry.filePath()), QCryptographicHash::Sha1);
-            entries << QDir(folder).relativeFilePath(entry.filePath()) + QLatin1Char(' ')
-                    + QString::fromLatin1(digest.toHex().left(12));
-        }
-        entries.sort();
-        return entries.join(QLatin1Char('\n')).toStdString();
+        return FolderState(folder).join(QLatin1Char('\n')).toStdString();
     }
     // Makes key 5 of the second profile run the macro.
     void assignToKey(uint32_t macroId)

@@ -7,9 +7,9 @@
 #include "macro/MacroRecord.h"
 #include "support/DataFolderFixture.h"
 #include "support/FifoDeadline.h"
+#include "support/FolderState.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
@@ -76,19 +76,7 @@ protected:
         }
     }
 
-    // Every path below the outside folder with its size, to compare before and after.
-    QStringList outsideState() const
-    {
-        QStringList state;
-        QDirIterator it(outside, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo entry(it.next());
-            state << entry.filePath() + QStringLiteral(" ") + QString::number(entry.size());
-        }
-        state.sort();
-        return state;
-    }
+    QStringList outsideState() const { return FolderState(outside); }
 
     // Runs job within the FIFO deadline.
     template <typename Job>

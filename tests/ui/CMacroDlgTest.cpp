@@ -18,12 +18,12 @@
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "platform/WindowRegistry.h"
+#include "support/FolderState.h"
 #include "support/Screens.h"
 #include "ui/CMacroDlg.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -218,18 +218,7 @@ protected:
             texts << list.topLevelItem(n)->text(0);
         return texts;
     }
-    QStringList outsideState() const
-    {
-        QStringList state;
-        QDirIterator it(outside, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo entry(it.next());
-            state << entry.filePath() + QLatin1Char(' ') + QString::number(entry.size());
-        }
-        state.sort();
-        return state;
-    }
+    QStringList outsideState() const { return FolderState(outside); }
 
     QTemporaryDir dir;
     QString previousFolder = ProgramFolder();
