@@ -575,7 +575,7 @@ TEST_F(AutoSwitchTest, ATickNeverWaitsForTheKeyboardNorRunsUnderAModalWindow)
     EXPECT_TRUE(traceSteps().isEmpty());
 
     QDialog modal(&dlg);
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &modal, [&] {
         dlg.SwitchTick();
         modal.reject();
     });
@@ -608,7 +608,11 @@ TEST_F(MainDialogTest, ACloseRequestEndsTheProgramWhileTheWorkerWaitsForABox)
     QtUserPrompt prompt;
     SetUserPrompt(&prompt);
     CVarkelDlg &dlg = open();
-    QObject::connect(&dlg, &CVarkelDlg::programEnds, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The quit and the deadline belong to this loop only. A quit outside QCoreApplication::exec
+    // (the teardown ends the window again) would stay pending and end every later modal loop.
+    auto quitter = std::make_unique<QObject>();
+    QObject::connect(&dlg, &CVarkelDlg::programEnds, quitter.get(), [] { QCoreApplication::quit(); },
+                     Qt::QueuedConnection);
 
     QString boxText;
     QTimer watch;
@@ -621,13 +625,18 @@ TEST_F(MainDialogTest, ACloseRequestEndsTheProgramWhileTheWorkerWaitsForABox)
         }
     });
     watch.start();
-    QTimer::singleShot(10000, qApp, [] {
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] {
         ADD_FAILURE() << "the program did not end";
         QCoreApplication::quit();
     });
+    deadline.start(10000);
     RequestApply(ApplyFlag::All);
     QCoreApplication::exec();
     watch.stop();
+    deadline.stop();
+    quitter.reset();
 
     QElapsedTimer teardown;
     teardown.start();
@@ -639,6 +648,15 @@ TEST_F(MainDialogTest, ACloseRequestEndsTheProgramWhileTheWorkerWaitsForABox)
     EXPECT_TRUE(ApplyWorkerIdle());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(log().contains("Teardown: done"));
+
+    // Closing the last window posts the application a quit of its own; delivered outside
+    // QCoreApplication::exec it would end every later modal loop at once. A short loop of this
+    // test's own takes what is left.
+    QTimer drain;
+    drain.setSingleShot(true);
+    QObject::connect(&drain, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    drain.start(0);
+    QCoreApplication::exec();
 }
 
 // The keyboard's removal hides the window into a present tray (TrayIcon 1 or 3), else asks for
