@@ -43,12 +43,17 @@ bool OpenKeyboard(CUSBDriver &driver)
     return false;
 }
 
-bool ProgramRunsAndWouldOverwrite()
+bool ProgramRunsAnd(const char *reason)
 {
     if (!SingleInstance::IsRunning(CVarkelApp::InstanceName()))
         return false;
-    std::fprintf(stderr, "the program runs and would overwrite pro.dct at its next save: close it first\n");
+    std::fprintf(stderr, "the program runs and %s: close it first\n", reason);
     return true;
+}
+
+bool ProgramRunsAndWouldOverwrite()
+{
+    return ProgramRunsAnd("would overwrite pro.dct at its next save");
 }
 
 bool ApplyAndReport(CUSBDriver &driver, const ProfileRecord &profile, uint32_t flags)

@@ -349,7 +349,7 @@ int CmdMacros(const QStringList &args)
         std::fprintf(stderr, "macro folders are off (MacroDir=0 in cfg.ini)\n");
         return 1;
     }
-    if (command->writes && ProgramRunsAndWouldOverwrite())
+    if (command->writes && ProgramRunsAnd("works on the macro folder it has read"))
         return 1;
     const int status = command->run(parsed);
     std::fflush(stdout);

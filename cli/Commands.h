@@ -32,8 +32,10 @@ struct ProfileRecord;
 // empty; none (with a message on standard error) when there is no such profile.
 const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileId);
 
-// Whether the program runs, which would overwrite pro.dct at its next save: then a command must
-// not change the profiles. Says so on standard error.
+// Whether the program runs; then a command must not write what the program holds. Says so on
+// standard error: "the program runs and <reason>: close it first".
+bool ProgramRunsAnd(const char *reason);
+// ProgramRunsAnd for the profiles, which the program would overwrite at its next save.
 bool ProgramRunsAndWouldOverwrite();
 
 // Writes the parts flags names of profile into the opened keyboard, printing every command as it
