@@ -47,7 +47,7 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"newpro", "New profile"},
     {"morepro", "More profiles..."},
     {"rename_msg", "Name of the profile:"},
-    {"watch_msg", "Program that selects this profile when it runs (empty: none):"},
+    {"watch_msg", "Program that selects this profile:"},
     {"promax", "There is no room for another profile."},
 };
 
