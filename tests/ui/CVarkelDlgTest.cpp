@@ -615,6 +615,11 @@ TEST_F(MainDialogTest, ACloseRequestEndsTheProgramWhileTheWorkerWaitsForABox)
     EXPECT_TRUE(ApplyWorkerIdle());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(log().contains("Teardown: done"));
+    // The window's second programEnds queues one more quit, which would end every modal loop
+    // that later tests of this process start: let it arrive, then clear it with a loop of ours.
+    QCoreApplication::sendPostedEvents();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 // The keyboard's removal hides the window into a present tray (TrayIcon 1 or 3), else asks for
