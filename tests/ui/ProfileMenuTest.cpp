@@ -9,6 +9,7 @@
 #include "config/AppOptions.h"
 #include "controls/CMsgDlg.h"
 #include "controls/MenuLibrary.h"
+#include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
 #include "support/MainWindowFixture.h"
@@ -315,8 +316,11 @@ TEST_F(ProfileMenuTest, ACommandActsOnTheProfileItsMenuWasOpenedFor)
 {
     CVarkelDlg &dlg = openWith({"Work", "Game", "Film"});
     dlg.show();
+    SetWatchedProgram(*store().findProfile(IdAt(2)), "game");
+    dlg.SetProcessSource([] { return QStringList{"game"}; });
     rightClick(1);
-    dlg.SelectProfile(IdAt(2));
+    dlg.SwitchTick();
+    ASSERT_EQ(currentId(), IdAt(2));
     command(ProfileCommand::Export);
     // Without a menu opened since, a command is for the current profile.
     command(ProfileCommand::Export);
