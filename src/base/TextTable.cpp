@@ -37,7 +37,32 @@ constexpr const char *KeyNames[TextCount] = {
     "adv_str19",
 };
 
+// Element names without "tc_" and the English text of the program's own keys, in Tx order.
+struct ExtraText {
+    const char *name;
+    const char *english;
+};
+constexpr ExtraText ExtraTexts[ExtraTextCount] = {
+    {"watch", "Program to watch..."},
+    {"newpro", "New profile"},
+    {"morepro", "More profiles..."},
+    {"rename_msg", "Name of the profile:"},
+    {"watch_msg", "Program that selects this profile:"},
+    {"promax", "There is no room for another profile."},
+};
+
 std::array<QString, TextCount> texts;
+QString englishText(int extra)
+{
+    return QString::fromLatin1(ExtraTexts[extra].english);
+}
+
+std::array<QString, ExtraTextCount> extraTexts = [] {
+    std::array<QString, ExtraTextCount> english;
+    for (int i = 0; i < ExtraTextCount; ++i)
+        english[size_t(i)] = englishText(i);
+    return english;
+}();
 
 // The encoding of an XML file: byte-order mark, else the declared encoding, else UTF-8 when the
 // bytes are valid UTF-8, else Latin-1.
@@ -111,9 +136,19 @@ const QString &Text(Tc key)
     return texts[size_t(key)];
 }
 
+const QString &Text(Tx key)
+{
+    return extraTexts[size_t(key)];
+}
+
 QString TextKeyName(Tc key)
 {
     return QStringLiteral("tc_") + QLatin1String(KeyNames[int(key)]);
+}
+
+QString TextKeyName(Tx key)
+{
+    return QStringLiteral("tc_") + QLatin1String(ExtraTexts[int(key)].name);
 }
 
 void LoadTextTableFromBytes(const QByteArray &bytes)
@@ -122,6 +157,10 @@ void LoadTextTableFromBytes(const QByteArray &bytes)
     for (int i = 0; i < TextCount; ++i) {
         const auto it = found.find(TextKeyName(Tc(i)));
         texts[size_t(i)] = it == found.end() ? QString() : it->second;
+    }
+    for (int i = 0; i < ExtraTextCount; ++i) {
+        const auto it = found.find(TextKeyName(Tx(i)));
+        extraTexts[size_t(i)] = it == found.end() ? englishText(i) : it->second;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The 170 interface texts of text.xml, keyed tc_*. Loaded once at start-up, read-only after.
+// The 170 interface texts of text.xml, keyed tc_*, and the program's own texts beside them.
+// Loaded once at start-up, read-only after.
 #include <QString>
 
 enum class Tc : int {
@@ -30,10 +31,26 @@ enum class Tc : int {
 constexpr int TextCount = int(Tc::Count);
 static_assert(TextCount == 170);
 
+// Texts the 170 lack, read from text.xml by their own keys after the 170. A text.xml that lacks
+// one gets its English text.
+enum class Tx : int {
+    watch_program,  // menu item: the program that selects the profile
+    new_profile,    // menu item
+    more_profiles,  // menu item: the menu of all profiles
+    rename_prompt,  // prompt for a profile's new name
+    watch_prompt,   // prompt for the program that selects a profile
+    profile_limit,  // no room for another profile
+    Count
+};
+constexpr int ExtraTextCount = int(Tx::Count);
+
 // The text of a key; empty until loaded or when text.xml lacks it.
 const QString &Text(Tc key);
+// The text of one of the program's own keys: from text.xml, else English.
+const QString &Text(Tx key);
 // The element name of a key, e.g. "tc_title".
 QString TextKeyName(Tc key);
+QString TextKeyName(Tx key);
 // Loads all texts from text.xml at path (missing or broken file: texts stay empty).
 void LoadTextTable(const QString &path);
 // Loads from bytes (used by the loader and by tests).

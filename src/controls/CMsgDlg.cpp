@@ -114,6 +114,10 @@ void CMsgDlg::createEditField()
     }
     if (m_mode == 4)
         m_edit->setReadOnly(true);
+    if (m_mode == 2 && !m_initialText.isEmpty()) {
+        m_edit->setText(m_initialText);
+        m_edit->selectAll();
+    }
     m_edit->installEventFilter(this);
     m_edit->setFocus();
 }
@@ -138,7 +142,7 @@ void CMsgDlg::onOk()
         m_numberResult = m_edit->text().toInt();
     if (m_mode == 2 && m_edit) {
         m_textResult = m_edit->text();
-        if (m_textResult.isEmpty()) {
+        if (m_textResult.isEmpty() && !m_emptyAccepted) {
             done(ResultCancel);
             return;
         }
@@ -264,11 +268,13 @@ int AskConfirm(QWidget *owner, const QString &text)
     return dialog.Run();
 }
 
-int AskText(QWidget *owner, const QString &message, QString &text)
+int AskText(QWidget *owner, const QString &message, QString &text, const QString &initial, EmptyText empty)
 {
     CMsgDlg dialog(owner);
     dialog.SetMode(2);
     dialog.SetMessageText(message);
+    dialog.SetInitialText(initial);
+    dialog.SetEmptyAccepted(empty == EmptyText::Accepted);
     if (dialog.Run() != CMsgDlg::ResultOk)
         return 0;
     text = dialog.TextResult().left(MaxTextChars);

@@ -24,6 +24,10 @@ public:
     void SetMessageText(const QString &text) { m_message = text; }
     void SetSingleKey(bool on) { m_singleKey = on; }
     void SetNoModifiers(bool on) { m_noModifiers = on; }
+    // Mode 2: the text the field starts with (selected, so that typing replaces it).
+    void SetInitialText(const QString &text) { m_initialText = text; }
+    // Mode 2: OK with an empty field ends with OK and an empty text result, not with Cancel.
+    void SetEmptyAccepted(bool on) { m_emptyAccepted = on; }
 
     int Mode() const { return m_mode; }
     QString MessageText() const { return m_message; }
@@ -67,6 +71,8 @@ private:
     QString m_message;
     bool m_singleKey = false;
     bool m_noModifiers = false;
+    QString m_initialText;
+    bool m_emptyAccepted = false;
     QString m_textResult;
     int m_numberResult = 0;
     KeyCombo m_combo;
@@ -82,6 +88,10 @@ private:
 int ShowMessage(QWidget *owner, const QString &text);
 // Mode 5 with the message; the dialog's result.
 int AskConfirm(QWidget *owner, const QString &text);
-// Mode 2: on OK the typed text (at most 259 characters) goes to text and the answer is 1;
-// otherwise 0 and text is unchanged.
-int AskText(QWidget *owner, const QString &message, QString &text);
+// What OK with an empty field means to AskText.
+enum class EmptyText { Cancels, Accepted };
+// Mode 2, the field starting with initial: on OK the typed text (at most 259 characters) goes
+// to text and the answer is 1; otherwise 0 and text is unchanged. An empty field answers as
+// Cancel unless empty is Accepted.
+int AskText(QWidget *owner, const QString &message, QString &text, const QString &initial = {},
+            EmptyText empty = EmptyText::Cancels);

@@ -375,8 +375,14 @@ bool CLedDlg::event(QEvent *event)
 {
     if (event->type() != WinMessage::eventType())
         return QWidget::event(event);
-    const auto *message = static_cast<WinMessage *>(event);
+    auto *message = static_cast<WinMessage *>(event);
     switch (message->msg) {
+    case Msg::MenuChoice:
+        CloseSkinnedMenu();
+        message->result = 1;
+        if (m_menuChoice)
+            m_menuChoice(message->lParam, message->wParam);
+        break;
     case Msg::SliderChosen:
     case Msg::SliderDragging:
         sliderMessage(message->msg, message->wParam, message->lParam);

@@ -12,7 +12,8 @@
 //     SetLightingPanel(lighting);
 // The main window then calls Refresh when the profile changes, WriteBack before an apply and
 // KeyClicked for a key click (1153) while the picture shows the lighting view, and handles the
-// panel's 1430 (wParam 1: lighting view on).
+// panel's 1430 (wParam 1: lighting view on). The panel owns the profile menus: it closes the
+// menu, answers their choice (1143) with 1 and hands it to SetMenuChoiceHandler's handler.
 #include "controls/CComboBtn.h"
 #include "controls/CPngBtn.h"
 #include "controls/CPngSliderBar.h"
@@ -25,6 +26,7 @@
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 class CKBColorDlg;
 
@@ -49,6 +51,10 @@ public:
     void Refresh(ProfileRecord *current) override;
     void WriteBack(ProfileRecord &profile) override;
     void KeyClicked(int keyIndex) override;
+
+    // A choice of a menu the panel owns: lParam the menu's flags, wParam the item id.
+    using MenuChoiceHandler = std::function<void(intptr_t flags, uintptr_t itemId)>;
+    void SetMenuChoiceHandler(MenuChoiceHandler handler) { m_menuChoice = std::move(handler); }
 
     // Switches between the lighting view (on) and the function view, as the two boxes do.
     void SwitchView(bool on);
@@ -111,4 +117,5 @@ private:
     bool m_hasStepSlider = false;
     bool m_hasPercentSlider = false;
     bool m_lightingView = true;
+    MenuChoiceHandler m_menuChoice;
 };

@@ -32,6 +32,7 @@
 #include "ui/CGestDlg.h"
 #include "ui/CKBColorDlg.h"
 #include "ui/CLedDlg.h"
+#include "ui/ProfileMenu.h"
 #include "ui/TrayHost.h"
 #include "ui/WindowShape.h"
 
@@ -53,6 +54,7 @@ constexpr int ReloadRetryMs = 100;
 const QRect VersionRect(31, 606, 200, 20);
 const std::array<QRect, 3> ProfileButtonRects{QRect(30, 87, 223, 25), QRect(30, 122, 223, 25),
                                               QRect(30, 157, 223, 25)};
+const QRect CurrentProfileRect(30, 185, 223, 25);
 const QPoint MacroButtonAt(30, 219);
 const QPoint RestoreButtonAt(30, 575);
 const char *const TopWindowTitles[] = {"VarkelMsgTopWindow", "KeyFunPickTopWindow", "MacroTopWindow"};
@@ -86,6 +88,17 @@ QPoint centredOnScreen(QSize size)
     return QPoint(area.x() + axis(area.width() - size.width()), area.y() + axis(area.height() - size.height()));
 }
 
+int positionOf(const ProfileList &profiles, const ProfileRecord *profile)
+{
+    int position = 0;
+    for (const ProfileRecord *listed : profiles) {
+        if (listed == profile)
+            return position;
+        ++position;
+    }
+    return -1;
+}
+
 }  // namespace
 
 CVarkelDlg::CVarkelDlg(TrayHost &tray, QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint), m_tray(tray)
@@ -99,6 +112,14 @@ CVarkelDlg::CVarkelDlg(TrayHost &tray, QWidget *parent) : QWidget(parent, Qt::Fr
     m_reloadRetry.setSingleShot(true);
     m_reloadRetry.setInterval(ReloadRetryMs);
     connect(&m_reloadRetry, &QTimer::timeout, this, &CVarkelDlg::ShowMain);
+    m_trayRetry.setSingleShot(true);
+    m_trayRetry.setInterval(ReloadRetryMs);
+    connect(&m_trayRetry, &QTimer::timeout, this, [this] { TrayProfileChosen(m_trayChoice); });
+}
+
+QRect CVarkelDlg::CurrentProfileTextRect()
+{
+    return CurrentProfileRect;
 }
 
 CVarkelDlg::~CVarkelDlg()
@@ -161,7 +182,9 @@ bool CVarkelDlg::layout()
     move(centredOnScreen(m_main.size()));
     createButtons();
     createPicture();
-    SetLightingPanel(new CLedDlg(this, m_main, m_picture));
+    auto *lighting = new CLedDlg(this, m_main, m_picture);
+    lighting->SetMenuChoiceHandler([this](intptr_t flags, uintptr_t itemId) { ProfileMenuChosen(flags, itemId); });
+    SetLightingPanel(lighting);
     if (Options().Gest != 0)
         createGesturePage();
     return true;
@@ -198,11 +221,13 @@ void CVarkelDlg::createButtons()
     place(m_cancel, btnNr, btnOv, btnNr, okAt + QPoint(step, 0), Text(Tc::cancel));
     place(m_apply, btnNr, btnOv, btnNr, okAt + QPoint(2 * step, 0), Text(Tc::apply));
 
-    for (int n = 0; n < 3; ++n)
+    for (int n = 0; n < 3; ++n) {
         connect(&m_profileButtons[size_t(n)], &QAbstractButton::clicked, this, [this, n] {
             CloseSkinnedMenu();
             SelectProfile(m_profileIds[size_t(n)]);
         });
+        m_profileButtons[size_t(n)].installEventFilter(this);
+    }
     auto onClick = [this](CPngBtn &button, void (CVarkelDlg::*action)()) {
         connect(&button, &QAbstractButton::clicked, this, [this, action] {
             CloseSkinnedMenu();
@@ -283,11 +308,26 @@ bool CVarkelDlg::findKeyboard()
 void CVarkelDlg::LoadProfiles()
 {
     store().load();
+    bindProfileButtons();
+    SelectProfile(store().currentProfile() ? store().currentProfile()->profileId : 0);
+}
+
+// The first three profiles of the list give their ids and names to the profile buttons.
+void CVarkelDlg::bindProfileButtons()
+{
     for (int n = 0; n < 3; ++n) {
         const ProfileRecord *profile = store().profileAt(n);
         m_profileIds[size_t(n)] = profile ? profile->profileId : 0;
     }
-    SelectProfile(store().currentProfile() ? store().currentProfile()->profileId : 0);
+    showProfileLabels();
+}
+
+void CVarkelDlg::showProfileLabels()
+{
+    for (int n = 0; n < 3; ++n)
+        if (const ProfileRecord *profile = store().findProfile(m_profileIds[size_t(n)]))
+            m_profileButtons[size_t(n)].SetText(ProfileLabel(*profile, n));
+    update(CurrentProfileRect);
 }
 
 void CVarkelDlg::SelectProfile(uint32_t id)
@@ -297,7 +337,74 @@ void CVarkelDlg::SelectProfile(uint32_t id)
     store().setCurrentProfile(id);
     for (int n = 0; n < 3; ++n)
         m_profileButtons[size_t(n)].SetLatched(m_profileIds[size_t(n)] == id);
+    update(CurrentProfileRect);
     RefreshViews();
+}
+
+void CVarkelDlg::OpenProfileMenu(int n)
+{
+    if (n < 0 || n >= ProfileButtonCount || !m_lighting)
+        return;
+    const uint32_t id = m_profileIds[size_t(n)];
+    if (!store().findProfile(id))
+        return;
+    SelectProfile(id);
+    m_menuProfileId = id;
+    m_menuButton = n;
+    ShowProfileMenu(m_lighting->widget(), m_profileButtons[size_t(n)], ProfileMenuFlags::Commands,
+                    ProfileCommandItems(store().profileList().count()));
+}
+
+void CVarkelDlg::openSelectMenu()
+{
+    if (m_lighting)
+        ShowProfileMenu(m_lighting->widget(), m_profileButtons[size_t(m_menuButton)], ProfileMenuFlags::Select,
+                        ProfileSelectItems(store().profileList()));
+}
+
+void CVarkelDlg::ProfileMenuChosen(intptr_t flags, uintptr_t itemId)
+{
+    const ProfileRecord *current = store().currentProfile();
+    if (flags == ProfileMenuFlags::Select) {
+        if (!current || current->profileId != itemId)
+            SelectProfile(uint32_t(itemId));
+        return;
+    }
+    if (flags != ProfileMenuFlags::Commands)
+        return;
+    const auto command = ProfileCommand(itemId);
+    if (command == ProfileCommand::MoreProfiles) {
+        openSelectMenu();
+        return;
+    }
+    if (command < ProfileCommand::Delete || command > ProfileCommand::New)
+        return;
+    const uint32_t target = m_menuProfileId ? m_menuProfileId : current ? current->profileId : 0;
+    m_menuProfileId = 0;
+    profileCommandDone(RunProfileCommand(this, m_profileHooks, command, target));
+}
+
+void CVarkelDlg::profileCommandDone(ProfileCommandOutcome outcome)
+{
+    switch (outcome) {
+    case ProfileCommandOutcome::Nothing:
+        return;
+    case ProfileCommandOutcome::Labels:
+        showProfileLabels();
+        return;
+    case ProfileCommandOutcome::Profile:
+        RefreshViews();
+        return;
+    case ProfileCommandOutcome::List: {
+        // The buttons follow the list; the current profile stays, or the first one takes its
+        // place when it is gone.
+        bindProfileButtons();
+        const ProfileRecord *current = store().currentProfile();
+        const ProfileRecord *first = store().profileAt(0);
+        SelectProfile(current ? current->profileId : first ? first->profileId : 0);
+        return;
+    }
+    }
 }
 
 void CVarkelDlg::RefreshViews()
@@ -548,23 +655,49 @@ void CVarkelDlg::SwitchTick()
     const uint32_t matchId = match.profile ? match.profile->profileId : 0;
     if (!m_switchGate.shouldApply(matchId, current ? current->profileId : 0))
         return;
+    const SwitchResult result = switchTo(
+        *match.profile, QStringLiteral("Automatic switch to profile 0x%1 (%2 runs)").arg(matchId, 0, 16).arg(match.processName));
+    if (result != SwitchResult::Busy)
+        m_switchGate.applied(matchId, result == SwitchResult::Applied);
+}
+
+// The switch's step: the profile is applied on this thread, never beside the worker and
+// without waiting for the keyboard; once applied it becomes current and its id is stored.
+CVarkelDlg::SwitchResult CVarkelDlg::switchTo(ProfileRecord &profile, const QString &logLine)
+{
     if (!ApplyWorkerIdle())
-        return;
+        return SwitchResult::Busy;
     const SequenceLock sequence = m_driver.TryLockSequence();
     if (!sequence.ownsLock())
-        return;
+        return SwitchResult::Busy;
+    const uint32_t id = profile.profileId;
     m_inTick = true;
-    WriteLog("Automatic switch to profile 0x%x (%s runs)", matchId, qUtf8Printable(match.processName));
-    const bool applied = ApplySetting(&m_driver, match.profile, MacroList::instance(), NoWindow, 0, ApplyFlag::All);
+    WriteLog("%s", qUtf8Printable(logLine));
+    const bool applied = ApplySetting(&m_driver, &profile, MacroList::instance(), NoWindow, 0, ApplyFlag::All);
     m_inTick = false;
-    m_switchGate.applied(matchId, applied);
     if (!applied)
-        return;
+        return SwitchResult::Failed;
     if (isVisible())
-        SelectProfile(matchId);
+        SelectProfile(id);
     else
-        store().setCurrentProfile(matchId);
+        store().setCurrentProfile(id);
     SaveCurrentId(store().currentProfile());
+    return SwitchResult::Applied;
+}
+
+void CVarkelDlg::TrayProfileChosen(uint32_t id)
+{
+    m_trayChoice = 0;
+    ProfileRecord *profile = store().findProfile(id);
+    if (!profile || profile == store().currentProfile())
+        return;
+    if (!m_driver.IsConnected())
+        return;
+    const bool busy = m_inTick || QApplication::activeModalWidget();
+    if (busy || switchTo(*profile, QStringLiteral("Tray switch to profile 0x%1").arg(id, 0, 16)) == SwitchResult::Busy) {
+        m_trayChoice = id;
+        m_trayRetry.start();
+    }
 }
 
 QMenu *CVarkelDlg::TrayMenu()
@@ -572,10 +705,29 @@ QMenu *CVarkelDlg::TrayMenu()
     if (m_trayMenu)
         return m_trayMenu;
     m_trayMenu = new QMenu(this);
+    m_trayProfiles = m_trayMenu->addMenu(Text(Tc::protitle));
+    connect(m_trayProfiles, &QMenu::aboutToShow, this, &CVarkelDlg::fillTrayProfiles);
     m_trayMenu->addAction(Text(Tc::config), this, [this] { runCommand(ConfigCommand); });
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(Text(Tc::exit), this, [this] { runCommand(ExitCommand); });
     return m_trayMenu;
+}
+
+void CVarkelDlg::fillTrayProfiles()
+{
+    m_trayProfiles->clear();
+    const ProfileRecord *current = store().currentProfile();
+    int position = 0;
+    for (const ProfileRecord *profile : store().profileList()) {
+        const uint32_t id = profile->profileId;
+        QAction *action = m_trayProfiles->addAction(ProfileLabel(*profile, position++), this,
+                                                    [this, id] {
+                                                        CloseSkinnedMenu();
+                                                        TrayProfileChosen(id);
+                                                    });
+        action->setCheckable(true);
+        action->setChecked(profile == current);
+    }
 }
 
 void CVarkelDlg::runCommand(int command)
@@ -614,6 +766,21 @@ void CVarkelDlg::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
     }
 }
 
+bool CVarkelDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonRelease ||
+        static_cast<QMouseEvent *>(event)->button() != Qt::RightButton)
+        return QWidget::eventFilter(watched, event);
+    for (int n = 0; n < 3; ++n) {
+        if (watched == &m_profileButtons[size_t(n)]) {
+            CloseSkinnedMenu();
+            OpenProfileMenu(n);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool CVarkelDlg::event(QEvent *event)
 {
     if (event->type() == WinMessage::eventType()) {
@@ -641,6 +808,17 @@ void CVarkelDlg::Render(QPainter &painter) const
     painter.drawText(VersionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, version);
     if (m_picture && m_picture->ViewState() == CKBColorDlg::ViewFunctions)
         painter.drawText(m_hintRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text(Tc::msg23));
+    const QString current = CurrentProfileText();
+    painter.drawText(CurrentProfileRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(current, Qt::ElideRight, CurrentProfileRect.width()));
+}
+
+QString CVarkelDlg::CurrentProfileText() const
+{
+    const ProfileRecord *current = store().currentProfile();
+    if (!current || std::find(m_profileIds.begin(), m_profileIds.end(), current->profileId) != m_profileIds.end())
+        return {};
+    return Text(Tc::msg34) + ProfileLabel(*current, positionOf(store().profileList(), current));
 }
 
 void CVarkelDlg::paintEvent(QPaintEvent *)
@@ -675,6 +853,7 @@ void CVarkelDlg::Teardown()
     m_tornDown = true;
     m_timer.stop();
     m_reloadRetry.stop();
+    m_trayRetry.stop();
     CloseTopWindows();
     WriteLog("Teardown: stop apply worker");
     if (m_workerStarted)

@@ -10,6 +10,7 @@
 #include "platform/DeviceMonitor.h"
 #include "platform/WindowRegistry.h"
 #include "settings/AutoSwitch.h"
+#include "ui/ProfileCommands.h"
 
 #include <QImage>
 #include <QPointer>
@@ -64,6 +65,13 @@ public:
 
     void LoadProfiles();
     void SelectProfile(uint32_t id);
+    // The right click on profile button n: selects its profile and opens the profile menu for
+    // it, owned by the lighting panel.
+    void OpenProfileMenu(int n);
+    // A choice of the profile menus as the lighting panel hands it on: flags ProfileMenuFlags,
+    // itemId a ProfileCommand or a profile id. A command acts on the profile whose menu was
+    // opened (the current profile when none was), even if the switch selected another since.
+    void ProfileMenuChosen(intptr_t flags, uintptr_t itemId);
     void RefreshViews();
     void CloseTopWindows();
     void ShowMain();
@@ -82,19 +90,28 @@ public:
     void AssignKey(int k, const KeyFunc &chosen);
     // One tick of the automatic profile switch.
     void SwitchTick();
-    // The tray menu: config and exit, separated.
+    // The tray menu: the profiles (as a sub-menu, the current one checked), config and exit.
     QMenu *TrayMenu();
+    // The tray menu's choice of a profile: applied and selected as the automatic switch does;
+    // tried again later while the keyboard or a modal window is busy.
+    void TrayProfileChosen(uint32_t id);
 
     void SetKeyPicker(KeyPicker picker) { m_picker = std::move(picker); }
     void SetMacroEditor(MacroEditor editor) { m_macroEditor = std::move(editor); }
     void SetLightingPanel(MainPanel *panel) { m_lighting = panel; }
     void SetGesturePanel(MainPanel *panel) { m_gesture = panel; }
     void SetProcessSource(ProcessSource source) { m_processNames = std::move(source); }
+    void SetProfileCommandHooks(ProfileCommandHooks hooks) { m_profileHooks = std::move(hooks); }
 
     bool ShowAllowed() const { return m_showAllowed; }
     bool TrayPresent() const;
     CUSBDriver &Driver() { return m_driver; }
     CKBColorDlg *Picture() const { return m_picture; }
+    MainPanel *LightingPanel() const { return m_lighting; }
+    // The current profile as named under the profile buttons (tc_msg34 and its label) when no
+    // button stands for it; empty otherwise. CurrentProfileTextRect is where it is drawn.
+    QString CurrentProfileText() const;
+    static QRect CurrentProfileTextRect();
     CPngBtn &ProfileButton(int n) { return m_profileButtons[size_t(n)]; }
     CPngBtn &OkButton() { return m_ok; }
     CPngBtn &CancelButton() { return m_cancel; }
@@ -118,6 +135,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -142,7 +160,13 @@ private:
     void saveStores();
     bool readyToApply();
     void refreshPicture();
-    void scheduleReload();
+    void bindProfileButtons();
+    void showProfileLabels();
+    void profileCommandDone(ProfileCommandOutcome outcome);
+    void openSelectMenu();
+    void fillTrayProfiles();
+    enum class SwitchResult { Applied, Failed, Busy };
+    SwitchResult switchTo(ProfileRecord &profile, const QString &logLine);
 
     TrayHost &m_tray;
     CUSBDriver m_driver;
@@ -162,6 +186,12 @@ private:
     QTimer m_reloadRetry;
     DeviceMonitor *m_monitor = nullptr;  // a child object
     QMenu *m_trayMenu = nullptr;
+    QMenu *m_trayProfiles = nullptr;  // a child of m_trayMenu
+    uint32_t m_trayChoice = 0;        // a tray choice waiting for the keyboard
+    QTimer m_trayRetry;
+    ProfileCommandHooks m_profileHooks;
+    uint32_t m_menuProfileId = 0;     // the profile whose menu is open; 0: the current one
+    int m_menuButton = ProfileButtonCount - 1;  // the button the menus open under
     KeyPicker m_picker;
     MacroEditor m_macroEditor;
     ProcessSource m_processNames;

@@ -1,5 +1,6 @@
 #include "base/TextTable.h"
 
+#include <QFile>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
@@ -71,4 +72,34 @@ TEST(TextTable, BrokenOrMissingFilesLeaveTheRestEmpty)
     LoadTextTable(QStringLiteral("/nonexistent/text.xml"));
     for (int i = 0; i < TextCount; ++i)
         EXPECT_TRUE(Text(Tc(i)).isEmpty()) << i;
+}
+
+// The program's own texts come from their keys beside the 170 and fall back to English one by
+// one; they never shift or take a text of the 170.
+TEST(TextTable, OwnTextsAreReadBesideTheRestOrEnglish)
+{
+    LoadTextTableFromBytes("<texts><tc_protitle><config>Profil</config></tc_protitle>"
+                           "<tc_newpro><config>Neues Profil</config></tc_newpro>"
+                           "<tc_adv_str19><config>Tempo</config></tc_adv_str19></texts>");
+    EXPECT_EQ(Text(Tx::new_profile), QStringLiteral("Neues Profil"));
+    EXPECT_EQ(Text(Tx::more_profiles), QStringLiteral("More profiles..."));
+    EXPECT_EQ(Text(Tc::protitle), QStringLiteral("Profil"));
+    EXPECT_EQ(Text(Tc::adv_str19), QStringLiteral("Tempo"));
+    EXPECT_EQ(TextKeyName(Tx::watch_program), QStringLiteral("tc_watch"));
+
+    LoadTextTableFromBytes({});
+    EXPECT_EQ(Text(Tx::new_profile), QStringLiteral("New profile"));
+    EXPECT_EQ(Text(Tx::watch_program), QStringLiteral("Program to watch..."));
+}
+
+// The shipped text.xml carries every text, the program's own ones included.
+TEST(TextTable, TheShippedFileHasEveryKey)
+{
+    QFile file(QStringLiteral(VARKEL_SOURCE_DIR "/data/text.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    for (int i = 0; i < TextCount; ++i)
+        EXPECT_TRUE(xml.contains("<" + TextKeyName(Tc(i)).toUtf8() + "><config>")) << i;
+    for (int i = 0; i < ExtraTextCount; ++i)
+        EXPECT_TRUE(xml.contains("<" + TextKeyName(Tx(i)).toUtf8() + "><config>")) << i;
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 const QColor IconColor(0, 200, 0);
@@ -193,4 +194,38 @@ TEST_F(MsgDlg, ShowMessageAndAskTextRunModally)
     EXPECT_EQ(text, "unchanged");
     answer({}, false);
     EXPECT_EQ(AskConfirm(nullptr, "Sure?"), CMsgDlg::ResultCancel);
+}
+
+// A text prompt may start with a text: typing replaces it, OK without typing keeps it. Whether
+// an empty field answers OK (an empty text) or Cancel is the caller's choice.
+TEST_F(MsgDlg, AskTextStartsWithTheGivenTextAndMayAcceptAnEmptyOne)
+{
+    struct Case {
+        const char *name;
+        QString initial;
+        EmptyText empty;
+        std::function<void(QLineEdit &)> typing;
+        int answer;
+        QString text;
+    } cases[] = {
+        {"kept", "Shooter", EmptyText::Cancels, [](QLineEdit &) {}, 1, "Shooter"},
+        {"typed over", "Shooter", EmptyText::Cancels, [](QLineEdit &e) { QTest::keyClicks(&e, "Racing"); }, 1,
+         "Racing"},
+        {"emptied, cancels", "Shooter", EmptyText::Cancels, [](QLineEdit &e) { e.clear(); }, 0, "unchanged"},
+        {"emptied, accepted", "game.exe", EmptyText::Accepted, [](QLineEdit &e) { e.clear(); }, 1, ""},
+    };
+    for (const Case &c : cases) {
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<CMsgDlg *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = dialog->EditField()->text();
+            c.typing(*dialog->EditField());
+            QTest::mouseClick(&dialog->OkButton(), Qt::LeftButton);
+        });
+        QString text = "unchanged";
+        EXPECT_EQ(AskText(nullptr, "Name?", text, c.initial, c.empty), c.answer) << c.name;
+        EXPECT_EQ(seen, c.initial) << c.name;
+        EXPECT_EQ(text, c.text) << c.name;
+    }
 }

@@ -34,11 +34,14 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -624,6 +627,26 @@ TEST_F(LedPanelTest, APressOnTheBackgroundClosesAnOpenMenu)
     QTest::mousePress(&led, Qt::LeftButton, {}, QPoint(200, 240));
     QTest::mouseRelease(&led, Qt::LeftButton, {}, QPoint(200, 240));
     EXPECT_EQ(openMenu(), nullptr);
+}
+
+// The panel owns the profile menus: a choice closes the open menu, is answered with 1 and goes
+// to the handler as (lParam, wParam), the lighting settings untouched; without a handler it is
+// still answered.
+TEST_F(LedPanelTest, AMenuChoiceOfItsOwnClosesTheMenuAndGoesToTheHandler)
+{
+    ASSERT_TRUE(LoadMenuLibrary());
+    CLedDlg &led = create();
+    parent.show();
+    const ProfileRecord before = current();
+    EXPECT_EQ(SendWinMessage(&led, Msg::MenuChoice, 3, 2), 1);
+    std::vector<std::pair<intptr_t, uintptr_t>> choices;
+    led.SetMenuChoiceHandler([&](intptr_t flags, uintptr_t id) { choices.emplace_back(flags, id); });
+    QTest::mouseClick(&led.ModeList(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(SendWinMessage(&led, Msg::MenuChoice, 0xA1, 1), 1);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == "VarkelSkinnedMenu" && w->isVisible());
+    EXPECT_EQ(choices, (std::vector<std::pair<intptr_t, uintptr_t>>{{1, 0xA1}}));
+    EXPECT_EQ(std::memcmp(&before, &current(), sizeof before), 0);
 }
 
 // The panel inside the main window on a simulated keyboard.

@@ -462,12 +462,12 @@ TEST_F(MainDialogTest, TrayMenuShowsAndEndsAndCloseRequestsEnd)
     ASSERT_FALSE(dlg.isVisible());
     EXPECT_EQ(tray->tip, WindowTitle());
     QMenu *menu = dlg.TrayMenu();
-    ASSERT_EQ(menu->actions().size(), 3);
-    EXPECT_EQ(menu->actions()[0]->text(), Text(Tc::config));
-    EXPECT_TRUE(menu->actions()[1]->isSeparator());
-    menu->actions()[0]->trigger();
+    ASSERT_EQ(menu->actions().size(), 4);  // the profiles' sub-menu comes first
+    EXPECT_EQ(menu->actions()[1]->text(), Text(Tc::config));
+    EXPECT_TRUE(menu->actions()[2]->isSeparator());
+    menu->actions()[1]->trigger();
     EXPECT_TRUE(dlg.isVisible());
-    menu->actions()[2]->trigger();
+    menu->actions()[3]->trigger();
     settle();
     EXPECT_EQ(ends, 1);
     PostWinMessage(&dlg, Msg::CloseRequest);

@@ -1,0 +1,126 @@
+#include "ui/ProfileCommands.h"
+
+#include "base/Log.h"
+#include "base/TextTable.h"
+#include "controls/CMsgDlg.h"
+#include "settings/ProfileEdits.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+SettingsStore &store()
+{
+    return SettingsStore::instance();
+}
+
+const char *commandName(ProfileCommand command)
+{
+    switch (command) {
+    case ProfileCommand::Delete:
+        return "delete";
+    case ProfileCommand::Export:
+        return "export";
+    case ProfileCommand::Import:
+        return "import";
+    default:
+        return "profile command";
+    }
+}
+
+// Delete, export and import are the hooks' whole work.
+bool runHook(const std::function<bool(QWidget *, uint32_t)> &hook, QWidget *owner, ProfileCommand command,
+             uint32_t profileId)
+{
+    if (!hook) {
+        WriteLog("Profile 0x%x: no %s command", profileId, commandName(command));
+        return false;
+    }
+    return hook(owner, profileId);
+}
+
+// A change that could not be stored at once stays in memory and is stored with the next apply.
+void noteStored(bool stored, const char *what, uint32_t profileId)
+{
+    if (!stored)
+        WriteLog("Profile 0x%x: storing the %s failed; it is stored with the next apply", profileId, what);
+}
+
+ProfileCommandOutcome rename(QWidget *owner, const ProfileCommandHooks &hooks, uint32_t profileId)
+{
+    const ProfileRecord *profile = store().findProfile(profileId);
+    if (!profile)
+        return ProfileCommandOutcome::Nothing;
+    QString answer;
+    if (AskText(owner, Text(Tx::rename_prompt), answer, ProfileNameText(*profile)) != 1)
+        return ProfileCommandOutcome::Nothing;
+    // The prompt runs an event loop: look the profile up again.
+    ProfileRecord *renamed = store().findProfile(profileId);
+    const std::optional<QString> name = ProfileNameFromAnswer(answer);
+    if (!renamed || !name || *name == ProfileNameText(*renamed))
+        return ProfileCommandOutcome::Nothing;
+    SetProfileName(*renamed, *name);
+    noteStored(!hooks.storeName || hooks.storeName(profileId, ProfileNameText(*renamed)), "name", profileId);
+    return ProfileCommandOutcome::Labels;
+}
+
+ProfileCommandOutcome watchProgram(QWidget *owner, const ProfileCommandHooks &hooks, uint32_t profileId)
+{
+    const ProfileRecord *profile = store().findProfile(profileId);
+    if (!profile)
+        return ProfileCommandOutcome::Nothing;
+    QString answer;
+    if (AskText(owner, Text(Tx::watch_prompt), answer, ProgramNameText(*profile), EmptyText::Accepted) != 1)
+        return ProfileCommandOutcome::Nothing;
+    ProfileRecord *watching = store().findProfile(profileId);
+    const QString program = WatchedProgramFromAnswer(answer);
+    if (!watching || program == ProgramNameText(*watching))
+        return ProfileCommandOutcome::Nothing;
+    SetWatchedProgram(*watching, program);
+    noteStored(!hooks.storeProgram || hooks.storeProgram(profileId, program), "program name", profileId);
+    return ProfileCommandOutcome::Nothing;
+}
+
+// A fresh profile named tc_proname and its position, appended and made current.
+ProfileCommandOutcome newProfile(QWidget *owner, const ProfileCommandHooks &hooks)
+{
+    ProfileList &profiles = store().profileList();
+    const QString name = QStringLiteral("%1%2").arg(Text(Tc::proname)).arg(profiles.count() + 1);
+    const uint32_t id = AppendNewProfile(profiles, name);
+    if (id == 0) {
+        ShowMessage(owner, Text(Tx::profile_limit));
+        return ProfileCommandOutcome::Nothing;
+    }
+    store().setCurrentProfile(id);
+    noteStored(!hooks.storeNewProfile || hooks.storeNewProfile(id), "new profile", id);
+    return ProfileCommandOutcome::List;
+}
+
+}  // namespace
+
+ProfileCommandOutcome RunProfileCommand(QWidget *owner, const ProfileCommandHooks &hooks, ProfileCommand command,
+                                        uint32_t profileId)
+{
+    if (command == ProfileCommand::New)
+        return newProfile(owner, hooks);
+    if (!store().findProfile(profileId))
+        return ProfileCommandOutcome::Nothing;
+    switch (command) {
+    case ProfileCommand::Delete:
+        return runHook(hooks.deleteProfile, owner, command, profileId) ? ProfileCommandOutcome::List
+                                                                       : ProfileCommandOutcome::Nothing;
+    case ProfileCommand::Export:
+        runHook(hooks.exportProfile, owner, command, profileId);
+        return ProfileCommandOutcome::Nothing;
+    case ProfileCommand::Import:
+        return runHook(hooks.importProfile, owner, command, profileId) ? ProfileCommandOutcome::Profile
+                                                                       : ProfileCommandOutcome::Nothing;
+    case ProfileCommand::Rename:
+        return rename(owner, hooks, profileId);
+    case ProfileCommand::WatchProgram:
+        return watchProgram(owner, hooks, profileId);
+    case ProfileCommand::New:
+    case ProfileCommand::MoreProfiles:
+        return ProfileCommandOutcome::Nothing;
+    }
+    return ProfileCommandOutcome::Nothing;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The commands of the profile menu, run on the profile whose menu was opened. Rename, program to
+// watch and new profile are done here, prompts included; delete, export and import, and the
+// storing of a change at once, are done behind ProfileCommandHooks, the one place where the
+// profile files and the profile store are wired in (and which tests replace).
+//
+// Wiring (main.cpp, or whoever builds the main window):
+//     ProfileCommandHooks hooks;
+//     hooks.exportProfile = [](QWidget *owner, uint32_t id) { return ...; };
+//     ...
+//     dialog.SetProfileCommandHooks(std::move(hooks));
+// A hook left empty makes its command do nothing but log (the delete, export and import
+// commands) or leaves the change in memory until the next apply stores it (the store hooks).
+#include "ui/ProfileMenu.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+struct ProfileCommandHooks {
+    // Delete, export and import of profile profileId, each with its own questions, file
+    // dialog and messages over owner. True when it did its work.
+    std::function<bool(QWidget *owner, uint32_t profileId)> deleteProfile;
+    std::function<bool(QWidget *owner, uint32_t profileId)> exportProfile;
+    std::function<bool(QWidget *owner, uint32_t profileId)> importProfile;
+    // Stores at once one change already made to the profile in memory (its name; its program
+    // name; the profile itself, just appended) without storing other unapplied edits. False
+    // when it could not be stored.
+    std::function<bool(uint32_t profileId, const QString &name)> storeName;
+    std::function<bool(uint32_t profileId, const QString &program)> storeProgram;
+    std::function<bool(uint32_t profileId)> storeNewProfile;
+};
+
+// What the main window shows anew after a command.
+enum class ProfileCommandOutcome {
+    Nothing,
+    Labels,    // a profile's name changed
+    Profile,   // the settings of a profile changed (import)
+    List,      // profiles came or went; the current profile may have changed or gone
+};
+
+// Runs command on the profile with id profileId; a profile that is gone makes every command
+// but New do nothing. Prompts and messages open over owner. MoreProfiles is the main window's.
+ProfileCommandOutcome RunProfileCommand(QWidget *owner, const ProfileCommandHooks &hooks, ProfileCommand command,
+                                        uint32_t profileId);

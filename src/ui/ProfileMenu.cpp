@@ -1,0 +1,60 @@
+#include "ui/ProfileMenu.h"
+
+#include "base/TextTable.h"
+#include "config/AppOptions.h"
+#include "controls/CComboBtn.h"
+#include "controls/MenuLibrary.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+MenuExItem commandItem(ProfileCommand command, const QString &text)
+{
+    return MakeMenuItem(MENUEX_TOP_LEVEL, int(command), text);
+}
+}  // namespace
+
+std::vector<MenuExItem> ProfileCommandItems(uint32_t profileCount)
+{
+    std::vector<MenuExItem> items{
+        commandItem(ProfileCommand::Rename, Text(Tc::macro_msg20)),
+        commandItem(ProfileCommand::WatchProgram, Text(Tx::watch_program)),
+        commandItem(ProfileCommand::Export, Text(Tc::msg32)),
+        commandItem(ProfileCommand::Import, Text(Tc::msg33)),
+        commandItem(ProfileCommand::New, Text(Tx::new_profile)),
+        commandItem(ProfileCommand::Delete, Text(Tc::msg35)),
+    };
+    if (profileCount > uint32_t(ProfileButtonCount))
+        items.push_back(commandItem(ProfileCommand::MoreProfiles, Text(Tx::more_profiles)));
+    return items;
+}
+
+std::vector<MenuExItem> ProfileSelectItems(const ProfileList &profiles)
+{
+    std::vector<MenuExItem> items;
+    int position = 0;
+    for (const ProfileRecord *profile : profiles)
+        items.push_back(MakeMenuItem(MENUEX_TOP_LEVEL, int(profile->profileId), ProfileLabel(*profile, position++)));
+    return items;
+}
+
+QString ProfileLabel(const ProfileRecord &profile, int position)
+{
+    const QString name = ProfileNameText(profile);
+    return name.isEmpty() ? QStringLiteral("%1 %2").arg(Text(Tc::protitle)).arg(position + 1) : name;
+}
+
+void ShowProfileMenu(QObject *owner, const QWidget &button, int flags, std::span<const MenuExItem> items)
+{
+    if (items.empty())
+        return;
+    const QRect onScreen(button.mapToGlobal(QPoint(0, 0)), button.size());
+    const QScreen *screen = button.screen() ? button.screen() : QGuiApplication::primaryScreen();
+    const int screenBottom = screen ? screen->availableGeometry().bottom() + 1 : INT32_MAX;
+    const QPoint at = ComboMenuPosition(onScreen, int(items.size()), screenBottom);
+    const AppOptions &options = Options();
+    ShowSkinnedMenu(owner, CComboBtn::MenuItemHeight, button.width() - 4, at, options.Menu_txt_clr_nr,
+                    options.Menu_txt_clr_ov, options.Menu_txt_clr_dn, flags, items);
+}
