@@ -1,0 +1,131 @@
+#include "settings/ImmediateProfileEdit.h"
+
+#include "base/TextTable.h"
+#include "base/Utf16Field.h"
+#include "macro/MacroRecord.h"
+#include "settings/ProfileStore.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+using Change = std::function<void(ProfileList &)>;
+
+// Writes pro.dct: the profiles of store in order, each as last stored, with only change made.
+bool StoreWithOnly(const SettingsStore &store, const Change &change)
+{
+    ProfileList stored;
+    LoadProfileStore(stored);
+    ProfileList written;
+    for (const ProfileRecord *profile : store.profileList()) {
+        const ProfileRecord *last = stored.find(profile->profileId);
+        written.append(last ? *last : *profile);
+    }
+    change(written);
+    return SaveProfileStore(written);
+}
+
+ProfileRecord NewProfileAt(int position, const ProfileList &list, const std::vector<ProfileRecord> &more)
+{
+    ProfileRecord record = NewProfileRecord(Text(Tc::proname) + QString::number(position + 1));
+    const auto taken = [&](uint32_t id) {
+        for (const ProfileRecord &other : more)
+            if (other.profileId == id)
+                return true;
+        return list.find(id) != nullptr;
+    };
+    while (taken(record.profileId))
+        record.profileId = NewMacroId();
+    return record;
+}
+
+ProfileEdit ChangeProfile(SettingsStore &store, uint32_t id, const std::function<void(ProfileRecord &)> &edit)
+{
+    ProfileRecord *profile = store.findProfile(id);
+    if (!profile)
+        return ProfileEdit::NoSuchProfile;
+    const bool stored = StoreWithOnly(store, [&](ProfileList &list) {
+        if (ProfileRecord *last = list.find(id))
+            edit(*last);
+    });
+    if (!stored)
+        return ProfileEdit::StoreFailed;
+    edit(*profile);
+    return ProfileEdit::Stored;
+}
+}  // namespace
+
+const char *ProfileEditText(ProfileEdit edit)
+{
+    switch (edit) {
+    case ProfileEdit::Stored:
+        return "stored";
+    case ProfileEdit::NoSuchProfile:
+        return "no such profile";
+    case ProfileEdit::BlankName:
+        return "a blank name keeps the old one";
+    case ProfileEdit::ProgramTooLong:
+        return "the program name has more than 259 characters";
+    case ProfileEdit::ProfileLimit:
+        return "the store holds 40 profiles";
+    case ProfileEdit::StoreFailed:
+        return "pro.dct could not be written";
+    }
+    return "";
+}
+
+ProfileEdit RenameProfileNow(SettingsStore &store, uint32_t id, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return ProfileEdit::BlankName;
+    return ChangeProfile(store, id, [&](ProfileRecord &profile) { SetProfileName(profile, name); });
+}
+
+QString ProgramToWatch(const QString &typed)
+{
+    const qsizetype slash = std::max(typed.lastIndexOf(QLatin1Char('/')), typed.lastIndexOf(QLatin1Char('\\')));
+    return typed.mid(slash + 1);
+}
+
+ProfileEdit SetProgramToWatchNow(SettingsStore &store, uint32_t id, const QString &typed)
+{
+    const QString program = ProgramToWatch(typed);
+    if (program.size() > ProgramNameChars - 1)
+        return ProfileEdit::ProgramTooLong;
+    return ChangeProfile(store, id, [&](ProfileRecord &profile) { SetUtf16Field(profile.programName, program); });
+}
+
+ProfileEdit NewProfileNow(SettingsStore &store, uint32_t &newId)
+{
+    const ProfileList &list = store.profileList();
+    if (list.count() >= uint32_t(ProfileStoreSlots))
+        return ProfileEdit::ProfileLimit;
+    const ProfileRecord record = NewProfileAt(int(list.count()), list, {});
+    if (!StoreWithOnly(store, [&](ProfileList &changed) { changed.append(record); }))
+        return ProfileEdit::StoreFailed;
+    store.profileList().append(record);
+    newId = record.profileId;
+    return ProfileEdit::Stored;
+}
+
+ProfileEdit DeleteProfileNow(SettingsStore &store, uint32_t id)
+{
+    const ProfileList &list = store.profileList();
+    if (!list.find(id))
+        return ProfileEdit::NoSuchProfile;
+    std::vector<ProfileRecord> added;
+    for (int position = int(list.count()) - 1; position + int(added.size()) < DefaultProfileCount;)
+        added.push_back(NewProfileAt(position + int(added.size()), list, added));
+    const auto change = [&](ProfileList &changed) {
+        changed.remove(id);
+        for (const ProfileRecord &record : added)
+            changed.append(record);
+    };
+    if (!StoreWithOnly(store, change))
+        return ProfileEdit::StoreFailed;
+    store.removeProfile(id);
+    for (const ProfileRecord &record : added)
+        store.profileList().append(record);
+    store.setCurrentProfile(store.profileAt(0)->profileId);
+    return ProfileEdit::Stored;
+}
