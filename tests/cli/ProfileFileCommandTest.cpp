@@ -99,6 +99,50 @@ TEST_F(ProfileFileCommand, ImportIntoAnotherLibraryWritesTheMacroUnderAFreshIdAn
     EXPECT_EQ(stored(FirstId).keys[Key].normal.macroId, newId);
 }
 
+TEST_F(ProfileFileCommand, AnImportIntoAFreshDataFolderAppliesExactlyAsTheOriginal)
+{
+    // Jump on two keys, Dash on another, Wave on gesture 2, and the custom lighting mode.
+    writeMacro(QStringLiteral("Dash"), 0x0A0002, 4);
+    writeMacro(QStringLiteral("Wave"), 0x0A0003, 2);
+    ProfileRecord &first = *profiles.find(FirstId);
+    first.keys[9].normal = first.keys[Key].normal;
+    first.keys[12].normal.funid = 0x05000000;
+    first.keys[12].normal.macroId = 0x0A0002;
+    first.gestures[1].normal.funid = 0x05000000;
+    first.gestures[1].normal.macroId = 0x0A0003;
+    first.groupKeyColours[0][first.keys[3].normal.matrixIndex] = 0x0000FF;
+    first.groupKeyColours[0][first.keys[4].normal.matrixIndex] = 0x00FF00;
+    ASSERT_TRUE(save());
+    ASSERT_EQ(run(QStringLiteral("export"), {file}).status, 0);
+    const CtlRun original = run(QStringLiteral("apply"), {});
+    ASSERT_EQ(original.status, 0) << qPrintable(original.err);
+
+    QTemporaryDir fresh;
+    ASSERT_TRUE(QDir().mkpath(fresh.path() + QStringLiteral("/Varkel/Mac")));
+    QProcessEnvironment freshEnv = WithDataHome(fresh.path());
+    freshEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), fresh.path());
+    freshEnv.insert(QStringLiteral("LOWERDEV_SIM"), fresh.path() + QStringLiteral("/sim"));
+    const CtlRun imported = RunVarkelctl({QStringLiteral("import"), file}, freshEnv);
+    ASSERT_EQ(imported.status, 0) << qPrintable(imported.err);
+    EXPECT_EQ(imported.out.count(QStringLiteral("(new)")), 3) << qPrintable(imported.out);
+    const CtlRun applied = RunVarkelctl({QStringLiteral("apply")}, freshEnv);
+    ASSERT_EQ(applied.status, 0) << qPrintable(applied.err);
+
+    const auto trace = [](const QString &folder) {
+        QFile f(folder + QStringLiteral("/sim/trace.log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_FALSE(trace(dir.path()).isEmpty());
+    EXPECT_EQ(trace(fresh.path()), trace(dir.path()));
+    const QDir mac(fresh.path() + QStringLiteral("/Varkel/Mac"));
+    EXPECT_EQ(mac.entryList(QDir::Files, QDir::Name), (QStringList{"Dash.mck", "Jump.mck", "Wave.mck"}));
+    for (const QString &name : mac.entryList(QDir::Files)) {
+        StMacro macro;
+        ASSERT_EQ(ReadMacroFile(mac.filePath(name), macro), MacroFileRead::Ok);
+        EXPECT_FALSE(macro.MacroId >= 0x0A0001 && macro.MacroId <= 0x0A0003) << qPrintable(name);
+    }
+}
+
 TEST_F(ProfileFileCommand, HostileFilesFailWithTheReasonAndChangeNothing)
 {
     ASSERT_EQ(run(QStringLiteral("export"), {file}).status, 0);
