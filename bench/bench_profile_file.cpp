@@ -1,5 +1,5 @@
 // Profile files with ten 127-event macros: building the exported image, checking and planning an
-// import, and a whole import that writes ten new macro files.
+// import, and the import's commit that writes ten new macro files.
 #include "base/Folders.h"
 #include "macro/MacroFolder.h"
 #include "macro/MacroRecord.h"
@@ -80,26 +80,27 @@ void BM_CheckAndPlanProfileFile(benchmark::State &state)
 }
 BENCHMARK(BM_CheckAndPlanProfileFile)->Unit(benchmark::kMicrosecond);
 
-// The whole import as the window and varkelctl run it: read, check, plan with clock ids,
-// write ten new macro files and take them into the list. Each round starts from an empty library.
-void BM_ImportTenNewMacros(benchmark::State &state)
+// The import's commit of ten new macros: ten macro files written and taken into the list, the
+// profile copied. Ids come from a counter: the clock gives 256 ids a second, so rounds drawn
+// back to back from it would measure the clock. Each round starts from an empty library.
+void BM_CommitTenNewMacros(benchmark::State &state)
 {
-    const QString folder = DataDir().path();
-    const QString file = folder + QStringLiteral("/ten.bk");
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    out.write(Fixture().file);
-    out.close();
+    DataDir();
+    ProfileFileImage image;
+    CheckProfileFile(Fixture().file, image);
     ProfileRecord target = NewProfileRecord(QStringLiteral("target"));
+    uint32_t next = 0x200000;
     for (auto _ : state) {
         MacroList list;
-        if (!ImportProfileFile(file, target, list).ok() || list.count() != uint32_t(ProfileFileMacroSlots))
-            state.SkipWithError("the import failed");
+        MacroTree topLevel = LoadTopLevelMacroTree();
+        const ProfileImportPlan plan = PlanProfileImport(image, list, topLevel, [&next] { return ++next; });
+        if (!CommitProfileImport(plan, target, list, topLevel).ok() || list.count() != uint32_t(ProfileFileMacroSlots))
+            state.SkipWithError("the commit failed");
         state.PauseTiming();
         for (const QString &name : QDir(MacroFolderPath()).entryList(QDir::Files))
             QFile::remove(MacroFolderPath() + QLatin1Char('/') + name);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ImportTenNewMacros)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitTenNewMacros)->Unit(benchmark::kMillisecond);
 }  // namespace

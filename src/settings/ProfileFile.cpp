@@ -321,6 +321,7 @@ ProfileImportPlan PlanProfileImport(const ProfileFileImage &image, const MacroLi
 {
     ProfileImportPlan plan;
     plan.record = image.profile;
+    plan.macros.reserve(ProfileFileMacroSlots);
     FreeNames names(topLevel);
     for (uint32_t id : UsedMacroIds(image.profile)) {
         const StMacro *incoming = SlotWithId(image, id);
