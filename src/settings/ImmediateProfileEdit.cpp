@@ -11,13 +11,13 @@
 namespace {
 using Change = std::function<void(ProfileList &)>;
 
-// Writes pro.dct: the profiles of store in order, each as last stored, with only change made.
-bool StoreWithOnly(const SettingsStore &store, const Change &change)
+// Writes pro.dct: the profiles of list in order, each as last stored, with only change made.
+bool StoreWithOnly(const ProfileList &list, const Change &change)
 {
     ProfileList stored;
     LoadProfileStore(stored);
     ProfileList written;
-    for (const ProfileRecord *profile : store.profileList()) {
+    for (const ProfileRecord *profile : list) {
         const ProfileRecord *last = stored.find(profile->profileId);
         written.append(last ? *last : *profile);
     }
@@ -39,19 +39,35 @@ ProfileRecord NewProfileAt(int position, const ProfileList &list, const std::vec
     return record;
 }
 
-ProfileEdit ChangeProfile(SettingsStore &store, uint32_t id, const std::function<void(ProfileRecord &)> &edit)
+using Edit = std::function<void(ProfileRecord &)>;
+
+bool StoreEdited(const ProfileList &list, uint32_t id, const Edit &edit)
+{
+    return StoreWithOnly(list, [&](ProfileList &written) {
+        if (ProfileRecord *last = written.find(id))
+            edit(*last);
+    });
+}
+
+ProfileEdit ChangeProfile(SettingsStore &store, uint32_t id, const Edit &edit)
 {
     ProfileRecord *profile = store.findProfile(id);
     if (!profile)
         return ProfileEdit::NoSuchProfile;
-    const bool stored = StoreWithOnly(store, [&](ProfileList &list) {
-        if (ProfileRecord *last = list.find(id))
-            edit(*last);
-    });
-    if (!stored)
+    if (!StoreEdited(store.profileList(), id, edit))
         return ProfileEdit::StoreFailed;
     edit(*profile);
     return ProfileEdit::Stored;
+}
+
+Edit NameEdit(const QString &name)
+{
+    return [name](ProfileRecord &profile) { SetProfileName(profile, name); };
+}
+
+Edit ProgramEdit(const QString &program)
+{
+    return [program](ProfileRecord &profile) { SetUtf16Field(profile.programName, program); };
 }
 }  // namespace
 
@@ -74,11 +90,26 @@ const char *ProfileEditText(ProfileEdit edit)
     return "";
 }
 
+bool StoreNameAtOnce(const ProfileList &list, uint32_t id, const QString &name)
+{
+    return StoreEdited(list, id, NameEdit(name));
+}
+
+bool StoreProgramAtOnce(const ProfileList &list, uint32_t id, const QString &program)
+{
+    return StoreEdited(list, id, ProgramEdit(program));
+}
+
+bool StoreNewProfileAtOnce(const ProfileList &list)
+{
+    return StoreWithOnly(list, [](ProfileList &) {});
+}
+
 ProfileEdit RenameProfileNow(SettingsStore &store, uint32_t id, const QString &name)
 {
     if (name.trimmed().isEmpty())
         return ProfileEdit::BlankName;
-    return ChangeProfile(store, id, [&](ProfileRecord &profile) { SetProfileName(profile, name); });
+    return ChangeProfile(store, id, NameEdit(name));
 }
 
 QString ProgramToWatch(const QString &typed)
@@ -92,7 +123,7 @@ ProfileEdit SetProgramToWatchNow(SettingsStore &store, uint32_t id, const QStrin
     const QString program = ProgramToWatch(typed);
     if (program.size() > ProgramNameChars - 1)
         return ProfileEdit::ProgramTooLong;
-    return ChangeProfile(store, id, [&](ProfileRecord &profile) { SetUtf16Field(profile.programName, program); });
+    return ChangeProfile(store, id, ProgramEdit(program));
 }
 
 ProfileEdit NewProfileNow(SettingsStore &store, uint32_t &newId)
@@ -101,7 +132,7 @@ ProfileEdit NewProfileNow(SettingsStore &store, uint32_t &newId)
     if (list.count() >= uint32_t(ProfileStoreSlots))
         return ProfileEdit::ProfileLimit;
     const ProfileRecord record = NewProfileAt(int(list.count()), list, {});
-    if (!StoreWithOnly(store, [&](ProfileList &changed) { changed.append(record); }))
+    if (!StoreWithOnly(store.profileList(), [&](ProfileList &changed) { changed.append(record); }))
         return ProfileEdit::StoreFailed;
     store.profileList().append(record);
     newId = record.profileId;
@@ -121,7 +152,7 @@ ProfileEdit DeleteProfileNow(SettingsStore &store, uint32_t id)
         for (const ProfileRecord &record : added)
             changed.append(record);
     };
-    if (!StoreWithOnly(store, change))
+    if (!StoreWithOnly(store.profileList(), change))
         return ProfileEdit::StoreFailed;
     store.removeProfile(id);
     for (const ProfileRecord &record : added)

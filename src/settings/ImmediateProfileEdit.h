@@ -20,6 +20,15 @@ enum class ProfileEdit {
 };
 const char *ProfileEditText(ProfileEdit edit);
 
+// For a change the window has made in memory already: each writes pro.dct with the profiles of
+// list in order, each as last stored (or as in list when it never was), where profile id gets
+// only this change. False when pro.dct could not be written.
+bool StoreNameAtOnce(const ProfileList &list, uint32_t id, const QString &name);
+bool StoreProgramAtOnce(const ProfileList &list, uint32_t id, const QString &program);
+// A profile just appended to list: stored as it is in memory.
+bool StoreNewProfileAtOnce(const ProfileList &list);
+
+// The edit and its storing in one step (varkelctl, and the window's delete).
 // Gives the profile a new name, cut to 19 characters.
 ProfileEdit RenameProfileNow(SettingsStore &store, uint32_t id, const QString &name);
 

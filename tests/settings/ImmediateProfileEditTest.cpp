@@ -74,6 +74,22 @@ TEST_F(ImmediateProfileEditTest, RenameAndProgramToWatchStoreOnlyTheirChange)
          [](ProfileRecord &p) { SetUtf16Field(p.programName, QStringLiteral("run.exe")); }},
         {"watch name", B, [](SettingsStore &s, uint32_t id) { return SetProgramToWatchNow(s, id, QStringLiteral("game")); },
          [](ProfileRecord &p) { SetUtf16Field(p.programName, QStringLiteral("game")); }},
+        // The window makes the change in memory first and then has it stored.
+        {"name made in memory", B,
+         [](SettingsStore &s, uint32_t id) {
+             SetProfileName(*s.findProfile(id), QStringLiteral("Typed"));
+             return StoreNameAtOnce(s.profileList(), id, QStringLiteral("Typed")) ? ProfileEdit::Stored : ProfileEdit::StoreFailed;
+         },
+         [](ProfileRecord &p) { SetProfileName(p, QStringLiteral("Typed")); }},
+        {"program made in memory", B,
+         [](SettingsStore &s, uint32_t id) {
+             SetUtf16Field(s.findProfile(id)->programName, QStringLiteral("x.exe"));
+             return StoreProgramAtOnce(s.profileList(), id, QStringLiteral("x.exe")) ? ProfileEdit::Stored : ProfileEdit::StoreFailed;
+         },
+         [](ProfileRecord &p) { SetUtf16Field(p.programName, QStringLiteral("x.exe")); }},
+        {"new profile appended in memory", Unstored,
+         [](SettingsStore &s, uint32_t) { return StoreNewProfileAtOnce(s.profileList()) ? ProfileEdit::Stored : ProfileEdit::StoreFailed; },
+         [](ProfileRecord &) {}},
     };
     for (const auto &c : cases) {
         ASSERT_EQ(c.edit(store, c.id), ProfileEdit::Stored) << c.what;
