@@ -94,9 +94,9 @@ TEST_F(ProfileFileCommand, ImportIntoAnotherLibraryWritesTheMacroUnderAFreshIdAn
     EXPECT_NE(newId, JumpId);
     StMacro written;
     ASSERT_EQ(ReadMacroFile(macPath(QStringLiteral("Jump (2)")), written), MacroFileRead::Ok);
-    EXPECT_EQ(written.MacroId, newId);
+    EXPECT_EQ(uint32_t(written.MacroId), newId);
     EXPECT_EQ(MacroEventCount(written), 3);
-    EXPECT_EQ(stored(FirstId).keys[Key].normal.macroId, newId);
+    EXPECT_EQ(uint32_t(stored(FirstId).keys[Key].normal.macroId), newId);
 }
 
 TEST_F(ProfileFileCommand, AnImportIntoAFreshDataFolderAppliesExactlyAsTheOriginal)

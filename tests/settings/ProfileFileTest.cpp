@@ -144,7 +144,7 @@ TEST_F(ProfileFileTest, ExportOfMoreThanTenMacrosKeepsTheFirstTenAndCountsTheRes
     ASSERT_TRUE(list.add(dash));
     ASSERT_EQ(BuildProfileFileImage(source, list, image), 4);
     for (int slot = 0; slot < ProfileFileMacroSlots; ++slot)
-        EXPECT_EQ(image.macros[slot].MacroId, firstTen[slot]) << slot;
+        EXPECT_EQ(uint32_t(image.macros[slot].MacroId), firstTen[slot]) << slot;
 }
 
 TEST_F(ProfileFileTest, AFailedExportLeavesNoFileAndKeepsAnOldOne)
@@ -334,7 +334,7 @@ TEST_F(ProfileFileTest, AFileCutInsideTheMacroAreaIsValidAndItsCutSlotIsAbsent)
     const QByteArray cut = BytesOf(&image, sizeof image).left(14808 + 1714 + 1000);
     ProfileFileImage checked;
     ASSERT_TRUE(CheckProfileFile(cut, checked).ok());
-    EXPECT_EQ(checked.macros[1].MacroId, 0u);
+    EXPECT_EQ(uint32_t(checked.macros[1].MacroId), 0u);
     const ProfileImportPlan plan = PlanProfileImport(checked, list, MacroTree(), counterIds);
     ASSERT_EQ(plan.macros.size(), 1u);
     EXPECT_EQ(plan.macros[0].fileId, JumpId);
@@ -367,7 +367,7 @@ TEST_F(ProfileFileTest, FreshIdsAvoidTheLibraryAndEachOtherAndNamesStayWithin39)
     EXPECT_EQ(plan.macros[0].name, QString(35, QLatin1Char('N')) + QStringLiteral(" (2)"));
     EXPECT_EQ(plan.macros[1].name, QString(35, QLatin1Char('N')) + QStringLiteral(" (3)"));
     EXPECT_EQ(plan.macros[2].name, QStringLiteral("Jump (2)"));  // the library's "jump" differs
-    EXPECT_EQ(plan.record.keys[52].normal.macroId, 0x000500u);
+    EXPECT_EQ(uint32_t(plan.record.keys[52].normal.macroId), 0x000500u);
 }
 
 TEST_F(ProfileFileTest, AFailedMacroWriteTakesBackTheMacrosWrittenBefore)
