@@ -5,6 +5,7 @@
 
 #include "macro/MacroFile.h"
 #include "macro/MacroRecord.h"
+#include "settings/ProfileFile.h"
 #include "settings/ProfileStore.h"
 
 #include <QFile>
@@ -14,9 +15,6 @@
 
 namespace {
 constexpr qsizetype CurrentIdBytes = 4;
-constexpr int ProfileFileMacroSlots = 10;
-constexpr qsizetype ProfileFileBytes = sizeof(ProfileRecord) + ProfileFileMacroSlots * sizeof(StMacro);
-static_assert(ProfileFileBytes == 31948);
 
 enum class Kind { Unknown, Store, CurrentId, Macro, ProfileFile };
 

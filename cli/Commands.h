@@ -18,6 +18,10 @@ int CmdKeytable(const QStringList &args);
 int CmdAutoswitch(const QStringList &args);
 int CmdSetkey(const QStringList &args);
 int CmdLighting(const QStringList &args);
+int CmdExport(const QStringList &args);
+int CmdImport(const QStringList &args);
+int CmdRename(const QStringList &args);
+int CmdWatch(const QStringList &args);
 
 // A hexadecimal number, with or without 0x.
 bool ParseHex(const QString &text, uint32_t &value);

@@ -13,6 +13,13 @@ const char *const Usage =
     "  layout [--raw]        the loaded key, LED and gesture records\n"
     "  options               every option as loaded\n"
     "  profiles              the profiles as the program loads them, the current one marked\n"
+    "  rename ID NAME        give a profile a name (cut to 19 characters)\n"
+    "  watch ID PROGRAM      the program whose start selects the profile; \"\" clears it\n"
+    "  export [--profile ID] FILE.bk\n"
+    "                        write a profile (default: the current one) with its macros to a file\n"
+    "  import FILE.bk [--profile ID]\n"
+    "                        read a profile file into a profile (default: the current one),\n"
+    "                        taking its macros into the macro folder\n"
     "  macros                the macro files the program loads from the macro folder\n"
     "  macros mkdir FOLDER | import FILE [--into FOLDER] | export MACRO FILE [--force]\n"
     "         | import-folder DIR [--into FOLDER] | export-folder [--from FOLDER] DEST\n"
@@ -49,6 +56,10 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("autoswitch"), CmdAutoswitch},
         {QStringLiteral("setkey"), CmdSetkey},
         {QStringLiteral("lighting"), CmdLighting},
+        {QStringLiteral("export"), CmdExport},
+        {QStringLiteral("import"), CmdImport},
+        {QStringLiteral("rename"), CmdRename},
+        {QStringLiteral("watch"), CmdWatch},
     };
     return table;
 }

@@ -406,26 +406,28 @@ void MacroLibrary::FlushAll()
         Flush_Dirty_Macro(id);
 }
 
-void MacroLibrary::Add_Macro(const StMacro &record)
+bool MacroLibrary::Add_Macro(const StMacro &record)
 {
     if (record.dwMagicNumber != MacroMagic) {
         WriteLog("Add_Macro: FAILED, dwMagicNumber=0x%x", record.dwMagicNumber);
-        return;
+        return false;
     }
     const QString name = MacroNameText(record);
     QString path;
     if (!IsSafeEntryName(name, NameUse::Macro) || !childPath(TopLevel, name, MacroItemKind::Macro, path)) {
         m_prompts.message(InvalidNameText());
-        return;
+        return false;
     }
     if (m_tree.findChild(TopLevel, name) != NoItem || FileOps::entryType(path) != FileOps::EntryType::Missing)
-        return;
+        return false;
     const MacroItemId id = m_tree.add(TopLevel, MacroItemKind::Macro, name, record.MacroId);
     if (id == NoItem)
-        return;
+        return false;
     if (!m_list.add(record)) {
         m_tree.remove(id);
-        return;
+        return false;
     }
     Flush_Dirty_Macro(id);
+    const StMacro *added = m_list.find(record.MacroId);
+    return added && !(added->MacroFlags & MacroFlagsDirty);
 }

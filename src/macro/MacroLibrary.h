@@ -59,8 +59,9 @@ public:
     void FlushAll();
     // Takes a record that came with a profile file in at the top level, unless a top-level
     // macro of that name exists in the tree or on disk; a record with unsaved changes is
-    // written at once.
-    void Add_Macro(const StMacro &record);
+    // written at once. True when the record is in the tree and the list and, if it had unsaved
+    // changes, in its file; after a failed write it stays in both, still marked unsaved.
+    bool Add_Macro(const StMacro &record);
 
 private:
     // The folder an item's new child goes into: the selected folder, or the top level.

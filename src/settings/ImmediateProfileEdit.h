@@ -1,0 +1,48 @@
+#pragma once
+// Profile edits that are stored at once: rename, program to watch, new profile and delete. The
+// window reloads pro.dct when it comes back from the tray, which would drop them otherwise. Each
+// writes pro.dct without storing any other edit that waits for an apply: the file gets the list
+// in its order, every profile as it was last stored (or as it is in memory when it was never
+// stored), with only this change. The change is made in memory only after pro.dct was written;
+// a failure changes nothing.
+#include "settings/SettingsStore.h"
+
+#include <QString>
+#include <cstdint>
+
+enum class ProfileEdit {
+    Stored,
+    NoSuchProfile,   // no profile with that id in the list
+    BlankName,       // a rename to an empty or blank name keeps the old one
+    ProgramTooLong,  // more than 259 characters
+    ProfileLimit,    // the store holds 40 profiles; more would be lost when it is saved
+    StoreFailed,     // pro.dct could not be written
+};
+const char *ProfileEditText(ProfileEdit edit);
+
+// For a change the window has made in memory already: each writes pro.dct with the profiles of
+// list in order, each as last stored (or as in list when it never was), where profile id gets
+// only this change. False when pro.dct could not be written.
+bool StoreNameAtOnce(const ProfileList &list, uint32_t id, const QString &name);
+bool StoreProgramAtOnce(const ProfileList &list, uint32_t id, const QString &program);
+// A profile just appended to list: stored as it is in memory.
+bool StoreNewProfileAtOnce(const ProfileList &list);
+
+// The edit and its storing in one step (varkelctl, and the window's delete).
+// Gives the profile a new name, cut to 19 characters.
+ProfileEdit RenameProfileNow(SettingsStore &store, uint32_t id, const QString &name);
+
+// The program whose start selects the profile. A typed path keeps only its file name (after
+// the last '/' or '\'); an empty text clears it.
+ProfileEdit SetProgramToWatchNow(SettingsStore &store, uint32_t id, const QString &typed);
+// The file name SetProgramToWatchNow stores for a typed text.
+QString ProgramToWatch(const QString &typed);
+
+// Appends a new profile named tc_proname + its 1-based position, with an id no profile of the
+// list holds, and gives that id in newId. The caller selects it.
+ProfileEdit NewProfileNow(SettingsStore &store, uint32_t &newId);
+
+// Removes the profile, tops the list up to three with new profiles (named as NewProfileNow
+// names them, with ids no profile holds) and selects the profile at position 0 in the store; the window then rebinds its
+// profile buttons and selects that profile.
+ProfileEdit DeleteProfileNow(SettingsStore &store, uint32_t id);

@@ -1,0 +1,197 @@
+// Rename, program to watch, new and delete reach pro.dct at once, and nothing else that waits
+// for an apply does.
+#include "SettingsFixture.h"
+
+#include "base/Utf16Field.h"
+#include "macro/MacroRecord.h"
+#include "settings/ImmediateProfileEdit.h"
+#include "settings/ProfileStore.h"
+
+#include <QTime>
+#include <functional>
+
+namespace {
+constexpr uint32_t A = 0x0000A1, B = 0x0000B2, C = 0x0000C3, Unstored = 0x0000D4;
+
+class ImmediateProfileEditTest : public SettingsFixture {
+protected:
+    // A, B and C are stored; then B gets an edit that waits for an apply and D is appended
+    // without being stored.
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        for (uint32_t id : {A, B, C})
+            store.profileList().append(profile(id));
+        ASSERT_TRUE(SaveProfileStore(store.profileList()));
+        lastStored = readFile("pro.dct");
+        store.findProfile(B)->lightingMode = 9;
+        store.profileList().append(profile(Unstored));
+        store.setCurrentProfile(B);
+    }
+
+    static ProfileRecord profile(uint32_t id)
+    {
+        ProfileRecord record = NewProfileRecord(QStringLiteral("P%1").arg(id, 0, 16));
+        record.profileId = id;
+        return record;
+    }
+    // pro.dct as it must be: A, B, C as stored, D from memory, then change.
+    QByteArray storedWith(const std::function<void(ProfileList &)> &change) const
+    {
+        ProfileList expected;
+        for (uint32_t id : {A, B, C})
+            expected.append(profile(id));
+        expected.append(profile(Unstored));
+        change(expected);
+        return ProfileStoreImage(expected);
+    }
+    std::vector<uint32_t> ids() const
+    {
+        std::vector<uint32_t> all;
+        for (const ProfileRecord *record : store.profileList())
+            all.push_back(record->profileId);
+        return all;
+    }
+
+    SettingsStore store;
+    QByteArray lastStored;
+};
+}  // namespace
+
+TEST_F(ImmediateProfileEditTest, RenameAndProgramToWatchStoreOnlyTheirChange)
+{
+    const struct {
+        const char *what;
+        uint32_t id;
+        std::function<ProfileEdit(SettingsStore &, uint32_t)> edit;
+        std::function<void(ProfileRecord &)> change;
+    } cases[] = {
+        {"rename", B, [](SettingsStore &s, uint32_t id) { return RenameProfileNow(s, id, QStringLiteral("A name of twenty-five ch")); },
+         [](ProfileRecord &p) { SetProfileName(p, QStringLiteral("A name of twenty-fi")); }},
+        {"rename unstored", Unstored, [](SettingsStore &s, uint32_t id) { return RenameProfileNow(s, id, QStringLiteral("New")); },
+         [](ProfileRecord &p) { SetProfileName(p, QStringLiteral("New")); }},
+        {"watch path", B, [](SettingsStore &s, uint32_t id) { return SetProgramToWatchNow(s, id, QStringLiteral("/opt/games/run.exe")); },
+         [](ProfileRecord &p) { SetUtf16Field(p.programName, QStringLiteral("run.exe")); }},
+        {"watch name", B, [](SettingsStore &s, uint32_t id) { return SetProgramToWatchNow(s, id, QStringLiteral("game")); },
+         [](ProfileRecord &p) { SetUtf16Field(p.programName, QStringLiteral("game")); }},
+        // The window makes the change in memory first and then has it stored.
+        {"name made in memory", B,
+         [](SettingsStore &s, uint32_t id) {
+             SetProfileName(*s.findProfile(id), QStringLiteral("Typed"));
+             return StoreNameAtOnce(s.profileList(), id, QStringLiteral("Typed")) ? ProfileEdit::Stored : ProfileEdit::StoreFailed;
+         },
+         [](ProfileRecord &p) { SetProfileName(p, QStringLiteral("Typed")); }},
+        {"program made in memory", B,
+         [](SettingsStore &s, uint32_t id) {
+             SetUtf16Field(s.findProfile(id)->programName, QStringLiteral("x.exe"));
+             return StoreProgramAtOnce(s.profileList(), id, QStringLiteral("x.exe")) ? ProfileEdit::Stored : ProfileEdit::StoreFailed;
+         },
+         [](ProfileRecord &p) { SetUtf16Field(p.programName, QStringLiteral("x.exe")); }},
+        {"new profile appended in memory", Unstored,
+         [](SettingsStore &s, uint32_t) { return StoreNewProfileAtOnce(s.profileList()) ? ProfileEdit::Stored : ProfileEdit::StoreFailed; },
+         [](ProfileRecord &) {}},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(c.edit(store, c.id), ProfileEdit::Stored) << c.what;
+        EXPECT_EQ(readFile("pro.dct"), storedWith([&](ProfileList &list) { c.change(*list.find(c.id)); })) << c.what;
+        // Memory has the change too, and keeps the edit that waits for an apply.
+        ProfileRecord inMemory = profile(c.id);
+        if (c.id == B)
+            inMemory.lightingMode = 9;
+        c.change(inMemory);
+        EXPECT_EQ(bytesOf(*store.findProfile(c.id)), bytesOf(inMemory)) << c.what;
+        EXPECT_EQ(store.findProfile(B)->lightingMode, 9) << c.what;
+        store.clear();
+        SetUp();
+    }
+}
+
+TEST_F(ImmediateProfileEditTest, RefusedEditsWriteNothing)
+{
+    const struct {
+        const char *what;
+        std::function<ProfileEdit(SettingsStore &)> edit;
+        ProfileEdit result;
+    } cases[] = {
+        {"blank name", [](SettingsStore &s) { return RenameProfileNow(s, A, QStringLiteral("  ")); }, ProfileEdit::BlankName},
+        {"unknown id", [](SettingsStore &s) { return RenameProfileNow(s, 0x123, QStringLiteral("x")); }, ProfileEdit::NoSuchProfile},
+        {"long program", [](SettingsStore &s) { return SetProgramToWatchNow(s, A, QString(260, QLatin1Char('x'))); },
+         ProfileEdit::ProgramTooLong},
+        {"delete unknown", [](SettingsStore &s) { return DeleteProfileNow(s, 0x123); }, ProfileEdit::NoSuchProfile},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.edit(store), c.result) << c.what;
+        EXPECT_EQ(readFile("pro.dct"), lastStored) << c.what;
+        EXPECT_EQ(ProfileNameText(*store.findProfile(A)), QStringLiteral("Pa1")) << c.what;
+    }
+    EXPECT_EQ(SetProgramToWatchNow(store, A, QString(259, QLatin1Char('x'))), ProfileEdit::Stored);
+    EXPECT_EQ(ProgramNameText(*store.findProfile(A)).size(), 259);
+    EXPECT_EQ(SetProgramToWatchNow(store, A, QString()), ProfileEdit::Stored);
+    EXPECT_EQ(ProgramNameText(*store.findProfile(A)), QString());
+}
+
+TEST_F(ImmediateProfileEditTest, ProgramToWatchKeepsTheFileNameOfATypedPath)
+{
+    const struct {
+        const char *typed, *kept;
+    } cases[] = {
+        {"/usr/bin/game", "game"}, {"C:\\Games\\Quake\\quake.exe", "quake.exe"}, {"game.exe", "game.exe"},
+        {"", ""},                  {"/opt/dir/", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ProgramToWatch(QString::fromUtf8(c.typed)), QString::fromUtf8(c.kept)) << c.typed;
+}
+
+TEST_F(ImmediateProfileEditTest, NewProfileIsStoredWithAnIdNoProfileHoldsAndRefusedAtForty)
+{
+    // The clock's next ids are taken by profiles already: the new one must be drawn again.
+    const QTime now = QTime::currentTime();
+    for (int ms = 0; ms < 30; ++ms) {
+        ProfileRecord taken = profile(MacroIdAt(now.addMSecs(ms)));
+        store.profileList().append(taken);
+    }
+    uint32_t id = 0;
+    ASSERT_EQ(NewProfileNow(store, id), ProfileEdit::Stored);
+    ASSERT_NE(id, 0u);
+    const std::vector<uint32_t> all = ids();
+    EXPECT_EQ(std::count(all.begin(), all.end(), id), 1);
+    EXPECT_EQ(all.back(), id);
+    EXPECT_EQ(ProfileNameText(*store.findProfile(id)), QStringLiteral("Profile%1").arg(all.size()));
+    EXPECT_EQ(store.currentProfile()->profileId, B);  // the caller selects it
+
+    ProfileList onDisk;
+    ASSERT_EQ(LoadProfileStore(onDisk), int(all.size()));
+    EXPECT_NE(onDisk.find(B)->lightingMode, 9);
+
+    while (store.profileList().count() < 40)
+        store.profileList().append(profile(0x100000 + store.profileList().count()));
+    const QByteArray full = readFile("pro.dct");
+    EXPECT_EQ(NewProfileNow(store, id), ProfileEdit::ProfileLimit);
+    EXPECT_EQ(store.profileList().count(), 40u);
+    EXPECT_EQ(readFile("pro.dct"), full);
+}
+
+TEST_F(ImmediateProfileEditTest, DeleteTopsTheListUpToThreeAndSelectsTheFirst)
+{
+    store.profileList().remove(Unstored);
+    ASSERT_EQ(DeleteProfileNow(store, B), ProfileEdit::Stored);
+    ASSERT_EQ(store.profileList().count(), 3u);
+    EXPECT_EQ(ids()[0], A);
+    EXPECT_EQ(ids()[1], C);
+    const ProfileRecord added = *store.profileAt(2);
+    EXPECT_EQ(ProfileNameText(added), QStringLiteral("Profile3"));
+    EXPECT_EQ(store.currentProfile(), store.profileAt(0));
+    EXPECT_EQ(readFile("pro.dct"), storedWith([&](ProfileList &list) {
+                  list.remove(Unstored);
+                  list.remove(B);
+                  list.append(added);
+              }));
+
+    ASSERT_EQ(DeleteProfileNow(store, A), ProfileEdit::Stored);
+    ASSERT_EQ(DeleteProfileNow(store, C), ProfileEdit::Stored);
+    ASSERT_EQ(store.profileList().count(), 3u);
+    EXPECT_EQ(ids()[0], added.profileId);
+    EXPECT_NE(ids()[1], ids()[2]);
+    ProfileList onDisk;
+    EXPECT_EQ(LoadProfileStore(onDisk), 3);
+}
