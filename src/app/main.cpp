@@ -7,6 +7,7 @@
 #include "ui/CKeyFunPickDlg.h"
 #include "ui/CMacroDlg.h"
 #include "ui/CVarkelDlg.h"
+#include "ui/ProfileCommands.h"
 #include "ui/TrayHost.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ void RunMainDialog(QApplication &app)
     CVarkelDlg dialog(tray);
     dialog.SetKeyPicker(RunKeyFunctionPicker);
     dialog.SetMacroEditor(RunMacroEditor);
+    dialog.SetProfileCommandHooks(ProgramProfileCommandHooks());
     QObject::connect(&dialog, &CVarkelDlg::programEnds, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (dialog.Initialise())
         app.exec();

@@ -49,6 +49,7 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"rename_msg", "Name of the profile:"},
     {"watch_msg", "Program that selects this profile:"},
     {"promax", "There is no room for another profile."},
+    {"bkfull", "A profile file holds ten macros: %1 of this profile's macros are left out. Export anyway?"},
 };
 
 std::array<QString, TextCount> texts;

@@ -40,6 +40,7 @@ enum class Tx : int {
     rename_prompt,  // prompt for a profile's new name
     watch_prompt,   // prompt for the program that selects a profile
     profile_limit,  // no room for another profile
+    export_left_out,  // question: %1 macros do not fit into a profile file
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

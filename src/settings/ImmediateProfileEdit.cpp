@@ -3,6 +3,7 @@
 #include "base/TextTable.h"
 #include "base/Utf16Field.h"
 #include "macro/MacroRecord.h"
+#include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
 
 #include <functional>
@@ -27,16 +28,7 @@ bool StoreWithOnly(const ProfileList &list, const Change &change)
 
 ProfileRecord NewProfileAt(int position, const ProfileList &list, const std::vector<ProfileRecord> &more)
 {
-    ProfileRecord record = NewProfileRecord(Text(Tc::proname) + QString::number(position + 1));
-    const auto taken = [&](uint32_t id) {
-        for (const ProfileRecord &other : more)
-            if (other.profileId == id)
-                return true;
-        return list.find(id) != nullptr;
-    };
-    while (taken(record.profileId))
-        record.profileId = NewMacroId();
-    return record;
+    return NewUniqueProfile(Text(Tc::proname) + QString::number(position + 1), list, more);
 }
 
 using Edit = std::function<void(ProfileRecord &)>;
@@ -82,8 +74,6 @@ const char *ProfileEditText(ProfileEdit edit)
         return "a blank name keeps the old one";
     case ProfileEdit::ProgramTooLong:
         return "the program name has more than 259 characters";
-    case ProfileEdit::ProfileLimit:
-        return "the store holds 40 profiles";
     case ProfileEdit::StoreFailed:
         return "pro.dct could not be written";
     }
@@ -112,31 +102,12 @@ ProfileEdit RenameProfileNow(SettingsStore &store, uint32_t id, const QString &n
     return ChangeProfile(store, id, NameEdit(name));
 }
 
-QString ProgramToWatch(const QString &typed)
-{
-    const qsizetype slash = std::max(typed.lastIndexOf(QLatin1Char('/')), typed.lastIndexOf(QLatin1Char('\\')));
-    return typed.mid(slash + 1);
-}
-
 ProfileEdit SetProgramToWatchNow(SettingsStore &store, uint32_t id, const QString &typed)
 {
-    const QString program = ProgramToWatch(typed);
+    const QString program = ProgramFileName(typed);
     if (program.size() > ProgramNameChars - 1)
         return ProfileEdit::ProgramTooLong;
     return ChangeProfile(store, id, ProgramEdit(program));
-}
-
-ProfileEdit NewProfileNow(SettingsStore &store, uint32_t &newId)
-{
-    const ProfileList &list = store.profileList();
-    if (list.count() >= uint32_t(ProfileStoreSlots))
-        return ProfileEdit::ProfileLimit;
-    const ProfileRecord record = NewProfileAt(int(list.count()), list, {});
-    if (!StoreWithOnly(store.profileList(), [&](ProfileList &changed) { changed.append(record); }))
-        return ProfileEdit::StoreFailed;
-    store.profileList().append(record);
-    newId = record.profileId;
-    return ProfileEdit::Stored;
 }
 
 ProfileEdit DeleteProfileNow(SettingsStore &store, uint32_t id)

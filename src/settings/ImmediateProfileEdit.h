@@ -15,7 +15,6 @@ enum class ProfileEdit {
     NoSuchProfile,   // no profile with that id in the list
     BlankName,       // a rename to an empty or blank name keeps the old one
     ProgramTooLong,  // more than 259 characters
-    ProfileLimit,    // the store holds 40 profiles; more would be lost when it is saved
     StoreFailed,     // pro.dct could not be written
 };
 const char *ProfileEditText(ProfileEdit edit);
@@ -32,17 +31,11 @@ bool StoreNewProfileAtOnce(const ProfileList &list);
 // Gives the profile a new name, cut to 19 characters.
 ProfileEdit RenameProfileNow(SettingsStore &store, uint32_t id, const QString &name);
 
-// The program whose start selects the profile. A typed path keeps only its file name (after
-// the last '/' or '\'); an empty text clears it.
+// The program whose start selects the profile: the ProgramFileName of the typed text; an empty
+// text clears it; longer than 259 characters is refused.
 ProfileEdit SetProgramToWatchNow(SettingsStore &store, uint32_t id, const QString &typed);
-// The file name SetProgramToWatchNow stores for a typed text.
-QString ProgramToWatch(const QString &typed);
 
-// Appends a new profile named tc_proname + its 1-based position, with an id no profile of the
-// list holds, and gives that id in newId. The caller selects it.
-ProfileEdit NewProfileNow(SettingsStore &store, uint32_t &newId);
-
-// Removes the profile, tops the list up to three with new profiles (named as NewProfileNow
-// names them, with ids no profile holds) and selects the profile at position 0 in the store; the window then rebinds its
-// profile buttons and selects that profile.
+// Removes the profile, tops the list up to three with new profiles (named tc_proname and their
+// 1-based position, with ids no profile holds) and selects the profile at position 0 in the
+// store; the window then rebinds its profile buttons and selects that profile.
 ProfileEdit DeleteProfileNow(SettingsStore &store, uint32_t id);

@@ -3,8 +3,13 @@
 #include "base/Log.h"
 #include "base/TextTable.h"
 #include "controls/CMsgDlg.h"
+#include "macro/MacroList.h"
+#include "settings/ImmediateProfileEdit.h"
 #include "settings/ProfileEdits.h"
+#include "settings/ProfileFile.h"
 #include "settings/SettingsStore.h"
+
+#include <QFileDialog>
 
 namespace {
 
@@ -123,4 +128,103 @@ ProfileCommandOutcome RunProfileCommand(QWidget *owner, const ProfileCommandHook
         return ProfileCommandOutcome::Nothing;
     }
     return ProfileCommandOutcome::Nothing;
+}
+
+ProfileFileDialogs SystemProfileFileDialogs()
+{
+    const QString filter = QStringLiteral("bk (*.bk)"), suffix = QStringLiteral("bk");
+    ProfileFileDialogs dialogs;
+    dialogs.saveFile = [filter, suffix](QWidget *owner, const QString &suggested) -> std::optional<QString> {
+        QFileDialog dialog(owner);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(suffix);
+        dialog.setNameFilter(filter);
+        dialog.selectFile(suggested);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first();
+    };
+    dialogs.openFile = [filter, suffix](QWidget *owner) -> std::optional<QString> {
+        QFileDialog dialog(owner);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(suffix);
+        dialog.setNameFilter(filter);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first();
+    };
+    return dialogs;
+}
+
+bool ExportProfile(QWidget *owner, uint32_t profileId, const ProfileFileDialogs &dialogs)
+{
+    const ProfileRecord *profile = store().findProfile(profileId);
+    if (!profile)
+        return false;
+    const std::optional<QString> path = dialogs.saveFile(owner, SuggestedProfileFileName(*profile));
+    // The dialog runs an event loop: look the profile up again.
+    profile = store().findProfile(profileId);
+    if (!path || !profile)
+        return false;
+    ProfileFileImage image;
+    const int leftOut = BuildProfileFileImage(*profile, MacroList::instance(), image);
+    if (leftOut > 0 && AskConfirm(owner, Text(Tx::export_left_out).arg(leftOut)) != CMsgDlg::ResultOk)
+        return false;
+    const ProfileFileOutcome written = WriteProfileFile(*path, image);
+    if (!written.ok()) {
+        WriteLog("Export profile 0x%x to %s: %s", profileId, qUtf8Printable(*path), qUtf8Printable(written.reason));
+        ShowMessage(owner, ProfileFileMessage(written.result));
+        return false;
+    }
+    return true;
+}
+
+bool ImportProfile(QWidget *owner, uint32_t profileId, const ProfileFileDialogs &dialogs)
+{
+    if (!store().findProfile(profileId))
+        return false;
+    const std::optional<QString> path = dialogs.openFile(owner);
+    ProfileRecord *profile = store().findProfile(profileId);
+    if (!path || !profile)
+        return false;
+    const ProfileFileOutcome imported = ImportProfileFile(*path, *profile, MacroList::instance());
+    if (!imported.ok()) {
+        ShowMessage(owner, ProfileFileMessage(imported.result));
+        return false;
+    }
+    return true;
+}
+
+bool DeleteProfile(QWidget *owner, uint32_t profileId)
+{
+    if (store().profileList().count() == 0) {
+        ShowMessage(owner, Text(Tc::msg8));
+        return false;
+    }
+    if (AskConfirm(owner, Text(Tc::msg6)) != CMsgDlg::ResultOk)
+        return false;
+    const ProfileEdit deleted = DeleteProfileNow(store(), profileId);
+    if (deleted != ProfileEdit::Stored) {
+        WriteLog("Delete profile 0x%x: %s", profileId, ProfileEditText(deleted));
+        return false;
+    }
+    return true;
+}
+
+ProfileCommandHooks ProgramProfileCommandHooks(const ProfileFileDialogs &dialogs)
+{
+    ProfileCommandHooks hooks;
+    hooks.deleteProfile = DeleteProfile;
+    hooks.exportProfile = [dialogs](QWidget *owner, uint32_t id) { return ExportProfile(owner, id, dialogs); };
+    hooks.importProfile = [dialogs](QWidget *owner, uint32_t id) { return ImportProfile(owner, id, dialogs); };
+    hooks.storeName = [](uint32_t id, const QString &name) {
+        return StoreNameAtOnce(store().profileList(), id, name);
+    };
+    hooks.storeProgram = [](uint32_t id, const QString &program) {
+        return StoreProgramAtOnce(store().profileList(), id, program);
+    };
+    hooks.storeNewProfile = [](uint32_t) { return StoreNewProfileAtOnce(store().profileList()); };
+    return hooks;
 }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -45,3 +46,28 @@ enum class ProfileCommandOutcome {
 // but New do nothing. Prompts and messages open over owner. MoreProfiles is the main window's.
 ProfileCommandOutcome RunProfileCommand(QWidget *owner, const ProfileCommandHooks &hooks, ProfileCommand command,
                                         uint32_t profileId);
+
+// The file dialogs of export and import: the system's by default, tests answer directly.
+struct ProfileFileDialogs {
+    // A file to export to, suggested name given; the dialog has asked before naming an
+    // existing file. None when cancelled.
+    std::function<std::optional<QString>(QWidget *owner, const QString &suggested)> saveFile;
+    // A profile file to import; none when cancelled.
+    std::function<std::optional<QString>(QWidget *owner)> openFile;
+};
+// QFileDialog with the filter "bk (*.bk)"; a name typed without an extension gets ".bk".
+ProfileFileDialogs SystemProfileFileDialogs();
+
+// Writes the profile with its macros to a file the user chooses; a failed write says "Create
+// profile failed." and leaves no file. More macros than the file holds are left out after the
+// user agreed.
+bool ExportProfile(QWidget *owner, uint32_t profileId, const ProfileFileDialogs &dialogs);
+// Reads a file the user chooses into the profile, which keeps its id and name; the file's
+// macros go into the macro folder. A bad file says why and changes nothing.
+bool ImportProfile(QWidget *owner, uint32_t profileId, const ProfileFileDialogs &dialogs);
+// After the user agreed, removes the profile and stores the list at once; the list is topped up
+// to three profiles and the first one selected.
+bool DeleteProfile(QWidget *owner, uint32_t profileId);
+
+// The hooks of the running program: the commands above and the store-at-once edits.
+ProfileCommandHooks ProgramProfileCommandHooks(const ProfileFileDialogs &dialogs = SystemProfileFileDialogs());

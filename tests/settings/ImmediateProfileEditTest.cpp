@@ -5,6 +5,7 @@
 #include "base/Utf16Field.h"
 #include "macro/MacroRecord.h"
 #include "settings/ImmediateProfileEdit.h"
+#include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
 
 #include <QTime>
@@ -130,7 +131,7 @@ TEST_F(ImmediateProfileEditTest, RefusedEditsWriteNothing)
     EXPECT_EQ(ProgramNameText(*store.findProfile(A)), QString());
 }
 
-TEST_F(ImmediateProfileEditTest, ProgramToWatchKeepsTheFileNameOfATypedPath)
+TEST_F(ImmediateProfileEditTest, AWatchedProgramKeepsTheFileNameOfATypedPath)
 {
     const struct {
         const char *typed, *kept;
@@ -139,7 +140,7 @@ TEST_F(ImmediateProfileEditTest, ProgramToWatchKeepsTheFileNameOfATypedPath)
         {"", ""},                  {"/opt/dir/", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ProgramToWatch(QString::fromUtf8(c.typed)), QString::fromUtf8(c.kept)) << c.typed;
+        EXPECT_EQ(ProgramFileName(QString::fromUtf8(c.typed)), QString::fromUtf8(c.kept)) << c.typed;
 }
 
 TEST_F(ImmediateProfileEditTest, NewProfileIsStoredWithAnIdNoProfileHoldsAndRefusedAtForty)
@@ -150,14 +151,13 @@ TEST_F(ImmediateProfileEditTest, NewProfileIsStoredWithAnIdNoProfileHoldsAndRefu
         ProfileRecord taken = profile(MacroIdAt(now.addMSecs(ms)));
         store.profileList().append(taken);
     }
-    uint32_t id = 0;
-    ASSERT_EQ(NewProfileNow(store, id), ProfileEdit::Stored);
+    const uint32_t id = AppendNewProfile(store.profileList(), QStringLiteral("Profile%1").arg(store.profileList().count() + 1));
     ASSERT_NE(id, 0u);
+    ASSERT_TRUE(StoreNewProfileAtOnce(store.profileList()));
     const std::vector<uint32_t> all = ids();
     EXPECT_EQ(std::count(all.begin(), all.end(), id), 1);
     EXPECT_EQ(all.back(), id);
     EXPECT_EQ(ProfileNameText(*store.findProfile(id)), QStringLiteral("Profile%1").arg(all.size()));
-    EXPECT_EQ(store.currentProfile()->profileId, B);  // the caller selects it
 
     ProfileList onDisk;
     ASSERT_EQ(LoadProfileStore(onDisk), int(all.size()));
@@ -166,7 +166,7 @@ TEST_F(ImmediateProfileEditTest, NewProfileIsStoredWithAnIdNoProfileHoldsAndRefu
     while (store.profileList().count() < 40)
         store.profileList().append(profile(0x100000 + store.profileList().count()));
     const QByteArray full = readFile("pro.dct");
-    EXPECT_EQ(NewProfileNow(store, id), ProfileEdit::ProfileLimit);
+    EXPECT_EQ(AppendNewProfile(store.profileList(), QStringLiteral("One more")), 0u);
     EXPECT_EQ(store.profileList().count(), 40u);
     EXPECT_EQ(readFile("pro.dct"), full);
 }

@@ -1,0 +1,219 @@
+// The profile menu's delete, export and import as the program wires them: menu choices (1143)
+// to the lighting panel run the profile file commands with scripted file dialogs and message
+// boxes; the file, the profiles in memory, pro.dct and the macro folder are checked.
+#include "WinMessage.h"
+#include "base/Messages.h"
+#include "base/TextTable.h"
+#include "controls/CMsgDlg.h"
+#include "macro/MacroFile.h"
+#include "macro/MacroFolder.h"
+#include "macro/MacroList.h"
+#include "macro/MacroRecord.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileStore.h"
+#include "settings/SettingsStore.h"
+#include "support/FolderState.h"
+#include "support/MainWindowFixture.h"
+#include "ui/CVarkelDlg.h"
+#include "ui/ProfileCommands.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace {
+
+SettingsStore &store()
+{
+    return SettingsStore::instance();
+}
+
+// Presses answer on every skinned message box that opens and records its text.
+class Boxes {
+public:
+    explicit Boxes(int answer = CMsgDlg::ResultOk)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
+            if (auto *box = qobject_cast<CMsgDlg *>(QApplication::activeModalWidget())) {
+                texts << box->MessageText();
+                box->done(answer);
+            }
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ProfileFileCommands : public MainWindowFixture {
+protected:
+    static constexpr uint32_t First = 0xB1, Second = 0xB2, Third = 0xB3;
+
+    // Three stored profiles; the first one's key 5 runs a macro of the macro folder.
+    CVarkelDlg &openWithProfiles()
+    {
+        StMacro macro = NewMacroRecord(QStringLiteral("Jump"));
+        macro.MacroId = 0x4242;
+        macro.Events[0] = {0x20, 1, 30};
+        macro.Events[1] = {0x20, 0, 0};
+        macro.MacroFlags = MacroFlagsDirty;
+        EXPECT_EQ(WriteMacroFile(MacroFolderPath() + QStringLiteral("/Jump.mck"), macro), MacroFileWrite::Written);
+        ProfileList list;
+        for (uint32_t id : {First, Second, Third}) {
+            ProfileRecord record = NewProfileRecord(QStringLiteral("P%1").arg(id, 0, 16));
+            record.profileId = id;
+            list.append(record);
+        }
+        list.find(First)->keys[5].normal.funid = 0x05000000;
+        list.find(First)->keys[5].normal.macroId = macro.MacroId;
+        list.find(First)->lightingMode = 17;
+        EXPECT_TRUE(SaveProfileStore(list));
+        EXPECT_TRUE(SaveCurrentId(list.at(0)));
+        CVarkelDlg &dlg = open();
+        ProfileFileDialogs dialogs;
+        dialogs.saveFile = [this](QWidget *, const QString &suggested) {
+            suggestions << suggested;
+            return next();
+        };
+        dialogs.openFile = [this](QWidget *) { return next(); };
+        dlg.SetProfileCommandHooks(ProgramProfileCommandHooks(dialogs));
+        return dlg;
+    }
+    std::optional<QString> next()
+    {
+        if (files.empty())
+            return std::nullopt;
+        std::optional<QString> file = files.front();
+        files.pop_front();
+        return file;
+    }
+    // The profile menu's choice for the current profile, as the menu sends it.
+    void choose(int itemId) { SendWinMessage(dialog->LightingPanel()->widget(), Msg::MenuChoice, uintptr_t(itemId), 2); }
+    static void select(CVarkelDlg &dlg, uint32_t id) { dlg.SelectProfile(id); }
+    QString file(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
+    static QByteArray recordBytes(const ProfileRecord &record)
+    {
+        return QByteArray(reinterpret_cast<const char *>(&record), sizeof record);
+    }
+
+    std::deque<std::optional<QString>> files;
+    QStringList suggestions;
+};
+
+TEST_F(ProfileFileCommands, ExportWritesTheImageAndAFailedWriteLeavesNoFile)
+{
+    openWithProfiles();
+    files = {file("out")};
+    choose(3);
+    EXPECT_EQ(suggestions, QStringList(QStringLiteral("Pb1.bk")));
+    ProfileFileImage image;
+    ASSERT_EQ(BuildProfileFileImage(*store().findProfile(First), MacroList::instance(), image), 0);
+    const QByteArray written = bytesOf(file("out"));
+    ASSERT_EQ(written.size(), ProfileFileBytes);
+    EXPECT_EQ(std::memcmp(written.constData(), &image, sizeof image), 0);
+
+    Boxes boxes;
+    files = {file("missing/folder/out.bk")};
+    choose(3);
+    EXPECT_EQ(boxes.texts, QStringList(QStringLiteral("Create profile failed.")));
+    EXPECT_FALSE(QFile::exists(file("missing/folder/out.bk")));
+}
+
+TEST_F(ProfileFileCommands, ImportTakesTheSettingsKeepsIdAndNameAndBringsTheMacro)
+{
+    CVarkelDlg &dlg = openWithProfiles();
+    files = {file("first.bk")};
+    choose(3);
+    // Into a fresh data folder's library: the macro comes back under a new id.
+    MacroList::instance().clear();
+    QFile::remove(MacroFolderPath() + QStringLiteral("/Jump.mck"));
+
+    select(dlg, Second);
+    const QByteArray storedBefore = bytesOf(DataFolder() + QStringLiteral("pro.dct"));
+    files = {file("first.bk")};
+    choose(4);
+    const ProfileRecord &second = *store().findProfile(Second);
+    EXPECT_EQ(second.profileId, Second);
+    EXPECT_EQ(ProfileNameText(second), QStringLiteral("Pb2"));
+    EXPECT_EQ(second.lightingMode, 17);
+    const uint32_t macroId = second.keys[5].normal.macroId;
+    ASSERT_TRUE(MacroList::instance().find(macroId));
+    EXPECT_NE(macroId, 0x4242u);
+    StMacro onDisk{};
+    ASSERT_EQ(ReadMacroFile(MacroFolderPath() + QStringLiteral("/Jump.mck"), onDisk), MacroFileRead::Ok);
+    EXPECT_EQ(+onDisk.MacroId, macroId);
+    // The settings reach pro.dct with the next apply, as every other edit.
+    EXPECT_EQ(bytesOf(DataFolder() + QStringLiteral("pro.dct")), storedBefore);
+}
+
+TEST_F(ProfileFileCommands, BadFilesSayWhyAndChangeNothing)
+{
+    CVarkelDlg &dlg = openWithProfiles();
+    select(dlg, Second);
+    const QByteArray profileBefore = recordBytes(*store().findProfile(Second));
+    const QStringList macrosBefore = FolderState(MacroFolderPath());
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"empty.bk", QByteArray(), "Open profile failed."},
+        {"zeros.bk", QByteArray(ProfileFileBytes, '\0'), "This is not a valid profile"},
+        {"short.bk", QByteArray(100, '\x95'), "This is not a valid profile"},
+        {"long.bk", QByteArray(ProfileFileBytes + 1, '\0'), "This is not a valid profile"},
+    };
+    for (const auto &c : cases) {
+        QFile out(file(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        Boxes boxes;
+        files = {out.fileName()};
+        choose(4);
+        EXPECT_EQ(boxes.texts, QStringList(QString::fromLatin1(c.message))) << c.name;
+    }
+    Boxes boxes;
+    files = {file("no such file.bk")};
+    choose(4);
+    EXPECT_EQ(boxes.texts, QStringList(QStringLiteral("Open profile failed")));
+    EXPECT_EQ(recordBytes(*store().findProfile(Second)), profileBefore);
+    EXPECT_EQ(FolderState(MacroFolderPath()), macrosBefore);
+}
+
+TEST_F(ProfileFileCommands, DeleteAsksThenStoresTheListAtOnceAndSelectsTheFirst)
+{
+    CVarkelDlg &dlg = openWithProfiles();
+    select(dlg, Third);
+    {
+        Boxes refuse(CMsgDlg::ResultCancel);
+        choose(2);
+        EXPECT_EQ(refuse.texts, QStringList(Text(Tc::msg6)));
+    }
+    EXPECT_TRUE(store().findProfile(Third));
+    {
+        Boxes agree;
+        choose(2);
+    }
+    EXPECT_FALSE(store().findProfile(Third));
+    EXPECT_EQ(store().profileList().count(), 3u);  // topped up to three
+    EXPECT_EQ(store().currentProfile()->profileId, First);
+    ProfileList onDisk;
+    ASSERT_EQ(LoadProfileStore(onDisk), 3);
+    EXPECT_FALSE(onDisk.find(Third));
+    EXPECT_EQ(dlg.ProfileButton(0).Text(), QStringLiteral("Pb1"));
+}
+
+}  // namespace
