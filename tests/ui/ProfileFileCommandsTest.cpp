@@ -2,6 +2,9 @@
 // to the lighting panel run the profile file commands with scripted file dialogs and message
 // boxes; the file, the profiles in memory, pro.dct and the macro folder are checked.
 #include "WinMessage.h"
+#include "apply/ApplySetting.h"
+#include "apply/ApplyWorker.h"
+#include "device/CUSBDriver.h"
 #include "base/Messages.h"
 #include "base/TextTable.h"
 #include "controls/CMsgDlg.h"
@@ -14,6 +17,7 @@
 #include "settings/SettingsStore.h"
 #include "support/FolderState.h"
 #include "support/MainWindowFixture.h"
+#include "support/WaitFor.h"
 #include "ui/CVarkelDlg.h"
 #include "ui/ProfileCommands.h"
 
@@ -23,7 +27,9 @@
 #include <QTimer>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -214,6 +220,39 @@ TEST_F(ProfileFileCommands, DeleteAsksThenStoresTheListAtOnceAndSelectsTheFirst)
     ASSERT_EQ(LoadProfileStore(onDisk), 3);
     EXPECT_FALSE(onDisk.find(Third));
     EXPECT_EQ(dlg.ProfileButton(0).Text(), QStringLiteral("Pb1"));
+}
+
+// An apply that waits for the keyboard while the profile it was asked for is deleted and
+// another one is imported over still sends what it was asked for: it works on its own copy.
+TEST_F(ProfileFileCommands, AnApplyWaitingForTheKeyboardKeepsItsCopyWhileProfilesAreDeletedAndImported)
+{
+    CVarkelDlg &dlg = openWithProfiles();
+    files = {file("first.bk")};
+    choose(3);
+    ASSERT_TRUE(dlg.Apply());
+    const QList<QByteArray> firstApply = sent("");
+    ASSERT_FALSE(firstApply.isEmpty());
+    QFile::remove(dir.path() + QStringLiteral("/sim/trace.log"));
+
+    std::promise<void> held, release;
+    std::thread keyboardBusy([&] {
+        const SequenceLock lock = dlg.Driver().LockSequence();
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    RequestApply(ApplyFlag::All);  // the first profile, waiting for the keyboard
+    {
+        Boxes agree;
+        choose(2);  // deletes the first profile: its record is freed
+    }
+    ASSERT_FALSE(store().findProfile(First));
+    files = {file("first.bk")};
+    choose(4);  // imported into the profile now current
+    release.set_value();
+    keyboardBusy.join();
+    ASSERT_TRUE(WaitFor([] { return ApplyWorkerIdle(); }, 10000));
+    EXPECT_EQ(sent(""), firstApply);
 }
 
 }  // namespace
