@@ -15,6 +15,7 @@
 #include "macro/MacroRecord.h"
 #include "settings/GestureAssignment.h"
 #include "settings/SettingsStore.h"
+#include "support/BoxAnswerer.h"
 #include "support/Screens.h"
 
 #include <QApplication>
@@ -81,47 +82,14 @@ QPoint RowPoint(int row)
     return {10, row * 20 + 10};
 }
 
-// Answers the skinned message boxes that open modally: records mode and text, then acts.
-class BoxAnswerer {
-public:
-    struct Seen {
-        int mode;
-        QString text;
-    };
-    using Answer = std::function<void(CMsgDlg &)>;
-
-    explicit BoxAnswerer(Answer answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<CMsgDlg *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || m_answering)
-                return;
-            m_answering = true;
-            seen.push_back({box->Mode(), box->MessageText()});
-            m_answer(*box);
-            m_answering = false;
-        });
-        m_timer.start();
-    }
-
-    static void PressOk(CMsgDlg &box) { QTest::mouseClick(&box.OkButton(), Qt::LeftButton); }
-    static void PressCancel(CMsgDlg &box) { QTest::mouseClick(&box.CancelButton(), Qt::LeftButton); }
-    static void CtrlAThenOk(CMsgDlg &box)
-    {
-        // No modifier flags on the events: QTest would send extra modifier presses for them.
-        QTest::keyPress(box.EditField(), Qt::Key_Control);
-        QTest::keyPress(box.EditField(), Qt::Key_A);
-        PressOk(box);
-    }
-
-    std::vector<Seen> seen;
-
-private:
-    Answer m_answer;
-    QTimer m_timer;
-    bool m_answering = false;
-};
+// Types Ctrl+A into a key-capture box and presses OK. No modifier flags on the events: QTest
+// would send extra modifier presses for them.
+void CtrlAThenOk(CMsgDlg &box)
+{
+    QTest::keyPress(box.EditField(), Qt::Key_Control);
+    QTest::keyPress(box.EditField(), Qt::Key_A);
+    BoxAnswerer::PressOk(box);
+}
 
 // A stand-in for the key function picker: records how it was asked and answers with a macro.
 struct FakePicker {
@@ -353,7 +321,7 @@ TEST_F(GesturePage, EveryMenuEntryWritesItsFunctionAndTheSlotKeepsItsMatrixIndex
         {21, Func(0x080000B6), "tc_adv_str6"},
         {22, Func(0x080000B7), "tc_msg19"},
     };
-    BoxAnswerer boxes(BoxAnswerer::CtrlAThenOk);
+    BoxAnswerer boxes(CtrlAThenOk);
     for (const auto &c : cases) {
         const int slot = c.entry % 7 + 1;
         // A record with every byte set shows that the choice replaces all of it but the position.
@@ -370,7 +338,7 @@ TEST_F(GesturePage, EveryMenuEntryWritesItsFunctionAndTheSlotKeepsItsMatrixIndex
     // Only the combination entry asked for a key combination, with the tip text.
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].mode, 4);
-    EXPECT_EQ(boxes.seen[0].text, "tc_combo_tips");
+    EXPECT_EQ(boxes.seen[0].message, "tc_combo_tips");
     // Only the macro entry asked the picker: without a key, with an empty record.
     ASSERT_EQ(picker.calls.size(), 1u);
     EXPECT_EQ(picker.calls[0].owner, page.get());
@@ -448,13 +416,13 @@ TEST_F(GesturePage, DisplayWithoutASlotSaysSoAndOpensNoMenu)
     QTest::mouseClick(&page->DisplayButton(), Qt::LeftButton);
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].mode, 1);
-    EXPECT_EQ(boxes.seen[0].text, "tc_msg10");
+    EXPECT_EQ(boxes.seen[0].message, "tc_msg10");
     EXPECT_TRUE(OpenMenus().empty());
 }
 
 TEST_F(GesturePage, ChoicesThatCannotApplyAreIgnored)
 {
-    BoxAnswerer boxes(BoxAnswerer::CtrlAThenOk);
+    BoxAnswerer boxes(CtrlAThenOk);
     const ProfileRecord before = current();
     // No slot selected.
     SendWinMessage(page.get(), Msg::MenuChoice, 0x04000028);

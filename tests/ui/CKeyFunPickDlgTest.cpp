@@ -17,6 +17,7 @@
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "platform/WindowRegistry.h"
+#include "support/BoxAnswerer.h"
 #include "support/Screens.h"
 #include "ui/CKeyFunPickDlg.h"
 
@@ -38,23 +39,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 
 namespace {
 
-// Answers every skinned message box that opens with answer, and records its text.
-class BoxAnswerer {
-public:
-    explicit BoxAnswerer(int answer = CMsgDlg::ResultOk)
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this, answer] {
-            if (auto *box = qobject_cast<CMsgDlg *>(QApplication::activeModalWidget())) {
-                texts << box->MessageText();
-                box->done(answer);
-            }
-        });
-        timer.start();
-    }
-    QStringList texts;
-    QTimer timer;
-};
 
 // Closes a modal window that a test failed to end, so that a failing test cannot hang.
 class ModalWatchdog {

@@ -20,6 +20,7 @@
 #include "platform/WindowRegistry.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
+#include "support/BoxAnswerer.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screens.h"
@@ -64,23 +65,6 @@ public:
     std::vector<uint32_t> messages;
 };
 
-// Answers every skinned message box that opens: records its text and presses OK.
-class BoxAnswerer {
-public:
-    BoxAnswerer()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<CMsgDlg *>(QApplication::activeModalWidget())) {
-                texts << box->MessageText();
-                box->done(CMsgDlg::ResultOk);
-            }
-        });
-        timer.start();
-    }
-    QStringList texts;
-    QTimer timer;
-};
 
 class MainDialogTest : public MainWindowFixture {
 protected:

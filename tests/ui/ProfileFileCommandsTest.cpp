@@ -15,6 +15,7 @@
 #include "settings/ProfileFile.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
+#include "support/BoxAnswerer.h"
 #include "support/FolderState.h"
 #include "support/MainWindowFixture.h"
 #include "support/WaitFor.h"
@@ -37,26 +38,6 @@ SettingsStore &store()
 {
     return SettingsStore::instance();
 }
-
-// Presses answer on every skinned message box that opens and records its text.
-class Boxes {
-public:
-    explicit Boxes(int answer = CMsgDlg::ResultOk)
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
-            if (auto *box = qobject_cast<CMsgDlg *>(QApplication::activeModalWidget())) {
-                texts << box->MessageText();
-                box->done(answer);
-            }
-        });
-        m_timer.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
 
 QByteArray bytesOf(const QString &path)
 {
@@ -131,7 +112,7 @@ TEST_F(ProfileFileCommands, ExportWritesTheImageAndAFailedWriteLeavesNoFile)
     ASSERT_EQ(written.size(), ProfileFileBytes);
     EXPECT_EQ(std::memcmp(written.constData(), &image, sizeof image), 0);
 
-    Boxes boxes;
+    BoxAnswerer boxes;
     files = {file("missing/folder/out.bk")};
     choose(3);
     EXPECT_EQ(boxes.texts, QStringList(QStringLiteral("Create profile failed.")));
@@ -186,12 +167,12 @@ TEST_F(ProfileFileCommands, BadFilesSayWhyAndChangeNothing)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(c.bytes);
         out.close();
-        Boxes boxes;
+        BoxAnswerer boxes;
         files = {out.fileName()};
         choose(4);
         EXPECT_EQ(boxes.texts, QStringList(QString::fromLatin1(c.message))) << c.name;
     }
-    Boxes boxes;
+    BoxAnswerer boxes;
     files = {file("no such file.bk")};
     choose(4);
     EXPECT_EQ(boxes.texts, QStringList(QStringLiteral("Open profile failed")));
@@ -204,13 +185,13 @@ TEST_F(ProfileFileCommands, DeleteAsksThenStoresTheListAtOnceAndSelectsTheFirst)
     CVarkelDlg &dlg = openWithProfiles();
     select(dlg, Third);
     {
-        Boxes refuse(CMsgDlg::ResultCancel);
+        BoxAnswerer refuse(CMsgDlg::ResultCancel);
         choose(2);
         EXPECT_EQ(refuse.texts, QStringList(Text(Tc::msg6)));
     }
     EXPECT_TRUE(store().findProfile(Third));
     {
-        Boxes agree;
+        BoxAnswerer agree;
         choose(2);
     }
     EXPECT_FALSE(store().findProfile(Third));
@@ -243,7 +224,7 @@ TEST_F(ProfileFileCommands, AnApplyWaitingForTheKeyboardKeepsItsCopyWhileProfile
     held.get_future().wait();
     RequestApply(ApplyFlag::All);  // the first profile, waiting for the keyboard
     {
-        Boxes agree;
+        BoxAnswerer agree;
         choose(2);  // deletes the first profile: its record is freed
     }
     ASSERT_FALSE(store().findProfile(First));

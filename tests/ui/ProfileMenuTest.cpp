@@ -12,6 +12,7 @@
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
+#include "support/BoxAnswerer.h"
 #include "support/MainWindowFixture.h"
 #include "support/Screens.h"
 #include "support/WaitFor.h"
@@ -52,48 +53,6 @@ std::vector<QWidget *> OpenMenus()
     return menus;
 }
 
-// Answers each skinned message box that opens: records its mode, message and the text its field
-// started with, then lets the test's answer act on it.
-class BoxAnswerer {
-public:
-    struct Seen {
-        int mode;
-        QString message;
-        QString field;
-    };
-    using Answer = std::function<void(CMsgDlg &)>;
-
-    explicit BoxAnswerer(Answer answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<CMsgDlg *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || m_answering)
-                return;
-            m_answering = true;
-            seen.push_back({box->Mode(), box->MessageText(), box->EditField() ? box->EditField()->text() : QString()});
-            m_answer(*box);
-            m_answering = false;
-        });
-        m_timer.start();
-    }
-    // Types text over what the field holds, then presses OK.
-    static Answer Type(const QString &text)
-    {
-        return [text](CMsgDlg &box) {
-            box.EditField()->setText(text);
-            QTest::mouseClick(&box.OkButton(), Qt::LeftButton);
-        };
-    }
-    static void PressOk(CMsgDlg &box) { QTest::mouseClick(&box.OkButton(), Qt::LeftButton); }
-
-    std::vector<Seen> seen;
-
-private:
-    Answer m_answer;
-    QTimer m_timer;
-    bool m_answering = false;
-};
 
 // Profile command hooks that record each call as "name id [value]" and answer as told.
 struct RecordingHooks {
