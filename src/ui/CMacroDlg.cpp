@@ -7,6 +7,7 @@
 #include "config/AppOptions.h"
 #include "controls/CMsgDlg.h"
 #include "controls/CreatePngButton.h"
+#include "controls/FileDialogs.h"
 #include "controls/KeyEventCode.h"
 #include "controls/MenuLibrary.h"
 #include "controls/OffscreenFrame.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -109,33 +109,11 @@ MacroEditorPrompts SkinnedMacroPrompts(QWidget *owner)
     };
     library.confirm = [owner](const QString &question) { return AskConfirm(owner, question) == CMsgDlg::ResultOk; };
     library.message = [owner](const QString &text) { ShowMessage(owner, text); };
-    library.chooseExportFile = [owner](const QString &proposedName) -> std::optional<QString> {
-        QFileDialog dialog(owner);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(MacroSuffix);
-        dialog.setNameFilter(MacroFileFilter);
-        dialog.selectFile(proposedName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().first();
+    library.chooseExportFile = [owner](const QString &proposedName) {
+        return AskSaveFile(owner, MacroFileFilter, MacroSuffix, proposedName);
     };
-    library.chooseImportFile = [owner]() -> std::optional<QString> {
-        QFileDialog dialog(owner);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(MacroSuffix);
-        dialog.setNameFilter(MacroFileFilter);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().first();
-    };
-    library.chooseFolder = [owner]() -> std::optional<QString> {
-        const QString folder = QFileDialog::getExistingDirectory(owner);
-        if (folder.isEmpty())
-            return std::nullopt;
-        return folder;
-    };
+    library.chooseImportFile = [owner] { return AskOpenFile(owner, MacroFileFilter, MacroSuffix); };
+    library.chooseFolder = [owner] { return AskFolder(owner); };
     prompts.askNumber = [owner](const QString &prompt) -> std::optional<int> {
         CMsgDlg dialog(owner);
         dialog.SetMode(3);

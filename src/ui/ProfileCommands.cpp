@@ -3,13 +3,13 @@
 #include "base/Log.h"
 #include "base/TextTable.h"
 #include "controls/CMsgDlg.h"
+#include "controls/FileDialogs.h"
 #include "macro/MacroList.h"
 #include "settings/ImmediateProfileEdit.h"
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileFile.h"
 #include "settings/SettingsStore.h"
 
-#include <QFileDialog>
 
 namespace {
 
@@ -134,27 +134,10 @@ ProfileFileDialogs SystemProfileFileDialogs()
 {
     const QString filter = QStringLiteral("bk (*.bk)"), suffix = QStringLiteral("bk");
     ProfileFileDialogs dialogs;
-    dialogs.saveFile = [filter, suffix](QWidget *owner, const QString &suggested) -> std::optional<QString> {
-        QFileDialog dialog(owner);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(suffix);
-        dialog.setNameFilter(filter);
-        dialog.selectFile(suggested);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().first();
+    dialogs.saveFile = [filter, suffix](QWidget *owner, const QString &suggested) {
+        return AskSaveFile(owner, filter, suffix, suggested);
     };
-    dialogs.openFile = [filter, suffix](QWidget *owner) -> std::optional<QString> {
-        QFileDialog dialog(owner);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(suffix);
-        dialog.setNameFilter(filter);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().first();
-    };
+    dialogs.openFile = [filter, suffix](QWidget *owner) { return AskOpenFile(owner, filter, suffix); };
     return dialogs;
 }
 
