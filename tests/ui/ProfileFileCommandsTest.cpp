@@ -236,4 +236,30 @@ TEST_F(ProfileFileCommands, AnApplyWaitingForTheKeyboardKeepsItsCopyWhileProfile
     EXPECT_EQ(sent(""), firstApply);
 }
 
+// Rename, program to watch and new profile reach pro.dct at once, and only they: an edit that
+// waits for an apply stays out.
+TEST_F(ProfileFileCommands, RenameProgramAndNewAreStoredAtOnceWithoutOtherEdits)
+{
+    CVarkelDlg &dlg = openWithProfiles();
+    select(dlg, Second);
+    store().findProfile(Second)->lightingMode = 9;  // not applied yet
+    {
+        BoxAnswerer boxes(BoxAnswerer::Type(QStringLiteral("Office")));
+        choose(5);
+    }
+    {
+        BoxAnswerer boxes(BoxAnswerer::Type(QStringLiteral("/opt/games/race.bin")));
+        choose(6);
+    }
+    choose(7);
+    ProfileList onDisk;
+    ASSERT_EQ(LoadProfileStore(onDisk), 4);
+    const ProfileRecord &second = *onDisk.find(Second);
+    EXPECT_EQ(ProfileNameText(second), QStringLiteral("Office"));
+    EXPECT_EQ(ProgramNameText(second), QStringLiteral("race.bin"));
+    EXPECT_NE(second.lightingMode, 9);
+    EXPECT_EQ(onDisk.at(3)->profileId, store().currentProfile()->profileId);
+    EXPECT_EQ(store().findProfile(Second)->lightingMode, 9);  // still waiting for the apply
+}
+
 }  // namespace
