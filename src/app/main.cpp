@@ -1,6 +1,7 @@
 // The Varkel program: start-up with real message boxes and the skinned-menu library, the main
 // window until the program is ended, then the teardown and shutdown.
 #include "app/CVarkelApp.h"
+#include "app/CommandLine.h"
 #include "controls/MenuLibrary.h"
 #include "controls/QtUserPrompt.h"
 #include "platform/PoolThreads.h"
@@ -11,11 +12,12 @@
 #include "ui/TrayHost.h"
 
 #include <QApplication>
+#include <cstdio>
 
 namespace {
 // The main window lives until the program is ended (exit command, close request, 1045, a
 // window-manager close or the end of the session); hiding it into the tray does not end it.
-void RunMainDialog(QApplication &app)
+void RunMainDialog(QApplication &app, CVarkelDlg::Start start)
 {
     app.setQuitOnLastWindowClosed(false);
     QtTrayHost tray;
@@ -24,7 +26,7 @@ void RunMainDialog(QApplication &app)
     dialog.SetMacroEditor(RunMacroEditor);
     dialog.SetProfileCommandHooks(ProgramProfileCommandHooks());
     QObject::connect(&dialog, &CVarkelDlg::programEnds, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    if (dialog.Initialise())
+    if (dialog.Initialise(start))
         app.exec();
     dialog.Teardown();
 }
@@ -34,9 +36,13 @@ namespace {
 int Run(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const CommandLine line = ParseCommandLine(QApplication::arguments().mid(1));
+    std::fputs(qPrintable(IgnoredArgumentsNotice(line)), stderr);
+    const CVarkelDlg::Start start = line.trayStart ? CVarkelDlg::Start::InTray : CVarkelDlg::Start::Shown;
     QtUserPrompt prompt;
     SetUserPrompt(&prompt);
-    CVarkelApp theApp({.loadMenuLibrary = [] { LoadMenuLibrary(); }, .runMainDialog = [&app] { RunMainDialog(app); }});
+    CVarkelApp theApp({.loadMenuLibrary = [] { LoadMenuLibrary(); },
+                       .runMainDialog = [&app, start] { RunMainDialog(app, start); }});
     theApp.InitInstance();
     const int exitCode = theApp.ExitInstance();
     SetUserPrompt(nullptr);

@@ -133,13 +133,14 @@ bool CVarkelDlg::TrayPresent() const
     return (mode == 1 || mode == 3) && m_tray.available();
 }
 
-bool CVarkelDlg::Initialise()
+bool CVarkelDlg::Initialise(Start start)
 {
     // The macro files are read while the skins load; the list takes them once the keyboard is
     // found.
     std::future<std::vector<FolderMacro>> macros =
         std::async(std::launch::async, ReadMacroFolder, MacroFolderPath(), Options().MacroDir != 0);
-    m_showAllowed = !(Options().TrayIcon == 1 && TrayPresent());
+    const bool intoTray = TrayPresent() && (Options().TrayIcon == 1 || start == Start::InTray);
+    m_showAllowed = !intoTray;
     m_icon = programIcon();
     setWindowIcon(m_icon);
     setWindowTitle(WindowTitle());
@@ -147,10 +148,8 @@ bool CVarkelDlg::Initialise()
         return false;
     WindowRegistry::add(WindowTitle(), this);
     startBackground();
-    if (!findKeyboard() && Options().Suwnd == 0) {
-        ShowMessage(this, Text(Tc::msg15));
+    if (!findKeyboard() && Options().Suwnd == 0 && !goOnWithoutKeyboard(start, intoTray))
         return false;
-    }
     if (m_driver.CountDevices() > 1)
         ShowMessage(this, Text(Tc::msg11));
     StartApplyWorker(&m_driver);
@@ -164,6 +163,18 @@ bool CVarkelDlg::Initialise()
     if (m_showAllowed)
         ShowMain();
     return true;
+}
+
+// Without the keyboard (and Suwnd) a shown start says so and ends. A tray start, as at login,
+// raises no box: it waits in a present tray for the keyboard, or ends quietly without one.
+bool CVarkelDlg::goOnWithoutKeyboard(Start start, bool intoTray)
+{
+    if (start == Start::Shown) {
+        ShowMessage(this, Text(Tc::msg15));
+        return false;
+    }
+    WriteLog(intoTray ? "No keyboard: waiting in the tray" : "No keyboard and no tray: the tray start ends");
+    return intoTray;
 }
 
 bool CVarkelDlg::layout()

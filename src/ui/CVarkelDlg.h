@@ -57,9 +57,14 @@ public:
     explicit CVarkelDlg(TrayHost &tray, QWidget *parent = nullptr);
     ~CVarkelDlg() override;
 
+    // Shown, or hidden in the tray from the start as with TrayIcon 1 (the --tray switch).
+    enum class Start { Shown, InTray };
+
     // Builds the window and finds the keyboard; false when the program is to end (skins
-    // missing, or no keyboard without the Suwnd option), after telling the user.
-    bool Initialise();
+    // missing, or no keyboard without the Suwnd option), after telling the user. Started into
+    // a present tray without the keyboard, it goes on there as Suwnd makes it, without a box;
+    // with no tray to go into, that start ends quietly.
+    bool Initialise(Start start = Start::Shown);
     // The teardown, once the application loop has returned.
     void Teardown();
 
@@ -149,6 +154,7 @@ private:
     void createGesturePage();
     void startBackground();
     bool findKeyboard();
+    bool goOnWithoutKeyboard(Start start, bool intoTray);
     void handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, intptr_t &result);
     void keyClicked(int k);
     void lightingView(bool on);

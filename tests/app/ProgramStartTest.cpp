@@ -70,9 +70,10 @@ protected:
         env.insert("XDG_DATA_HOME", dir.path() + "/data");
         env.insert("XDG_RUNTIME_DIR", runtime);
         env.insert("LOWERDEV_SIM", dir.path() + "/sim");
+        env.insert("LOWERDEV_SIM_COUNT", keyboards);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
-        p.start(folder("prog") + "varkel", {});
+        p.start(folder("prog") + "varkel", arguments);
     }
     // Runs the program until it ends by itself, or until its main window is up: then a close
     // request from outside (as another program sends it) ends it. Returns the log.
@@ -107,6 +108,8 @@ protected:
 
     QTemporaryDir dir;
     QString windowTitle = QStringLiteral("Test Board");  // where a close request goes
+    QStringList arguments;
+    QString keyboards = QStringLiteral("1");  // how many simulated keyboards are attached
 };
 
 }  // namespace
@@ -186,4 +189,35 @@ TEST_F(ProgramStart, ASecondStartHandsOverToTheFirstAndEnds)
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(log().endsWith("   Driver exit"));
+}
+
+// Started at login without the keyboard and without a tray (the offscreen platform has none),
+// the tray start ends by itself without a box, which would hold the program up.
+TEST_F(ProgramStart, TrayStartWithoutKeyboardOrTrayEndsQuietly)
+{
+    arguments = QStringList{"--tray"};
+    keyboards = QStringLiteral("0");
+    QProcess p;
+    start(p, folder("run"));
+    EXPECT_EQ(p.state(), QProcess::NotRunning);
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString text = log();
+    EXPECT_TRUE(text.contains("No keyboard and no tray: the tray start ends")) << qPrintable(text);
+    EXPECT_TRUE(text.endsWith("   Driver exit"));
+}
+
+// --tray is the only switch: anything else is named on standard error with the usage and
+// ignored, and the program starts as usual.
+TEST_F(ProgramStart, UnknownArgumentsAreReportedAndIgnored)
+{
+    arguments = QStringList{"--bogus", "-x"};
+    QProcess p;
+    start(p, folder("run"));
+    ASSERT_EQ(p.state(), QProcess::Running);
+    EXPECT_TRUE(log().contains("Start Thread"));
+    askToClose(folder("run"));
+    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString errors = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(errors.contains("varkel: ignoring --bogus -x\nusage: varkel [--tray]\n")) << qPrintable(errors);
 }

@@ -439,6 +439,70 @@ TEST_F(MainDialogTest, VisibilityFollowsTrayIconAndWhetherATrayIsPresent)
     }
 }
 
+// The tray start (--tray, as at login) hides the window as TrayIcon 1 does, but only into a tray
+// that is there to bring it back; without the keyboard it raises no box: it waits in the tray, or
+// ends quietly when there is none.
+TEST_F(MainDialogTest, TrayStartHidesIntoAPresentTrayAndRaisesNoBoxWithoutTheKeyboard)
+{
+    const struct {
+        int trayIcon;
+        bool trayPresent;
+        const char *keyboards;
+        bool goesOn;  // else Initialise ends the program
+        bool visible;
+        bool iconAdded;
+    } cases[] = {
+        {3, true, "1", true, false, true},    {3, false, "1", true, true, false},
+        {2, true, "1", true, true, false},    {1, true, "1", true, false, true},
+        {3, true, "0", true, false, true},    {3, false, "0", false, false, false},
+        {2, true, "0", false, false, false},
+    };
+    for (const auto &c : cases) {
+        g_AppOptions.TrayIcon = int16_t(c.trayIcon);
+        qputenv("LOWERDEV_SIM_COUNT", c.keyboards);
+        const std::string what = std::to_string(c.trayIcon) + (c.trayPresent ? " present, " : " absent, ") +
+                                 c.keyboards + " keyboard(s)";
+        BoxAnswerer boxes;
+        tray = std::make_unique<FakeTray>(c.trayPresent);
+        dialog = std::make_unique<CVarkelDlg>(*tray);
+        EXPECT_EQ(dialog->Initialise(CVarkelDlg::Start::InTray), c.goesOn) << what;
+        settle();
+        EXPECT_EQ(dialog->isVisible(), c.visible) << what;
+        EXPECT_EQ(tray->added(), c.iconAdded) << what;
+        EXPECT_TRUE(boxes.texts.isEmpty()) << what;
+        dialog.reset();
+    }
+}
+
+// Waiting in the tray without the keyboard, the window keeps its no-keyboard rule (the balloon
+// instead of the window) until the keyboard arrives; then the icon brings it up with the profiles.
+TEST_F(MainDialogTest, TrayStartWithoutTheKeyboardShowsTheWindowOnceTheKeyboardArrives)
+{
+    g_AppOptions.TrayIcon = 3;
+    storeProfiles(3, 1);
+    qputenv("LOWERDEV_SIM_COUNT", "0");
+    BoxAnswerer boxes;
+    tray = std::make_unique<FakeTray>(true);
+    dialog = std::make_unique<CVarkelDlg>(*tray);
+    ASSERT_TRUE(dialog->Initialise(CVarkelDlg::Start::InTray));
+    ASSERT_TRUE(tray->activate);
+    tray->activate();
+    settle();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(tray->balloons, QStringList{"Info: " + Text(Tc::msg15)});
+
+    qputenv("LOWERDEV_SIM_COUNT", "1");
+    dialog->DeviceChanged(DeviceEventKind::Arrival, hidrawPath("0003:1209:0005.000A"));
+    settle();
+    ASSERT_TRUE(dialog->Driver().IsConnected());
+    tray->activate();
+    settle();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->ProfileButton(1).IsLatched());
+    EXPECT_EQ(tray->balloons.size(), 1);
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
 TEST_F(MainDialogTest, TrayMenuShowsAndEndsAndCloseRequestsEnd)
 {
     g_AppOptions.TrayIcon = 1;

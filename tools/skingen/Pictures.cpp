@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include "AppIcon.h"
 #include "Paint.h"
 #include "config/KeyLayout.h"
 #include "config/KeyNames.h"
@@ -549,28 +550,6 @@ QImage GestureSlot(int slot, Look look)
     return image;
 }
 
-QImage AppIcon()
-{
-    QImage image = Canvas(48, 48);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Edge, 1.5));
-    p.setBrush(QColor(24, 24, 30));
-    p.drawRoundedRect(QRectF(2, 2, 44, 44), 10, 10);
-    QPainterPath chevron;
-    chevron.moveTo(10, 12);
-    chevron.lineTo(24, 38);
-    chevron.lineTo(38, 12);
-    chevron.lineTo(31, 12);
-    chevron.lineTo(24, 26);
-    chevron.lineTo(17, 12);
-    chevron.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(Accent);
-    p.drawPath(chevron);
-    return image;
-}
-
 }  // namespace
 
 std::vector<SkinPicture> SkinPictures(const AppOptions &o)
@@ -617,7 +596,7 @@ std::vector<SkinPicture> SkinPictures(const AppOptions &o)
         {"menu_ov.bmp", [] { return MenuItem(true, false); }},
         {"menusub_nr.bmp", [] { return MenuItem(false, true); }},
         {"menusub_ov.bmp", [] { return MenuItem(true, true); }},
-        {"appico.ico", [] { return AppIcon(); }},
+        {"appico.ico", [] { return AppIcon(AppIconGrid); }},
     };
     const struct {
         const char *suffix;

@@ -1,8 +1,10 @@
 // skingen: draws the default skin set of the program.
 //   skingen CFG_INI TEXT_XML PROGRAM_FOLDER
-// Writes PROGRAM_FOLDER/skins/ (every picture and mak.skn) and PROGRAM_FOLDER/appico.ico. The
+// Writes PROGRAM_FOLDER/skins/ (every picture and mak.skn), PROGRAM_FOLDER/appico.ico and, beside
+// it, the desktop's icon sizes as PROGRAM_FOLDER/icons/hicolor/NxN/apps/varkel.png. The
 // window layout and the key rectangles come from the shipped cfg.ini, the window title (which
 // mak.skn must carry) from its Title option or else tc_title of text.xml.
+#include "AppIcon.h"
 #include "Pictures.h"
 #include "SkinCheckFile.h"
 
@@ -65,6 +67,14 @@ int main(int argc, char **argv)
         ++failures;
     if (!QFile::copy(skins + QStringLiteral("appico.ico"), programFolder + QStringLiteral("/appico.ico")))
         ++failures;
+
+    for (int size : DesktopIconSizes) {
+        const QString path = programFolder + QStringLiteral("/icons/hicolor/%1x%1/apps/varkel.png").arg(size);
+        if (!writePicture(path, AppIcon(size))) {
+            std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(path));
+            ++failures;
+        }
+    }
 
     QString title = Options().Title.isEmpty() ? Text(Tc::title) : Options().Title;
     if (title.isEmpty())
