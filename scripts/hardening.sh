@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The hardening job: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer
+# (build-asan), then every libFuzzer target built with clang (build-fuzz) for
+# VARKEL_FUZZ_SECONDS (default 60) each, from a copy of its seed corpus.
+#
+# The job stays within VARKEL_HARDENING_BUDGET seconds (default 1200, so that .ci/run stays under
+# 40 minutes). A step that finds the budget spent is skipped with a line saying so; a step that
+# fails, or is still running when the budget ends, fails the job. A crashing input stays in
+# build-fuzz/fuzz-runs/<target>/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+budget=${VARKEL_HARDENING_BUDGET:-1200}
+fuzz_seconds=${VARKEL_FUZZ_SECONDS:-60}
+deadline=$((SECONDS + budget))
+asan_dir=build-asan
+fuzz_dir=build-fuzz
+lock=/tmp/varkel-build.lock  # builds on a shared machine take turns
+skipped=()
+
+say() { echo "hardening: $*"; }
+left() { echo $((deadline - SECONDS)); }
+
+# Runs a command within what is left of the budget; stopping it there is a failure.
+bounded() {
+  local seconds status=0
+  seconds=$(left)
+  [ "$seconds" -gt 0 ] || { say "the budget ran out before: $*"; return 124; }
+  timeout --kill-after=10 "$seconds" "$@" || status=$?
+  [ "$status" -ne 124 ] || say "the budget ran out during: $*"
+  return "$status"
+}
+
+# step NAME NEEDS FUNCTION: runs FUNCTION when NEEDS seconds of the budget are left, else says it
+# is skipped and returns 1. A failing FUNCTION ends the job. (FUNCTION runs without errexit, so
+# steps chain their commands with &&.)
+step() {
+  local name=$1 needs=$2 started=$SECONDS
+  if [ "$(left)" -lt "$needs" ]; then
+    skip "$name" "$(left) s of the $budget s budget left, it needs $needs s"
+    return 1
+  fi
+  say "$name ..."
+  if ! "$3"; then
+    say "FAILED $name after $((SECONDS - started)) s"
+    exit 1
+  fi
+  say "$name passed in $((SECONDS - started)) s"
+}
+
+skip() {
+  say "SKIPPED $1: $2"
+  skipped+=("$1")
+}
+
+build() {
+  local dir=$1 target=$2
+  shift 2
+  cmake -S . -B "$dir" -G Ninja -DVARKEL_BENCH=OFF "$@" >/dev/null &&
+    bounded nice flock "$lock" cmake --build "$dir" -j "$(nproc)" --target "$target"
+}
+
+asan_build() { build "$asan_dir" all -DVARKEL_SANITIZE=address,undefined; }
+
+asan_suite() {
+  QT_QPA_PLATFORM=offscreen bounded ctest --test-dir "$asan_dir" --output-on-failure -j "$(nproc)"
+}
+
+fuzz_build() {
+  build "$fuzz_dir" fuzzers -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DVARKEL_FUZZ=ON -DVARKEL_SANITIZE=address,undefined
+}
+
+fuzz_targets() { find "$fuzz_dir/tests/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort; }
+
+# Fuzzes one target in its own folder under build-fuzz/fuzz-runs: a copy of the seed corpus
+# (libFuzzer adds what it finds there), the log, and any crashing input.
+fuzz_one() {
+  local target=$1 name=${1##*/fuzz_}
+  local seeds=tests/fuzz/corpus/$name run=$fuzz_dir/fuzz-runs/$name
+  [ -d "$seeds" ] || { say "$target has no seed corpus $seeds"; return 1; }
+  rm -rf "$run" && mkdir -p "$run/corpus" && cp -r "$seeds"/. "$run/corpus" &&
+    "$target" -max_total_time="$fuzz_seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$run/" "$run/corpus" >"$run/log" 2>&1
+}
+
+# The executions a run made: libFuzzer's final statistics, else its "Done N runs" line.
+executions() {
+  local log=$1
+  sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p; s/^Done \([0-9]*\) runs.*/\1/p' "$log" | head -n 1
+}
+
+report_fuzz() {
+  local target=$1 status=$2 name=${1##*/fuzz_}
+  local run=$fuzz_dir/fuzz-runs/$name
+  say "$(basename "$target"): $(executions "$run/log") executions, exit status $status"
+  [ "$status" -eq 0 ] && return 0
+  tail -n 40 "$run/log"
+  say "$(basename "$target") found a fault; its input is kept in $run/"
+  return 1
+}
+
+# Runs the targets nproc at a time, then reports each; any finding fails the step.
+fuzz_run() {
+  local targets pids=() failed=0 i status
+  mapfile -t targets < <(fuzz_targets)
+  [ ${#targets[@]} -gt 0 ] || { say "no fuzz targets in $fuzz_dir"; return 1; }
+  for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+    fuzz_one "$target" &
+    pids+=($!)
+  done
+  for i in "${!targets[@]}"; do
+    status=0
+    wait "${pids[$i]}" || status=$?
+    report_fuzz "${targets[$i]}" "$status" || failed=1
+  done
+  return "$failed"
+}
+
+# The time box of every target, nproc side by side, and a minute for starting and stopping.
+fuzz_needs() {
+  local count batches
+  count=$(fuzz_targets | wc -l)
+  batches=$(((count + $(nproc) - 1) / $(nproc)))
+  echo $((batches * fuzz_seconds + 60))
+}
+
+if step "ASan+UBSan build" 1 asan_build; then
+  step "ASan+UBSan suite" 1 asan_suite || true
+else
+  skip "ASan+UBSan suite" "it needs the ASan+UBSan build"
+fi
+if step "fuzz build" 1 fuzz_build; then
+  step "fuzz run" "$(fuzz_needs)" fuzz_run || true
+else
+  skip "fuzz run" "it needs the fuzz build"
+fi
+
+if [ ${#skipped[@]} -gt 0 ]; then
+  say "done in $SECONDS s, but SKIPPED for lack of time: $(printf '[%s] ' "${skipped[@]}")"
+else
+  say "every step passed in $SECONDS s"
+fi
