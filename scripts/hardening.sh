@@ -3,15 +3,15 @@
 # (build-asan), then every libFuzzer target built with clang (build-fuzz) for
 # VARKEL_FUZZ_SECONDS (default 60) each, from a copy of its seed corpus.
 #
-# The job stays within VARKEL_HARDENING_BUDGET seconds (default 1200, so that .ci/run stays under
-# 40 minutes). A step that finds the budget spent is skipped with a line saying so; a step that
-# fails, or is still running when the budget ends, fails the job. A crashing input stays in
-# build-fuzz/fuzz-runs/<target>/.
+# The job stays within VARKEL_HARDENING_BUDGET seconds (default 18 minutes: with the tests and the
+# package check taking up to 20, .ci/run stays under 40). A step that finds too little of the
+# budget left is skipped with a line saying so; a step that fails, or is still running when the
+# budget ends, fails the job. A crashing input stays in build-fuzz/fuzz-runs/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-budget=${VARKEL_HARDENING_BUDGET:-1200}
+budget=${VARKEL_HARDENING_BUDGET:-1080}
 fuzz_seconds=${VARKEL_FUZZ_SECONDS:-60}
 deadline=$((SECONDS + budget))
 asan_dir=build-asan
@@ -119,21 +119,23 @@ fuzz_run() {
   return "$failed"
 }
 
-# The time box of every target, nproc side by side, and a minute for starting and stopping.
-fuzz_needs() {
+# The time box of every target (one per tests/fuzz/fuzz_*.cpp), nproc side by side, and a minute
+# for starting and stopping.
+fuzz_run_needs() {
   local count batches
-  count=$(fuzz_targets | wc -l)
+  count=$(find tests/fuzz -maxdepth 1 -name 'fuzz_*.cpp' | wc -l)
   batches=$(((count + $(nproc) - 1) / $(nproc)))
   echo $((batches * fuzz_seconds + 60))
 }
 
+# The fuzz build (about two minutes from scratch on two cores) starts only when the run fits too.
 if step "ASan+UBSan build" 1 asan_build; then
   step "ASan+UBSan suite" 1 asan_suite || true
 else
   skip "ASan+UBSan suite" "it needs the ASan+UBSan build"
 fi
-if step "fuzz build" 1 fuzz_build; then
-  step "fuzz run" "$(fuzz_needs)" fuzz_run || true
+if step "fuzz build" $((120 + $(fuzz_run_needs))) fuzz_build; then
+  step "fuzz run" "$(fuzz_run_needs)" fuzz_run || true
 else
   skip "fuzz run" "it needs the fuzz build"
 fi
