@@ -103,7 +103,7 @@ report_fuzz() {
 
 # Runs the targets nproc at a time, then reports each; any finding fails the step.
 fuzz_run() {
-  local targets pids=() failed=0 i status
+  local target targets pids=() failed=0 i status
   mapfile -t targets < <(fuzz_targets)
   [ ${#targets[@]} -gt 0 ] || { say "no fuzz targets in $fuzz_dir"; return 1; }
   for target in "${targets[@]}"; do
