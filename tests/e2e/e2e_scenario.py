@@ -12,7 +12,8 @@ What is checked is what reached the keyboard (the simulated keyboard's trace.log
 the program wrote, read back with varkelctl; never pixels. A screenshot of every step goes to
 --screens as e2e-NN-step.png.
 
-Exit status: 0 passed, 1 failed, 77 when Xvfb, xdotool or the screen grabber is missing.
+Exit status: 0 passed, 1 failed, 77 (skipped) when Xvfb or xdotool is missing; without ImageMagick's
+import the run goes on without screenshots.
 """
 import argparse
 import os
@@ -194,6 +195,8 @@ class Session:
 
     def screenshot(self, name):
         self.step += 1
+        if not shutil.which("import"):
+            return
         os.makedirs(self.screens, exist_ok=True)
         path = os.path.join(self.screens, f"e2e-{self.step:02d}-{name}.png")
         # The main window's area: the dialogs open centred over it.
@@ -366,7 +369,8 @@ def run(s):
     PAINTED = (39, 40, 41)                           # Q, W, E
 
     env = s.env
-    s.program = subprocess.Popen([os.path.join(s.prog, "varkel")], env=env, stdout=subprocess.DEVNULL,
+    home = env["HOME"]
+    s.program = subprocess.Popen([os.path.join(s.prog, "varkel")], env=env, cwd=home, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL)
     main = s.main = s.wait_window(TITLE_MAIN, 30)
     wait_for("the program to load its profiles", lambda: "Start Thread" in s.log_text(), 30)
@@ -505,7 +509,7 @@ def run(s):
                 f"unpainted {unpainted}")
 
     # Export through the profile menu of profile 1.
-    exported = os.path.join(s.root, "exported.bk")
+    exported = os.path.join(home, "profile-1.bk")
 
     def profile_command(n, row, shot=None):
         menu = s.click_for_popup(main, *profile_button[n], button=3)
@@ -547,6 +551,9 @@ def run(s):
     s.keys(prompt, "Return")
     s.wait_gone(TITLE_MSG)
     s.click(main, *profile_button[0])                              # the menu selected profile 2
+    listing = s.varkelctl("profiles")
+    s.check(f"profile 2 watches {WATCHED} in the saved profiles",
+            re.search(r"(?m)^[* ] " + re.escape(id_of[1] or "none") + r" .*\b" + WATCHED + r"\s*$", listing), listing)
     s.screenshot("profile-1-selected")
     id_of_2 = id_of[1]
 
@@ -569,6 +576,8 @@ def run(s):
                        lambda: id_of_2 if id_of_2 and re.search(r"profileId\s+" + id_of_2 + r"\b",
                                                                  s.varkelctl("decode", curid_dct(s))) else None, 5)
     s.check(f"curid.dct holds profile 2's id {current}", current)
+    s.check("the program logged the automatic switch for the watched program",
+            f"Automatic switch to profile {int(id_of_2, 16):#x} ({WATCHED} runs)" in s.log_text())
 
     # The gesture page, for a look.
     gest_w, gest_h = s.skin("guest_nr.png")
@@ -626,10 +635,12 @@ def main():
     parser.add_argument("--screens", required=True, help="where the e2e-*.png screenshots go")
     parser.add_argument("--keep", action="store_true", help="keep the session's folder")
     args = parser.parse_args()
-    missing = [tool for tool in ("Xvfb", "xdotool", "import") if not shutil.which(tool)]
+    missing = [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]
     if missing:
         print("skipped: missing " + ", ".join(missing))
         return SKIP
+    if not shutil.which("import"):
+        print("no screenshots: ImageMagick's import is missing")
     s = Session(args.program_dir, args.screens, args.keep)
     try:
         for old in os.listdir(s.screens) if os.path.isdir(s.screens) else []:
