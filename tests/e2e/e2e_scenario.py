@@ -357,6 +357,9 @@ def run(s):
     def matrix(record):
         return keys[record][4]
 
+    # Where the windows place their controls: from cfg.ini where it gives them, else the places
+    # the windows use (main window, picker, macro editor, lighting panel), centred with the size
+    # of the control's skin picture.
     apply_x, apply_y = (int(v) for v in opts["ptApplyBtn"].split(","))
     btn_w = int(opts["BtnWH"].split(",")[0])
     step = btn_w + int(opts.get("ApplyH", "6"))
@@ -376,7 +379,7 @@ def run(s):
     wait_for("the program to load its profiles", lambda: "Start Thread" in s.log_text(), 30)
     s.screenshot("main")
 
-    display_w, display_h = s.skin("button_nr.png")
+    _, display_h = s.skin("button_nr.png")        # the picker's combination display
     ctrl_box = s.centre((245 + 2 + 61, 144 + display_h + 15), "Check_nr.png")
 
     def pick_combo(key_record, key, shot):
