@@ -66,6 +66,12 @@ else
 fi
 rm -rf "$results"
 mkdir -p "$results"
+# The commit the figures belong to, for the report.
+commit=$(git rev-parse --short=12 HEAD 2>/dev/null || echo unknown)
+if [ -n "$(git status --porcelain --untracked-files=no -- . ':!docs/benchmarks.md' 2>/dev/null)" ]; then
+  commit="$commit with uncommitted changes"
+fi
+echo "$commit" >"$results/commit.txt"
 
 export QT_QPA_PLATFORM=offscreen
 if [ -n "${VARKEL_BUILD_LOCK:-}" ]; then

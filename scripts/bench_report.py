@@ -135,14 +135,15 @@ def load_results(results_dir, programs):
         exit_file = os.path.join(results_dir, program + ".exit")
         json_file = os.path.join(results_dir, program + ".json")
         status = open(exit_file).read().strip() if os.path.exists(exit_file) else "not run"
-        if status != "0":
-            failures.append((program, f"exit status {status}"))
         try:
             with open(json_file) as f:
                 data = json.load(f)
         except (OSError, ValueError) as e:
-            failures.append((program, f"no JSON results ({e.__class__.__name__})"))
+            failures.append((program, f"exit status {status}, no JSON results ({e.__class__.__name__})"))
             continue
+        if status != "0":
+            written = " (after writing its results, which the table shows)" if data.get("benchmarks") else ""
+            failures.append((program, f"exit status {status}{written}"))
         runs.setdefault("__context__", []).append((program, data.get("context", {})))
         for entry in data.get("benchmarks", []):
             if entry.get("error_occurred"):
@@ -283,7 +284,7 @@ def compiler_identity(build_dir):
     return ""
 
 
-def machine_facts(build_dir, runs, brief):
+def machine_facts(build_dir, results_dir, runs, brief):
     cpu = ""
     try:
         for line in open("/proc/cpuinfo"):
@@ -303,9 +304,15 @@ def machine_facts(build_dir, runs, brief):
         package_version(cache.get("Qt6_DIR"), "Qt6") or run(["qtpaths6", "--qt-query", "QT_VERSION"])
     gbench = package_version(cache.get("benchmark_DIR"), "benchmark")
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    commit = run(["git", "rev-parse", "--short=12", "HEAD"], cwd=root) or "unknown"
-    dirty = run(["git", "status", "--porcelain", "--untracked-files=no", "--", ".", ":!docs/benchmarks.md"],
-                cwd=root)
+    try:
+        # The commit as the run began (bench.sh writes it), else as it is now.
+        commit_text = open(os.path.join(results_dir, "commit.txt")).read().strip()
+    except OSError:
+        commit = run(["git", "rev-parse", "--short=12", "HEAD"], cwd=root) or "unknown"
+        dirty = run(["git", "status", "--porcelain", "--untracked-files=no", "--", ".",
+                     ":!docs/benchmarks.md"], cwd=root)
+        commit_text = commit + (" with uncommitted changes" if dirty else "")
+    library = sorted({c.get("library_build_type", "") for _, c in runs.get("__context__", [])} - {""})
     loads = [c.get("load_avg", [None])[0] for _, c in runs.get("__context__", []) if c.get("load_avg")]
     facts = [
         ("CPU", cpu or platform.processor() or "unknown"),
@@ -314,9 +321,10 @@ def machine_facts(build_dir, runs, brief):
         ("Kernel", f"{platform.system()} {platform.release()}"),
         ("Compiler", compiler_text),
         ("Qt", qt or "unknown"),
-        ("Google Benchmark", gbench or "unknown"),
+        ("Google Benchmark", (gbench or "unknown") +
+         (f" (the library itself built as {', '.join(library)}, as Debian ships it)" if library else "")),
         ("Build type", cache.get("CMAKE_BUILD_TYPE", "unknown") or "none"),
-        ("Commit", commit + (" with uncommitted changes" if dirty else "")),
+        ("Commit", commit_text),
         ("Date", datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")),
         ("Platform", "Qt offscreen (QT_QPA_PLATFORM=offscreen)"),
     ]
@@ -395,7 +403,7 @@ def main():
     lines.append("")
     lines.append("| fact | value |")
     lines.append("| --- | --- |")
-    for fact, val in machine_facts(args.build_dir, runs, args.brief):
+    for fact, val in machine_facts(args.build_dir, args.results, runs, args.brief):
         lines.append(f"| {fact} | {val} |")
     lines.append("")
 
