@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth xdotool imagemagick
   dpkg-dev file desktop-file-utils
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do
