@@ -1,6 +1,7 @@
 // Cost of an apply: encoding a full profile (key table with Fn slots, 32 macros of 127 events,
 // 7 gestures, the LED table of the custom mode), and a whole `varkelctl apply --flags 0x0007`
 // against the simulated keyboard compared with the waits the protocol fixes for that run.
+#include "BriefRun.h"
 #include "app/DataInit.h"
 #include "apply/KeyMatrix.h"
 #include "apply/LedTable.h"
@@ -190,6 +191,6 @@ void BM_VarkelctlApply(benchmark::State &state)
     state.counters["wall_ms"] = totalMs / double(state.iterations());
     state.counters["wall_per_waits"] = totalMs / double(state.iterations()) / waits;
 }
-BENCHMARK(BM_VarkelctlApply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_VarkelctlApply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(FullOrBrief(20));
 
 }  // namespace

@@ -22,7 +22,10 @@ void StartApplication()
     static char *argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    // Never destroyed: at exit the application object would outlive Qt's list of input devices,
+    // which the mouse events made, and its destructor would crash the run after the results.
+    static QApplication *app = new QApplication(argc, argv);
+    (void)app;
 }
 
 // A full 6 x 22 layout over a gradient background, every other key coloured and marked.

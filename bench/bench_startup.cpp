@@ -6,6 +6,7 @@
 // menu library, skin check, data folder, single instance, main window) on the shipped program
 // folder and a simulated keyboard, with an empty data folder or one of 2000 macros.
 // Run it on the offscreen platform (the default here) or, with DISPLAY set, under X.
+#include "BriefRun.h"
 #include "app/DataInit.h"
 #include "app/SkinCheck.h"
 #include "base/Folders.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int Repetitions = 20;
+const int Repetitions = FullOrBrief(20);
 
 int64_t monotonicNs()
 {

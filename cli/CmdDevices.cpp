@@ -40,8 +40,8 @@ void PrintAccessHelp()
         "  install the udev rule 70-varkel.rules (cmake --install puts it in <prefix>/lib/udev/rules.d;\n"
         "  with a prefix other than /usr copy it to /etc/udev/rules.d), then run\n"
         "  sudo udevadm control --reload && sudo udevadm trigger\n"
-        "  and unplug and replug the keyboard. The rule names the ids 1209:0005; edit it if cfg.ini\n"
-        "  gives other ids.\n");
+        "  and unplug and replug the keyboard. The rule is made from cfg.ini's VID and PID when\n"
+        "  the program is built.\n");
 }
 
 }  // namespace

@@ -7,8 +7,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth xdotool imagemagick
   dpkg-dev file desktop-file-utils
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,12 +5,11 @@
 #include "menuex.h"
 
 #include <QColor>
+#include <QObject>
 #include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <span>
-
-class QObject;
 
 // Loads ProgramFolder() + "libmenuex.so"; true when all four entry points were found.
 bool LoadMenuLibrary();
@@ -25,6 +24,17 @@ void ShowSkinnedMenu(QObject *owner, int itemHeight, int width, const QPoint &sc
                      std::span<const MenuExItem> items);
 // Closes an open skinned menu, when the library is loaded.
 void CloseSkinnedMenu();
+
+// Connects a click of button to receiver's action, which runs after any open skinned menu is
+// closed (every click of a skinned window does that first).
+template <typename Button, typename Receiver>
+void OnClickClosingMenu(Button &button, Receiver *receiver, void (Receiver::*action)())
+{
+    QObject::connect(&button, &Button::clicked, receiver, [receiver, action] {
+        CloseSkinnedMenu();
+        (receiver->*action)();
+    });
+}
 
 // A menu item record from an id and a text (cut to 39 characters).
 MenuExItem MakeMenuItem(int parent, int id, const QString &text);

@@ -184,18 +184,10 @@ void CKeyFunPickDlg::createControls()
         CloseSkinnedMenu();
         mediaChosen();
     });
-    onClick(m_ok, &CKeyFunPickDlg::Ok);
-    onClick(m_cancel, &CKeyFunPickDlg::Cancel);
-    onClick(m_closeRegion, &CKeyFunPickDlg::Cancel);
-    onClick(m_restoreRegion, &CKeyFunPickDlg::RestoreDefault);
-}
-
-void CKeyFunPickDlg::onClick(CPngBtn &button, void (CKeyFunPickDlg::*action)())
-{
-    connect(&button, &QAbstractButton::clicked, this, [this, action] {
-        CloseSkinnedMenu();
-        (this->*action)();
-    });
+    OnClickClosingMenu(m_ok, this, &CKeyFunPickDlg::Ok);
+    OnClickClosingMenu(m_cancel, this, &CKeyFunPickDlg::Cancel);
+    OnClickClosingMenu(m_closeRegion, this, &CKeyFunPickDlg::Cancel);
+    OnClickClosingMenu(m_restoreRegion, this, &CKeyFunPickDlg::RestoreDefault);
 }
 
 void CKeyFunPickDlg::fillMediaList()

@@ -97,7 +97,6 @@ protected:
 private:
     void createControls();
     void fillMediaList();
-    void onClick(CPngBtn &button, void (CKeyFunPickDlg::*action)());
     void boxToggled(Box box);
     void mediaChosen();
     void captureKey(const QKeyEvent &event);

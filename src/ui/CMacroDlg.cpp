@@ -238,21 +238,13 @@ void CMacroDlg::createButtons()
     create(m_newMacro, "btn_nr.png", "btn_ov.png", "btn_nr.png", {x, 294}, Text(Tc::macro_msg5));
     m_autoDelay.SetLatched(true);
 
-    onClick(m_record, &CMacroDlg::RecordClicked);
-    onClick(m_autoDelay, &CMacroDlg::AutoDelayClicked);
-    onClick(m_radioA, &CMacroDlg::RadioAClicked);
-    onClick(m_radioB, &CMacroDlg::RadioBClicked);
-    onClick(m_insert, &CMacroDlg::InsertClicked);
-    onClick(m_newMacro, &CMacroDlg::NewMacroClicked);
-    onClick(m_close, &CMacroDlg::CloseClicked);
-}
-
-void CMacroDlg::onClick(CPngBtn &button, void (CMacroDlg::*action)())
-{
-    connect(&button, &QAbstractButton::clicked, this, [this, action] {
-        CloseSkinnedMenu();
-        (this->*action)();
-    });
+    OnClickClosingMenu(m_record, this, &CMacroDlg::RecordClicked);
+    OnClickClosingMenu(m_autoDelay, this, &CMacroDlg::AutoDelayClicked);
+    OnClickClosingMenu(m_radioA, this, &CMacroDlg::RadioAClicked);
+    OnClickClosingMenu(m_radioB, this, &CMacroDlg::RadioBClicked);
+    OnClickClosingMenu(m_insert, this, &CMacroDlg::InsertClicked);
+    OnClickClosingMenu(m_newMacro, this, &CMacroDlg::NewMacroClicked);
+    OnClickClosingMenu(m_close, this, &CMacroDlg::CloseClicked);
 }
 
 void CMacroDlg::createLoopEdit()

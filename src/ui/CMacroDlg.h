@@ -145,7 +145,6 @@ private:
     void createButtons();
     void createLoopEdit();
     void createLists();
-    void onClick(CPngBtn &button, void (CMacroDlg::*action)());
     bool refusedWhileRecording(const CPngBtn *button);
 
     // The library and its mirror.

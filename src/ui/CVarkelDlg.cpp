@@ -239,17 +239,11 @@ void CVarkelDlg::createButtons()
         });
         m_profileButtons[size_t(n)].installEventFilter(this);
     }
-    auto onClick = [this](CPngBtn &button, void (CVarkelDlg::*action)()) {
-        connect(&button, &QAbstractButton::clicked, this, [this, action] {
-            CloseSkinnedMenu();
-            (this->*action)();
-        });
-    };
-    onClick(m_close, &CVarkelDlg::CloseRequest);
-    onClick(m_cancel, &CVarkelDlg::CloseRequest);
-    onClick(m_ok, &CVarkelDlg::Ok);
-    onClick(m_restore, &CVarkelDlg::Restore);
-    onClick(m_macro, &CVarkelDlg::openMacroEditor);
+    OnClickClosingMenu(m_close, this, &CVarkelDlg::CloseRequest);
+    OnClickClosingMenu(m_cancel, this, &CVarkelDlg::CloseRequest);
+    OnClickClosingMenu(m_ok, this, &CVarkelDlg::Ok);
+    OnClickClosingMenu(m_restore, this, &CVarkelDlg::Restore);
+    OnClickClosingMenu(m_macro, this, &CVarkelDlg::openMacroEditor);
     connect(&m_apply, &QAbstractButton::clicked, this, [this] {
         CloseSkinnedMenu();
         Apply();
