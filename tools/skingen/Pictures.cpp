@@ -152,8 +152,9 @@ QImage MainWindow(const AppOptions &o)
     PanelBox(p, QRectF(14, 272, 252, 272), 8);     // lighting panel
     PanelBox(p, QRectF(18, 562, 247, 50), 8);      // restore
     const QRectF keyboardArea(o.rcKB.left - 10, o.rcKB.top - 60, size.width() - o.rcKB.left, o.ptApplyBtn.y - o.rcKB.top + 50);
+    // No well behind the keyboard picture: it brings its own frame, and the gesture page shows
+    // this panel plain in its place.
     PanelBox(p, keyboardArea, 10);
-    Well(p, QRectF(o.rcKB.left - 4, o.rcKB.top - 4, o.rcKB.right - o.rcKB.left + 8, o.rcKB.bottom - o.rcKB.top + 8), 6);
     // Separator above the hint line and the apply row.
     p.setPen(QPen(Edge, 1));
     p.drawLine(QPointF(o.rcKB.left, o.ptApplyBtn.y - 12), QPointF(size.width() - 24, o.ptApplyBtn.y - 12));
