@@ -1,6 +1,7 @@
 // Cost of an apply: encoding a full profile (key table with Fn slots, 32 macros of 127 events,
 // 7 gestures, the LED table of the custom mode), and a whole `varkelctl apply --flags 0x0007`
-// against the simulated keyboard compared with the waits the protocol fixes for that run.
+// against the simulated keyboard compared with the waits the protocol fixes for that run. Beside
+// it, `varkelctl import` of that profile's file against `varkelctl profiles` on the same data.
 #include "BriefRun.h"
 #include "app/DataInit.h"
 #include "apply/KeyMatrix.h"
@@ -12,6 +13,7 @@
 #include "macro/MacroFile.h"
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
+#include "settings/ProfileFile.h"
 #include "settings/ProfileStore.h"
 
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -123,14 +126,15 @@ double FixedWaitsMs(int chunks)
     return 10 + 10 + 10 + 15 + 15.0 * chunks + 10 + 10 + 20;
 }
 
-// A data folder (XDG_DATA_HOME) holding the full profile as the current one and its macros.
-QString PrepareDataHome(const QTemporaryDir &dir)
+// A data folder (XDG_DATA_HOME) holding three full profiles, the first one current, and their
+// macros unless `withMacros` is false (an empty macro folder).
+QString PrepareDataHome(const QTemporaryDir &dir, bool withMacros = true)
 {
     LoadProgramFiles(QStringLiteral(VARKEL_PROGRAM_DIR "/"));
     const QString data = dir.path() + QStringLiteral("/home/") + Options().appdir + QLatin1Char('/');
     QDir().mkpath(data + QStringLiteral("Mac"));
     SetDataFolder(data);
-    for (int m = 0; m < MacroCount; ++m) {
+    for (int m = 0; withMacros && m < MacroCount; ++m) {
         StMacro macro = LongMacro(0x100 + uint32_t(m));
         macro.MacroFlags = MacroFlagsDirty;
         WriteMacroFile(data + QStringLiteral("Mac/bench %1.mck").arg(m), macro);
@@ -192,5 +196,53 @@ void BM_VarkelctlApply(benchmark::State &state)
     state.counters["wall_per_waits"] = totalMs / double(state.iterations()) / waits;
 }
 BENCHMARK(BM_VarkelctlApply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(FullOrBrief(20));
+
+// Wall time of one run of varkelctl in ms, or a negative value when it failed.
+double TimedVarkelctl(const std::vector<std::string> &args, const std::vector<std::string> &env)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (RunProcess(VARKEL_PROGRAM_DIR "/varkelctl", args, env) != 0)
+        return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// `varkelctl import` of a file of ten macros into a data folder whose macro folder lacks them
+// (ten new macro files and ids), against `varkelctl profiles` on the same data just before. Each
+// round starts from a fresh copy of that folder. Fresh ids come from the clock, one per
+// millisecond: ten drawn back to back wait at least 1 ms each, which the ratio leaves out.
+void BM_VarkelctlImportOverProfiles(benchmark::State &state)
+{
+    QTemporaryDir source, target;
+    const std::string file = (source.path() + QStringLiteral("/full.bk")).toStdString();
+    if (TimedVarkelctl({"export", "--profile", "0x111111", file}, {"XDG_DATA_HOME=" + PrepareDataHome(source).toStdString()}) < 0) {
+        state.SkipWithError("varkelctl export failed");
+        return;
+    }
+    const std::filesystem::path empty = PrepareDataHome(target, false).toStdString();
+    const std::filesystem::path work = target.path().toStdString() + "/work";
+    double importMs = 0, profilesMs = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(work);
+        std::filesystem::copy(empty, work, std::filesystem::copy_options::recursive);
+        const std::vector<std::string> env = {"XDG_DATA_HOME=" + work.string()};
+        const double profiles = TimedVarkelctl({"profiles"}, env);
+        const double imported = TimedVarkelctl({"import", file, "--profile", "0x222222"}, env);
+        if (profiles < 0 || imported < 0) {
+            state.SkipWithError("varkelctl profiles or import failed");
+            break;
+        }
+        state.SetIterationTime(imported / 1000);
+        importMs += imported;
+        profilesMs += profiles;
+    }
+    const double rounds = double(state.iterations());
+    const double idWaits = ProfileFileMacroSlots * 1.0;
+    state.counters["import_wall_ms"] = importMs / rounds;
+    state.counters["id_waits_ms"] = idWaits;
+    state.counters["import_less_waits_ms"] = importMs / rounds - idWaits;
+    state.counters["profiles_wall_ms"] = profilesMs / rounds;
+    state.counters["import_per_profiles"] = (importMs / rounds - idWaits) / (profilesMs / rounds);
+}
+BENCHMARK(BM_VarkelctlImportOverProfiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(FullOrBrief(20));
 
 }  // namespace

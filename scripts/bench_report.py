@@ -116,7 +116,9 @@ AIMS = [
     dict(figure="Profile file import of ten new macros (the commit)",
          aim="under 50 ms", kind="abs", bench="bench_profile_file:BM_CommitTenNewMacros", limit=50 * MS),
     dict(figure="`varkelctl import` wall less its id waits, over `varkelctl profiles` wall on the same data",
-         aim="≤ 2×", kind="none"),
+         aim="≤ 2×", kind="own", bench="bench_apply:BM_VarkelctlImportOverProfiles",
+         counter="import_per_profiles", limit=2.0, shown="import_less_waits_ms", yard="profiles_wall_ms",
+         against="for `varkelctl profiles`"),
 ]
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -204,8 +206,6 @@ def short_bench(key):
 def judge(aim, runs):
     """(measured text, ratio text, missed or None when not measured)"""
     kind = aim["kind"]
-    if kind == "none":
-        return "not measured: no benchmark in bench/ covers it", "—", None
     counter = aim.get("counter")
     if kind == "abs":
         v = value(runs, aim["bench"], counter)
@@ -219,7 +219,8 @@ def judge(aim, runs):
             return "no result", "—", None
         shown = value(runs, aim["bench"], aim["shown"])
         yard = value(runs, aim["bench"], aim["yard"])
-        return (f"{fmt_value(shown, aim['shown'])} against {fmt_value(yard, aim['yard'])} of waits",
+        against = aim.get("against", "of waits")
+        return (f"{fmt_value(shown, aim['shown'])} against {fmt_value(yard, aim['yard'])} {against}",
                 f"{r:.2f}×", r > aim["limit"])
     v = value(runs, aim["bench"], counter)
     y = value(runs, aim["yardstick"], counter)
