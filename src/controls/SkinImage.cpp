@@ -3,6 +3,35 @@
 #include "base/Folders.h"
 #include "platform/Paths.h"
 
+#include <QCache>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMutex>
+
+namespace {
+// A decoded picture and the file it was decoded from, as it was then.
+struct DecodedImage {
+    QImage image;
+    QDateTime modified;
+    qint64 size = 0;
+};
+
+// Decoded pictures by path, reused while their file is unchanged: each window that opens draws
+// on the same few dozen skin files, and decoding them again was most of a picker's opening.
+// The cost is in KiB; the whole skin set takes a few MiB.
+constexpr qsizetype DecodedCacheKiB = 32 * 1024;
+QMutex decodedLock;
+QCache<QString, DecodedImage> decoded(DecodedCacheKiB);
+
+QImage Decode(const QString &path)
+{
+    QImage image;
+    if (!image.load(path))
+        return {};
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+}  // namespace
+
 QString SkinPath(const QString &name)
 {
     return ProgramFile(QStringLiteral("skins/") + name);
@@ -15,10 +44,20 @@ QImage LoadSkinImage(const QString &name)
 
 QImage LoadImageFile(const QString &path)
 {
-    QImage image;
-    if (path.isEmpty() || !image.load(path))
+    if (path.isEmpty())
         return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QFileInfo file(path);
+    const QDateTime modified = file.lastModified();
+    const qint64 size = file.size();
+    const QMutexLocker guard(&decodedLock);
+    if (const DecodedImage *known = decoded.object(path); known && known->modified == modified && known->size == size)
+        return known->image;
+    QImage image = Decode(path);
+    if (!image.isNull())
+        decoded.insert(path, new DecodedImage{image, modified, size}, qsizetype(image.sizeInBytes() / 1024) + 1);
+    else
+        decoded.remove(path);
+    return image;
 }
 
 QImage CropImage(const QImage &source, const QRect &rect)
