@@ -28,7 +28,9 @@ QImage Decode(const QString &path)
     QImage image;
     if (!image.load(path))
         return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // In place: a window-sized copy costs more in fresh pages than the conversion itself.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
 }
 }  // namespace
 
