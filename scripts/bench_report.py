@@ -29,7 +29,10 @@ AIMS = [
     dict(figure="Data initialisation of the shipped files (options, layout, LED, Fn, gestures, texts)",
          aim="well under 5 ms", kind="abs", bench="bench_datainit:BM_DataInitialisation", limit=5 * MS),
     dict(figure="Loading 2000 macro files into the macro list",
-         aim="under 40 ms", kind="abs", bench="bench_store:BM_LoadMacroFolder", limit=40 * MS),
+         aim="under 40 ms", kind="abs", bench="bench_store:BM_LoadMacroFolder", limit=40 * MS,
+         why="six system calls a file (the listing's stat and the link check, the write-permission "
+             "check, open, read, close), about 20 µs a file here, most of it in the kernel's system-call "
+             "entry and path lookup on this virtual machine"),
     dict(figure="Saving the profile store, 3 profiles",
          aim="under 5 ms", kind="abs", bench="bench_store:BM_SaveProfileStore/3", limit=5 * MS,
          why="wall time of the write to disk; its CPU time is far less"),
@@ -46,17 +49,25 @@ AIMS = [
     dict(figure="`varkelctl apply --flags 0x0007` on the simulated keyboard, wall time over the "
                 "protocol's fixed waits",
          aim="at most 1.10×", kind="own", bench="bench_apply:BM_VarkelctlApply",
-         counter="wall_per_waits", limit=1.10, shown="wall_ms", yard="fixed_waits_ms"),
+         counter="wall_per_waits", limit=1.10, shown="wall_ms", yard="fixed_waits_ms",
+         why="1.10× leaves about 20 ms beyond the waits, and starting varkelctl alone (process, Qt, "
+             "the program files and the data folder) takes about that here: `varkelctl profiles` on "
+             "the same kind of data takes 21 ms"),
     dict(figure="Main window start-up to first paint, empty data folder (median)",
          aim="≤ 2.5× the minimal Qt 6 program", kind="ratio",
          bench="bench_startup:BM_FirstPaint_MainWindow/0", yardstick="bench_startup:BM_FirstPaint_Minimal",
-         yardname="minimal", limit=2.5),
+         yardname="minimal", limit=2.5,
+         why="what the minimal program lacks: decoding the window-sized main picture before the first "
+             "paint (about 13 ms here; its mask is decoded beside it), some sixty small skin pictures "
+             "(7 ms of them for the hidden gesture page), loading and relocating the program's own "
+             "libraries (a tenth of the profile's samples), and fresh pages, which cost about 10 µs "
+             "each on this virtual machine"),
     dict(figure="Main window start-up to first paint, 2000 macros (median)",
          aim="≤ 2.5× the minimal Qt 6 program", kind="ratio",
          bench="bench_startup:BM_FirstPaint_MainWindow/2000", yardstick="bench_startup:BM_FirstPaint_Minimal",
          yardname="minimal", limit=2.5,
-         why="the macro folder read (mostly system calls) runs beside the skin load, and both "
-             "share the two cores"),
+         why="as without macros, and the macro folder read (mostly system calls) runs beside the "
+             "skin load, both sharing the two cores"),
     dict(figure="Main window peak RSS, empty data folder",
          aim="≤ 1.8× the minimal Qt 6 program", kind="ratio", counter="peak_rss_MiB",
          bench="bench_startup:BM_FirstPaint_MainWindow/0", yardstick="bench_startup:BM_FirstPaint_Minimal",
@@ -70,12 +81,12 @@ AIMS = [
     dict(figure="Automatic-switch tick, ~300 extra processes, three named profiles, no apply",
          aim="under 1 ms", kind="abs", bench="bench_autoswitch:BM_Tick/three_named_profiles", limit=1 * MS,
          why="every process's exe link is read each tick to notice an exec (one readlink each, a "
-             "system call of a few µs here); no cheaper per-process check exists without root"),
+             "system call of a few µs here; the kernel holds over 85% of the tick's samples); no "
+             "cheaper per-process check exists without root"),
     dict(figure="Key function picker, 2000 macros in 20 folders, construction to page 2 painted",
          aim="≤ 1.5× a bare WalkMacroFolder of that folder", kind="ratio",
          bench="bench_picker:BM_PickerToPagePainted/2", yardstick="bench_picker:BM_WalkMacroFolder",
-         yardname="walk", limit=1.5,
-         why="sits at the 1.5× line and moves with the load of the machine"),
+         yardname="walk", limit=1.5),
     dict(figure="Key function picker, construction to page 2 painted",
          aim="under 60 ms", kind="abs", bench="bench_picker:BM_PickerToPagePainted/2", limit=60 * MS),
     dict(figure="Key function picker, full tree repaint",
