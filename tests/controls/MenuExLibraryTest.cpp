@@ -3,6 +3,7 @@
 
 #include "ControlsTestSupport.h"
 #include "platform/Library.h"
+#include "support/SkinnedMenus.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -44,15 +45,6 @@ protected:
             i.text[n] = text[n];
         return i;
     }
-    static std::vector<QWidget *> openMenus()
-    {
-        std::vector<QWidget *> menus;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "VarkelSkinnedMenu" && w->isVisible())
-                menus.push_back(w);
-        return menus;
-    }
-
     Library library;
     decltype(&CreateMenuEx) create = nullptr;
     decltype(&DestroyMenuEx) destroy = nullptr;
@@ -70,7 +62,7 @@ TEST_F(MenuExLibrary, NothingToShowOpensNothing)
     // Items that only hang off themselves or off nothing never reach the top level.
     const MenuExItem orphans[] = {item(0, 1, u"Self"), item(7, 2, u"Nowhere"), item(-1, 3, u"Negative")};
     EXPECT_EQ(open(orphans, 3), 0);
-    EXPECT_TRUE(openMenus().empty());
+    EXPECT_TRUE(OpenSkinnedMenus().empty());
 }
 
 TEST_F(MenuExLibrary, UnterminatedTextIsCutAndTheChoiceCarriesTheId)
@@ -81,7 +73,7 @@ TEST_F(MenuExLibrary, UnterminatedTextIsCutAndTheChoiceCarriesTheId)
     for (char16_t &c : full.text)
         c = u'x';
     ASSERT_EQ(open(&full, 1), 1);
-    const auto menus = openMenus();
+    const auto menus = OpenSkinnedMenus();
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(menus[0]->size(), QSize(120, 20));
     QTest::mouseClick(menus[0], Qt::LeftButton, {}, QPoint(5, 5));
@@ -98,17 +90,17 @@ TEST_F(MenuExLibrary, EscapeAClickOutsideAndDestroyCloseWithoutAChoice)
     EXPECT_EQ(preTranslate(&other), 0);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_EQ(preTranslate(&escape), 1);
-    EXPECT_TRUE(openMenus().empty());
+    EXPECT_TRUE(OpenSkinnedMenus().empty());
     EXPECT_EQ(preTranslate(&escape), 0);  // no menu open any more
 
     ASSERT_EQ(open(items, 2), 1);
-    QTest::mouseClick(openMenus().at(0), Qt::LeftButton, {}, QPoint(-30, -30));
+    QTest::mouseClick(OpenSkinnedMenus().at(0), Qt::LeftButton, {}, QPoint(-30, -30));
     QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(openMenus().empty());
+    EXPECT_TRUE(OpenSkinnedMenus().empty());
 
     ASSERT_EQ(open(items, 2), 1);
     destroy();
-    EXPECT_TRUE(openMenus().empty());
+    EXPECT_TRUE(OpenSkinnedMenus().empty());
     EXPECT_TRUE(owner.take(MENUEX_CHOICE_MESSAGE).empty());
 }
 
@@ -117,7 +109,7 @@ TEST_F(MenuExLibrary, OpeningAgainReplacesTheOpenMenu)
     const MenuExItem items[] = {item(MENUEX_TOP_LEVEL, 1, u"One")};
     ASSERT_EQ(open(items, 1), 1);
     ASSERT_EQ(open(items, 1), 1);
-    EXPECT_EQ(openMenus().size(), 1u);
+    EXPECT_EQ(OpenSkinnedMenus().size(), 1u);
 }
 
 TEST_F(MenuExLibrary, NoMenusWhileTheHostSaysDrawingIsNotReady)
@@ -134,10 +126,10 @@ TEST_F(MenuExLibrary, TheOpenSubMenuHandsClicksOverItsParentOn)
     const MenuExItem items[] = {item(MENUEX_TOP_LEVEL, 1, u"Media"), item(MENUEX_TOP_LEVEL, 2, u"Mute"),
                                 item(0, 3, u"Play")};
     ASSERT_EQ(open(items, 3), 1);
-    QWidget *top = openMenus().at(0);
+    QWidget *top = OpenSkinnedMenus().at(0);
     MoveMouse(*top, QPoint(5, 5));
-    ASSERT_EQ(openMenus().size(), 2u);
-    QPointer<QWidget> sub = openMenus().at(0) == top ? openMenus().at(1) : openMenus().at(0);
+    ASSERT_EQ(OpenSkinnedMenus().size(), 2u);
+    QPointer<QWidget> sub = OpenSkinnedMenus().at(0) == top ? OpenSkinnedMenus().at(1) : OpenSkinnedMenus().at(0);
     // The pointer goes back to the parent's second row while the sub-menu has the mouse.
     const QPoint overMute = sub->mapFromGlobal(top->mapToGlobal(QPoint(5, 25)));
     MoveMouse(*sub, overMute);
@@ -154,15 +146,15 @@ TEST_F(MenuExLibrary, AClickOnTheParentWhileTheSubMenuIsOpenChoosesThere)
     const MenuExItem items[] = {item(MENUEX_TOP_LEVEL, 1, u"Media"), item(MENUEX_TOP_LEVEL, 2, u"Mute"),
                                 item(0, 3, u"Play")};
     ASSERT_EQ(open(items, 3), 1);
-    QWidget *top = openMenus().at(0);
+    QWidget *top = OpenSkinnedMenus().at(0);
     MoveMouse(*top, QPoint(5, 5));
-    ASSERT_EQ(openMenus().size(), 2u);
-    QWidget *sub = openMenus().at(0) == top ? openMenus().at(1) : openMenus().at(0);
+    ASSERT_EQ(OpenSkinnedMenus().size(), 2u);
+    QWidget *sub = OpenSkinnedMenus().at(0) == top ? OpenSkinnedMenus().at(1) : OpenSkinnedMenus().at(0);
     const QPoint overMute = sub->mapFromGlobal(top->mapToGlobal(QPoint(5, 25)));
     QTest::mousePress(sub, Qt::LeftButton, {}, overMute);
     QTest::mouseRelease(sub, Qt::LeftButton, {}, overMute);
     const auto choices = owner.take(MENUEX_CHOICE_MESSAGE);
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0].wParam, 2u);
-    EXPECT_TRUE(openMenus().empty());
+    EXPECT_TRUE(OpenSkinnedMenus().empty());
 }

@@ -17,6 +17,7 @@
 #include "settings/SettingsStore.h"
 #include "support/BoxAnswerer.h"
 #include "support/Screens.h"
+#include "support/SkinnedMenus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,15 +58,6 @@ void LoadTextsAsTheirNames()
         xml += "<" + name + "><config>" + name + "</config></" + name + ">";
     }
     LoadTextTableFromBytes(xml + "</texts>");
-}
-
-std::vector<QWidget *> OpenMenus()
-{
-    std::vector<QWidget *> menus;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "VarkelSkinnedMenu" && w->isVisible())
-            menus.push_back(w);
-    return menus;
 }
 
 // Row of a menu entry inside its own level of the menu.
@@ -179,7 +171,7 @@ protected:
     QWidget *openMenu()
     {
         QTest::mouseClick(&page->DisplayButton(), Qt::LeftButton);
-        const auto menus = OpenMenus();
+        const auto menus = OpenSkinnedMenus();
         return menus.size() == 1 ? menus[0] : nullptr;
     }
     // Chooses an entry of the gesture menu as a user does: a sub-menu entry by hovering its
@@ -191,12 +183,12 @@ protected:
         const int parentEntry = GestureMenu[size_t(entry)].parent;
         if (parentEntry != GestureMenuTop) {
             MoveMouse(*menu, RowPoint(RowOf(parentEntry)));
-            const auto menus = OpenMenus();
+            const auto menus = OpenSkinnedMenus();
             ASSERT_EQ(menus.size(), 2u) << "entry " << entry;
             menu = menus[0] == menu ? menus[1] : menus[0];
         }
         QTest::mouseClick(menu, Qt::LeftButton, {}, RowPoint(RowOf(entry)));
-        EXPECT_TRUE(OpenMenus().empty());
+        EXPECT_TRUE(OpenSkinnedMenus().empty());
     }
 
     KeyTablesGuard tables;
@@ -362,7 +354,7 @@ TEST_F(GesturePage, TheMenuOpensUnderTheDisplayWithTwoSubMenus)
     } subMenus[] = {{14, 3}, {15, 3}};
     for (const auto &s : subMenus) {
         MoveMouse(*menu, RowPoint(s.parentEntry));
-        const auto menus = OpenMenus();
+        const auto menus = OpenSkinnedMenus();
         ASSERT_EQ(menus.size(), 2u) << s.parentEntry;
         QWidget *sub = menus[0] == menu ? menus[1] : menus[0];
         EXPECT_EQ(sub->height(), s.items * 20) << s.parentEntry;
@@ -417,7 +409,7 @@ TEST_F(GesturePage, DisplayWithoutASlotSaysSoAndOpensNoMenu)
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].mode, 1);
     EXPECT_EQ(boxes.seen[0].message, "tc_msg10");
-    EXPECT_TRUE(OpenMenus().empty());
+    EXPECT_TRUE(OpenSkinnedMenus().empty());
 }
 
 TEST_F(GesturePage, ChoicesThatCannotApplyAreIgnored)
@@ -447,11 +439,11 @@ TEST_F(GesturePage, APressOnTheBackgroundClosesTheMenu)
     pressSlot(1);
     ASSERT_NE(openMenu(), nullptr);
     QTest::mousePress(page.get(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(OpenMenus().empty());
+    EXPECT_TRUE(OpenSkinnedMenus().empty());
     // A slot press closes it too.
     ASSERT_NE(openMenu(), nullptr);
     pressSlot(2);
-    EXPECT_TRUE(OpenMenus().empty());
+    EXPECT_TRUE(OpenSkinnedMenus().empty());
 }
 
 TEST_F(GesturePage, WithoutTheMenuLibraryNothingOpensAndTheRestWorks)
@@ -460,7 +452,7 @@ TEST_F(GesturePage, WithoutTheMenuLibraryNothingOpensAndTheRestWorks)
         GTEST_SKIP() << "another test of this process loaded the menu library";
     pressSlot(3);
     QTest::mouseClick(&page->DisplayButton(), Qt::LeftButton);
-    EXPECT_TRUE(OpenMenus().empty());
+    EXPECT_TRUE(OpenSkinnedMenus().empty());
     SendWinMessage(page.get(), Msg::MenuChoice, 0x04000028);
     EXPECT_EQ(current().gestures[2].normal.funid, 0x04000028u);
 }
@@ -504,11 +496,11 @@ TEST(GestureScreens, PageWithItsMenuAndASubMenu)
         window.show();
         QTest::mouseClick(&page.SlotButton(2), Qt::LeftButton);
         QTest::mouseClick(&page.DisplayButton(), Qt::LeftButton);
-        auto menus = OpenMenus();
+        auto menus = OpenSkinnedMenus();
         ASSERT_EQ(menus.size(), 1u);
         QWidget *top = menus[0];
         MoveMouse(*top, RowPoint(14));
-        menus = OpenMenus();
+        menus = OpenSkinnedMenus();
         ASSERT_EQ(menus.size(), 2u);
 
         const QRect pageOnScreen(page.mapToGlobal(QPoint(0, 0)), page.size());

@@ -21,6 +21,7 @@
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
 #include "support/BoxAnswerer.h"
+#include "support/HeldSequenceLock.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screens.h"
@@ -46,8 +47,6 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <fcntl.h>
-#include <future>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -607,19 +606,12 @@ TEST_F(AutoSwitchTest, ATickNeverWaitsForTheKeyboardNorRunsUnderAModalWindow)
 {
     CVarkelDlg &dlg = openWatching(QStringLiteral("game"));
     processes = {"game"};
-    std::promise<void> held, done;
-    std::thread other([&] {
-        const SequenceLock lock = dlg.Driver().LockSequence();
-        held.set_value();
-        done.get_future().wait();
-    });
-    held.get_future().wait();
+    HeldSequenceLock other(dlg.Driver());
     QElapsedTimer timer;
     timer.start();
     dlg.SwitchTick();
     EXPECT_LT(timer.elapsed(), 100);
-    done.set_value();
-    other.join();
+    other.release();
     EXPECT_TRUE(traceSteps().isEmpty());
 
     QDialog modal(&dlg);
@@ -770,13 +762,7 @@ TEST_F(MainDialogTest, AKeyboardThatComesBackIsReconnectedOnceNoSequenceRuns)
 
     dlg.DeviceChanged(DeviceEventKind::Removal, keyboard);
     ASSERT_FALSE(dlg.Driver().IsConnected());
-    std::promise<void> held, release;
-    std::thread other([&] {
-        const SequenceLock lock = dlg.Driver().LockSequence();
-        held.set_value();
-        release.get_future().wait();
-    });
-    held.get_future().wait();
+    HeldSequenceLock other(dlg.Driver());
     QElapsedTimer timer;
     timer.start();
     dlg.DeviceChanged(DeviceEventKind::Arrival, keyboard);
@@ -784,8 +770,7 @@ TEST_F(MainDialogTest, AKeyboardThatComesBackIsReconnectedOnceNoSequenceRuns)
     const bool retried = WaitFor([&] { return log().count("Device IN during a report sequence") >= 2; });
     const qint64 firstRetry = timer.elapsed();
     const bool connectedUnderLock = dlg.Driver().IsConnected();
-    release.set_value();
-    other.join();
+    other.release();
     EXPECT_TRUE(retried);
     EXPECT_GE(firstRetry, qint64(ArrivalRetryDelay.count()));
     EXPECT_FALSE(connectedUnderLock);

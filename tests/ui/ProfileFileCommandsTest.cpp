@@ -17,6 +17,7 @@
 #include "settings/SettingsStore.h"
 #include "support/BoxAnswerer.h"
 #include "support/FolderState.h"
+#include "support/HeldSequenceLock.h"
 #include "support/MainWindowFixture.h"
 #include "support/WaitFor.h"
 #include "ui/CVarkelDlg.h"
@@ -28,9 +29,7 @@
 #include <QTimer>
 #include <cstring>
 #include <deque>
-#include <future>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -215,13 +214,7 @@ TEST_F(ProfileFileCommands, AnApplyWaitingForTheKeyboardKeepsItsCopyWhileProfile
     ASSERT_FALSE(firstApply.isEmpty());
     QFile::remove(dir.path() + QStringLiteral("/sim/trace.log"));
 
-    std::promise<void> held, release;
-    std::thread keyboardBusy([&] {
-        const SequenceLock lock = dlg.Driver().LockSequence();
-        held.set_value();
-        release.get_future().wait();
-    });
-    held.get_future().wait();
+    HeldSequenceLock keyboardBusy(dlg.Driver());
     RequestApply(ApplyFlag::All);  // the first profile, waiting for the keyboard
     {
         BoxAnswerer agree;
@@ -230,8 +223,7 @@ TEST_F(ProfileFileCommands, AnApplyWaitingForTheKeyboardKeepsItsCopyWhileProfile
     ASSERT_FALSE(store().findProfile(First));
     files = {file("first.bk")};
     choose(4);  // imported into the profile now current
-    release.set_value();
-    keyboardBusy.join();
+    keyboardBusy.release();
     ASSERT_TRUE(WaitFor([] { return ApplyWorkerIdle(); }, 10000));
     EXPECT_EQ(sent(""), firstApply);
 }

@@ -13,8 +13,10 @@
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
 #include "support/BoxAnswerer.h"
+#include "support/HeldSequenceLock.h"
 #include "support/MainWindowFixture.h"
 #include "support/Screens.h"
+#include "support/SkinnedMenus.h"
 #include "support/WaitFor.h"
 #include "ui/CVarkelDlg.h"
 #include "ui/ProfileCommands.h"
@@ -29,8 +31,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
-#include <future>
-#include <thread>
 
 namespace {
 
@@ -42,15 +42,6 @@ SettingsStore &store()
 QString itemText(const MenuExItem &item)
 {
     return QString::fromUtf16(item.text);
-}
-
-std::vector<QWidget *> OpenMenus()
-{
-    std::vector<QWidget *> menus;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "VarkelSkinnedMenu" && w->isVisible())
-            menus.push_back(w);
-    return menus;
 }
 
 
@@ -122,7 +113,7 @@ protected:
     static uint32_t currentId() { return store().currentProfile() ? store().currentProfile()->profileId : 0; }
     static QWidget *theMenu()
     {
-        const auto menus = OpenMenus();
+        const auto menus = OpenSkinnedMenus();
         return menus.size() == 1 ? menus[0] : nullptr;
     }
     void rightClick(int button) { QTest::mouseClick(&dialog->ProfileButton(button), Qt::RightButton); }
@@ -213,7 +204,7 @@ TEST_F(ProfileMenuTest, ARightClickOpensTheMenuOfTheButtonsProfile)
     ASSERT_NE(profiles, nullptr);
     EXPECT_EQ(profiles->height() / 20, 4);
     clickRow(profiles, 3);
-    EXPECT_TRUE(OpenMenus().empty());
+    EXPECT_TRUE(OpenSkinnedMenus().empty());
     EXPECT_EQ(currentId(), IdAt(3));
     EXPECT_FALSE(dlg.ProfileButton(1).IsLatched());
     EXPECT_EQ(dlg.CurrentProfileText(), Text(Tc::msg34) + "Music");
@@ -236,7 +227,7 @@ TEST_F(ProfileMenuTest, ChoicesReachTheHooksAndTheSelection)
     rightClick(0);
     ASSERT_NE(theMenu(), nullptr);
     EXPECT_EQ(command(ProfileCommand::Export), 1);
-    EXPECT_TRUE(OpenMenus().empty());
+    EXPECT_TRUE(OpenSkinnedMenus().empty());
     EXPECT_EQ(command(ProfileCommand::Import), 1);
     EXPECT_EQ(recorder.calls, QStringList({"export a1", "import a1"}));
 
@@ -476,20 +467,13 @@ TEST_F(ProfileMenuTest, ATrayChoiceNeverWaitsForTheKeyboard)
 {
     CVarkelDlg &dlg = openWith({"Work", "Game", "Film"});
     dlg.show();
-    std::promise<void> held, done;
-    std::thread other([&] {
-        const SequenceLock lock = dlg.Driver().LockSequence();
-        held.set_value();
-        done.get_future().wait();
-    });
-    held.get_future().wait();
+    HeldSequenceLock other(dlg.Driver());
     QElapsedTimer timer;
     timer.start();
     dlg.TrayProfileChosen(IdAt(1));
     EXPECT_LT(timer.elapsed(), 100);
     EXPECT_EQ(currentId(), IdAt(0));
-    done.set_value();
-    other.join();
+    other.release();
     EXPECT_TRUE(WaitFor([] { return currentId() == IdAt(1); }));
     EXPECT_EQ(LoadCurrentId(), IdAt(1));
     EXPECT_EQ(traceSteps(), QStringList({"key table", "config write"}));
