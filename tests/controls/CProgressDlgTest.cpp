@@ -121,5 +121,5 @@ TEST_F(ProgressDlg, MissingSkinTellsTheUserAndClosesItself)
     broken.SetImagePaths(skin.path() + "skins/progress_nr.png", skin.path() + "skins/gone.png");
     EXPECT_EQ(broken.Run(), CProgressDlg::ResultCancel);
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, "ProgressDlg skin loss");
+    EXPECT_TRUE(prompts.shown[0].endsWith(": ProgressDlg skin loss")) << prompts.shown[0].toStdString();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // Shared helpers of the widget tests: a throw-away program folder with a skin of plain colour
 // blocks (so that a pixel tells which image is shown), a receiver that records posted window
-// messages, and a prompt that records message boxes instead of showing them.
+// messages; message boxes are recorded by support/RecordingPrompt.h.
 #include "WinMessage.h"
 #include "base/Folders.h"
 #include "base/UserPrompt.h"
+#include "support/RecordingPrompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,18 +83,6 @@ protected:
             keys.push_back(static_cast<QKeyEvent *>(event)->key());
         return QWidget::event(event);
     }
-};
-
-class RecordingPrompt : public UserPrompt {
-public:
-    struct Shown {
-        QString text, caption;
-    };
-    std::vector<Shown> shown;
-
-    RecordingPrompt() { SetUserPrompt(this); }
-    ~RecordingPrompt() override { SetUserPrompt(nullptr); }
-    void message(const QString &text, const QString &caption, PromptIcon) override { shown.push_back({text, caption}); }
 };
 
 // A mouse move over a widget, delivered directly (a synthetic cursor that is already at the

@@ -118,8 +118,7 @@ TEST_F(SliderBar, MismatchedScaleCountWarnsButIsTaken)
     const std::vector<int> five = SliderMath::StandardScalePositions(5);
     bar.Thumb().SetScalePos(five);
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, "CPngSlider::SetScalePos  dwScale and Range unmatch!");
-    EXPECT_EQ(prompts.shown[0].caption, "Warning");
+    EXPECT_EQ(prompts.shown[0], "Warning: CPngSlider::SetScalePos  dwScale and Range unmatch!");
     EXPECT_EQ(bar.Thumb().ScalePositions().size(), 5u);
 }
 
