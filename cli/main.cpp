@@ -9,7 +9,9 @@
 
 namespace {
 const char *const Usage =
-    "usage: varkelctl COMMAND [ARGS]\n"
+    "usage: varkelctl [--wait SECONDS] COMMAND [ARGS]\n"
+    "  --wait SECONDS        how long a command that writes the keyboard waits while another\n"
+    "                        program writes to it (default 10)\n"
     "  layout [--raw]        the loaded key, LED and gesture records\n"
     "  options               every option as loaded\n"
     "  profiles              the profiles as the program loads them, the current one marked\n"
@@ -65,10 +67,32 @@ const std::map<QString, Command> &commands()
 }
 }  // namespace
 
+namespace {
+// Takes "--wait SECONDS" out of args; false when its value is not a whole number of seconds.
+bool TakeLockWait(QStringList &args)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--wait"));
+    if (at < 0)
+        return true;
+    bool ok = false;
+    const int seconds = at + 1 < args.size() ? args[at + 1].toInt(&ok) : -1;
+    if (!ok || seconds < 0 || seconds > 24 * 3600)
+        return false;
+    args.remove(at, 2);
+    SetKeyboardLockWait(std::chrono::seconds(seconds));
+    return true;
+}
+}  // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (!TakeLockWait(args)) {
+        std::fputs("varkelctl: --wait needs a number of seconds (0 to 86400)\n", stderr);
+        std::fputs(Usage, stderr);
+        return 2;
+    }
     if (args.isEmpty()) {
         std::fputs(Usage, stderr);
         return 2;

@@ -140,6 +140,16 @@ LOWERDEV_API int32_t GetInputReport(LowerdevHandle handle, uint8_t *buffer, uint
  * waiting makes the next one return 0 at once. Returns 1, or 0 for an unknown handle. */
 LOWERDEV_API uint8_t CancelInputReport(LowerdevHandle handle);
 
+/*
+ * LockHidDevice: takes an exclusive lock on the keyboard behind the handle without waiting
+ * (flock on the opened device node, which holds across processes, sessions and users; the
+ * simulated keyboard locks keyboard.lock in its folder). Returns 1 when this handle holds it now,
+ * 0 when another handle holds it (error EWOULDBLOCK) or the call failed (its errno).
+ * UnlockHidDevice releases it; closing the handle releases it too. Returns 1, or 0 on failure.
+ */
+LOWERDEV_API uint8_t LockHidDevice(LowerdevHandle handle);
+LOWERDEV_API uint8_t UnlockHidDevice(LowerdevHandle handle);
+
 /* The error code (errno value) of the calling thread's last failing call; 0 when none. */
 LOWERDEV_API uint32_t LowerdevGetLastError(void);
 
@@ -198,6 +208,8 @@ typedef uint8_t (*GetProductStringProc)(LowerdevHandle, char16_t *, uint32_t);
 typedef int32_t (*GetInputReportProc)(LowerdevHandle, uint8_t *, uint32_t, int32_t);
 typedef uint8_t (*CancelInputReportProc)(LowerdevHandle);
 typedef uint32_t (*LowerdevGetLastErrorProc)(void);
+typedef uint8_t (*LockHidDeviceProc)(LowerdevHandle);
+typedef uint8_t (*UnlockHidDeviceProc)(LowerdevHandle);
 typedef void (*LowerdevSetLogProc)(LowerdevLogProc, void *);
 
 #ifdef __cplusplus

@@ -30,6 +30,9 @@ public:
     // Reads the waiting input report: bytes copied (> 0), 0 when what was read belongs to
     // another collection or nothing was there after all, -1 on failure.
     virtual int readInput(uint8_t *buffer, uint32_t length) = 0;
+    // The descriptor whose flock stands for the whole keyboard among processes: the device node
+    // itself (a lock on a device node holds across sessions and users).
+    virtual int lockFd() const = 0;
 };
 
 class Backend {

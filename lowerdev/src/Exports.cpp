@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/file.h>
 
 namespace lowerdev {
 
@@ -246,6 +247,30 @@ uint8_t CancelInputReport(LowerdevHandle handle)
             return 0;
         collection->wake();
         return 1;
+    }, uint8_t(0));
+}
+
+uint8_t LockHidDevice(LowerdevHandle handle)
+{
+    return Guarded([&]() -> uint8_t {
+        const std::shared_ptr<OpenCollection> collection = CollectionOf(handle);
+        if (!collection)
+            return 0;
+        while (::flock(collection->device().lockFd(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EINTR)
+                return Fail(errno);
+        }
+        return 1;
+    }, uint8_t(0));
+}
+
+uint8_t UnlockHidDevice(LowerdevHandle handle)
+{
+    return Guarded([&]() -> uint8_t {
+        const std::shared_ptr<OpenCollection> collection = CollectionOf(handle);
+        if (!collection)
+            return 0;
+        return ::flock(collection->device().lockFd(), LOCK_UN) == 0 ? 1 : Fail(errno);
     }, uint8_t(0));
 }
 

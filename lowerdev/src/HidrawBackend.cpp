@@ -98,6 +98,7 @@ public:
     }
 
     int inputFd() const override { return collection_.length(ReportType::Input) ? fd_ : -1; }
+    int lockFd() const override { return fd_; }
 
     int readInput(uint8_t *buffer, uint32_t length) override
     {

@@ -19,14 +19,16 @@ constexpr const char *NodePrefix = "sim:";
 class SimDevice : public Device {
 public:
     SimDevice(std::shared_ptr<SimKeyboard> keyboard, SimRole role, std::vector<uint64_t> failingCalls,
-              int fifo)
-        : keyboard_(std::move(keyboard)), role_(role), failingCalls_(std::move(failingCalls)), fifo_(fifo)
+              int fifo, int lock)
+        : keyboard_(std::move(keyboard)), role_(role), failingCalls_(std::move(failingCalls)), fifo_(fifo),
+          lock_(lock)
     {
     }
     ~SimDevice() override
     {
         if (fifo_ >= 0)
             ::close(fifo_);
+        ::close(lock_);
     }
 
     bool setFeature(const uint8_t *buffer, uint32_t length) override
@@ -52,6 +54,7 @@ public:
     }
 
     int inputFd() const override { return fifo_; }
+    int lockFd() const override { return lock_; }
 
     int readInput(uint8_t *buffer, uint32_t length) override
     {
@@ -73,7 +76,18 @@ private:
     SimRole role_;
     std::vector<uint64_t> failingCalls_;
     int fifo_;
+    int lock_;
 };
+
+// The file that stands for the keyboard in locks: every open collection has its own open file
+// description of it, as every open of a device node does.
+int OpenLockFile(const std::string &path, int &error)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        error = errno;
+    return fd;
+}
 
 // Opens the input FIFO read-write, so that it never reports a hang-up when a writer leaves.
 int OpenInputFifo(const std::string &path, int &error)
@@ -145,11 +159,16 @@ std::unique_ptr<Device> SimBackend::open(const HidNode &node, uint32_t index, bo
         error = errno ? errno : EIO;
         return nullptr;
     }
-    int fifo = -1;
-    if (roles[index] == SimRole::Input && (fifo = OpenInputFifo(keyboard->inputFifoPath(), error)) < 0)
+    const int lock = OpenLockFile(keyboard->lockPath(), error);
+    if (lock < 0)
         return nullptr;
+    int fifo = -1;
+    if (roles[index] == SimRole::Input && (fifo = OpenInputFifo(keyboard->inputFifoPath(), error)) < 0) {
+        ::close(lock);
+        return nullptr;
+    }
     error = 0;
-    return std::make_unique<SimDevice>(std::move(keyboard), roles[index], settings_.failingCalls, fifo);
+    return std::make_unique<SimDevice>(std::move(keyboard), roles[index], settings_.failingCalls, fifo, lock);
 }
 
 }  // namespace lowerdev

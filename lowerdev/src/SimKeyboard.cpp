@@ -229,6 +229,11 @@ std::string SimKeyboard::inputFifoPath() const
     return fileName("input", "");
 }
 
+std::string SimKeyboard::lockPath() const
+{
+    return fileName("keyboard", ".lock");
+}
+
 std::string SimKeyboard::collectionName(SimRole role) const
 {
     std::string name = role == SimRole::Device ? "dev" : role == SimRole::Cmd ? "cmd" : "in";

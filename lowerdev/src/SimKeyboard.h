@@ -48,6 +48,9 @@ public:
     void traceFailure(const char *direction, SimRole role, uint32_t length);
 
     std::string inputFifoPath() const;
+    // The file that other programs lock while they write this keyboard: keyboard.lock
+    // (keyboard-<n>.lock for keyboard n > 1).
+    std::string lockPath() const;
     void setPassword(const std::array<uint8_t, 6> &password);
 
 private:

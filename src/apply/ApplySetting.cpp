@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -66,10 +67,17 @@ public:
 private:
     bool has(uint32_t flag) const { return (m_flags & flag) != 0; }
 
-    void report(const QString &step, bool ok) const
+    void report(const QString &step, bool ok, const QString &reason = {}) const
     {
         if (m_report)
-            m_report(step, ok);
+            m_report(step, ok, reason);
+    }
+
+    // Why the library's last call failed, in words.
+    QString lastErrorText() const
+    {
+        const uint32_t error = m_driver.LastError();
+        return error ? QString::fromLocal8Bit(std::strerror(int(error))) : QStringLiteral("the keyboard did not answer");
     }
 
     // Logs a failed command with the library's error code (the last argument of format) and
@@ -80,7 +88,7 @@ private:
     {
         if (!ok)
             WriteLog(format, args..., m_driver.LastError());
-        report(step, ok);
+        report(step, ok, ok ? QString() : lastErrorText());
         return ok || Options().GoWithNoDev != 0;
     }
 
@@ -92,12 +100,18 @@ private:
     void sendPassword()
     {
         // A refused password never stops the apply.
-        outcome(SetPassword(m_driver, Options().PSD), QStringLiteral("password"), "SetPassword error, err=0x%x");
+        const PasswordAnswer answer = SetPassword(m_driver, Options().PSD);
+        if (answer == PasswordAnswer::Refused) {
+            WriteLog("SetPassword error, err=0x%x: refused", m_driver.LastError());
+            report(QStringLiteral("password"), false, QStringLiteral("the keyboard refused the password (PSD in cfg.ini)"));
+        } else
+            outcome(answer == PasswordAnswer::Accepted, QStringLiteral("password"), "SetPassword error, err=0x%x");
     }
 
     bool readConfiguration()
     {
-        report(QStringLiteral("apply phase begin"), SetApplyPhase(m_driver, false));
+        const bool begun = SetApplyPhase(m_driver, false);
+        report(QStringLiteral("apply phase begin"), begun, begun ? QString() : lastErrorText());
         const bool read = GetProfile(m_driver, m_config.bytes);
         if (!outcome(read, QStringLiteral("configuration read"), "GetProfile error, err=0x%x"))
             return false;
@@ -164,7 +178,8 @@ private:
 
     void finish()
     {
-        report(QStringLiteral("apply phase end"), SetApplyPhase(m_driver, true));
+        const bool ended = SetApplyPhase(m_driver, true);
+        report(QStringLiteral("apply phase end"), ended, ended ? QString() : lastErrorText());
         if (m_window != NoWindow) {
             progress(100);
             wait(FinalProgressWait);
@@ -205,6 +220,12 @@ bool ApplySetting(CUSBDriver *driver, const ProfileRecord *profile, MacroList &m
         progressWindow = NoWindow;
     }
     const SequenceLock sequence = driver->LockSequence();
+    if (!sequence.ownsLock()) {
+        WriteLog("ApplySetting: %s", qUtf8Printable(driver->LockFailureText()));
+        if (report)
+            report(QStringLiteral("keyboard lock"), false, driver->LockFailureText());
+        return false;
+    }
     const bool restore = restoreFlag.exchange(false);
     return ApplyRun(*driver, *profile, macros, progressWindow, progressMessage, nFlag, restore, report).run();
 }

@@ -25,13 +25,15 @@ constexpr uint32_t All = Keys | Configuration | Led;
 void SetRestoreFlag(bool on);
 bool RestoreFlag();
 
-// Told about every command of an apply as it completes: a short name and whether it went through.
-using ApplyStepReport = std::function<void(const QString &step, bool ok)>;
+// Told about every command of an apply as it completes: a short name, whether it went through
+// and, when it did not, why.
+using ApplyStepReport = std::function<void(const QString &step, bool ok, const QString &reason)>;
 
 // Writes profile, with the macros its keys and gestures use from macros, into the keyboard of
 // driver. Progress (20, 40, 100 percent) is posted to progressWindow as progressMessage while it
 // is a registered window. Holds the driver's sequence lock for the whole apply, so two applies
 // never interleave on the keyboard. False when a command failed and the GoWithNoDev option is 0,
-// or when there is no driver or profile (nothing is sent then).
+// when the lock could not be had within the driver's lock wait (a failed step "keyboard lock"
+// with the driver's LockFailureText), or when there is no driver or profile (nothing is sent then).
 bool ApplySetting(CUSBDriver *driver, const ProfileRecord *profile, MacroList &macros, WindowId progressWindow,
                   uint32_t progressMessage, uint32_t nFlag, const ApplyStepReport &report = {});

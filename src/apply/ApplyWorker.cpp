@@ -40,6 +40,8 @@ public:
     ~ApplyWorker()
     {
         m_stop.store(true);
+        if (m_driver)
+            m_driver->CancelLockWaits();  // an apply still waiting for the keyboard never starts
         m_requests.release();
         waitServingEvents();
         m_thread.join();

@@ -25,7 +25,8 @@ void RequestApplyWithProgress();
 // True when nothing is queued and nothing runs (also when no worker runs).
 bool ApplyWorkerIdle();
 // Stops the worker: an apply that is running is completed, requests not yet started are
-// dropped. Boxes the worker asks for meanwhile are only logged, and on the user-interface thread
+// dropped, and an apply waiting for the keyboard lock gives up (the driver's lock waits end for
+// good: this is for the program's exit). Boxes the worker asks for meanwhile are only logged, and on the user-interface thread
 // events are served while waiting, so a worker waiting for that thread cannot hold the exit up.
 // Returns when the thread has ended.
 void StopApplyWorker();

@@ -7,6 +7,8 @@
 #include "device/InputListener.h"
 
 #include <cerrno>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -72,7 +74,7 @@ SequenceLock::~SequenceLock()
         m_driver->UnlockSequence();
 }
 
-CUSBDriver::CUSBDriver() : m_processLock(KeyboardLockPath()) {}
+CUSBDriver::CUSBDriver() = default;
 
 CUSBDriver::~CUSBDriver()
 {
@@ -96,6 +98,8 @@ bool CUSBDriver::LoadLowerdev(WindowId mainWindow)
         m_GetInputReport = m_library.resolve<GetInputReportProc>("GetInputReport");
         m_CloseHidDevice = m_library.resolve<CloseHidDeviceProc>("CloseHidDevice");
         m_CancelInputReport = m_library.resolve<CancelInputReportProc>("CancelInputReport");
+        m_LockHidDevice = m_library.resolve<LockHidDeviceProc>("LockHidDevice");
+        m_UnlockHidDevice = m_library.resolve<UnlockHidDeviceProc>("UnlockHidDevice");
         m_GetLastError = m_library.resolve<LowerdevGetLastErrorProc>("LowerdevGetLastError");
         m_SetLog = m_library.resolve<LowerdevSetLogProc>("LowerdevSetLog");
     }
@@ -213,31 +217,88 @@ bool CUSBDriver::GetFeature(LowerdevHandle handle, uint8_t *buffer, uint32_t len
     return uint8_t(m_GetFeature(handle, buffer, length)) != 0;
 }
 
+bool CUSBDriver::LockKeyboard()
+{
+    const LowerdevHandle handle = m_hDevice.load();
+    if (!handle)
+        return true;
+    if (!m_LockHidDevice) {
+        m_lockError = ENOSYS;
+        return false;
+    }
+    if (!m_LockHidDevice(handle)) {
+        m_lockError = int(LastError());
+        return false;
+    }
+    m_lockedHandle = handle;
+    return true;
+}
+
+bool CUSBDriver::TryLockOnce()
+{
+    if (!m_sequence.try_lock()) {
+        m_lockError = EWOULDBLOCK;
+        return false;
+    }
+    if (m_sequenceDepth == 0 && !LockKeyboard()) {
+        m_sequence.unlock();
+        return false;
+    }
+    ++m_sequenceDepth;
+    return true;
+}
+
 SequenceLock CUSBDriver::LockSequence()
 {
-    m_sequence.lock();
-    if (m_sequenceDepth++ == 0)
-        m_processLock.lock();
-    return SequenceLock(this);
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds Poll{20};
+    const Clock::time_point deadline = Clock::now() + m_lockWait;
+    for (;;) {
+        // The holder taking it again (a command inside an apply) always gets it.
+        if (TryLockOnce())
+            return SequenceLock(this);
+        if (m_cancelLockWaits.load()) {
+            m_lockError = ECANCELED;
+            return {};
+        }
+        if (m_lockError != EWOULDBLOCK) {
+            WriteLog("The keyboard cannot be locked: %s", qUtf8Printable(LockFailureText()));
+            return {};
+        }
+        if (Clock::now() >= deadline) {
+            WriteLog("The keyboard stayed locked by another program for %lld ms", (long long)m_lockWait.count());
+            return {};
+        }
+        std::this_thread::sleep_for(Poll);
+    }
 }
 
 SequenceLock CUSBDriver::TryLockSequence()
 {
-    if (!m_sequence.try_lock())
-        return {};
-    if (m_sequenceDepth == 0 && !m_processLock.tryLock()) {
-        m_sequence.unlock();
-        return {};
-    }
-    ++m_sequenceDepth;
-    return SequenceLock(this);
+    return TryLockOnce() ? SequenceLock(this) : SequenceLock();
 }
 
 void CUSBDriver::UnlockSequence()
 {
-    if (--m_sequenceDepth == 0)
-        m_processLock.unlock();
+    if (--m_sequenceDepth == 0 && m_lockedHandle) {
+        // A handle closed meanwhile released its lock itself; the library refuses it then.
+        if (m_UnlockHidDevice)
+            m_UnlockHidDevice(m_lockedHandle);
+        m_lockedHandle = nullptr;
+    }
     m_sequence.unlock();
+}
+
+QString CUSBDriver::LockFailureText() const
+{
+    const int error = m_lockError.load();
+    if (error == EWOULDBLOCK)
+        return QStringLiteral("the keyboard is busy: another program is writing to it");
+    if (error == ECANCELED)
+        return QStringLiteral("the wait for the keyboard was cancelled");
+    if (error == ENOSYS)
+        return QStringLiteral("liblowerdev.so cannot lock the keyboard (an older library?)");
+    return QStringLiteral("the keyboard cannot be locked: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 uint32_t CUSBDriver::LastError() const

@@ -2,13 +2,13 @@
 // The device object: loads liblowerdev.so, finds the keyboard and holds its two open collections,
 // m_hDevice (the 1032-byte command reports) and m_hCmd (the short request report).
 #include "lowerdev.h"
-#include "platform/FileLock.h"
 #include "platform/Library.h"
 #include "platform/WindowRegistry.h"
 
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,8 +18,9 @@ class CUSBDriver;
 class InputListener;
 
 // Holds the keyboard for one report sequence (a whole apply, a password exchange, a
-// configuration read): the driver's lock inside the process and, for the outermost holder, the
-// lock file that other programs of the user (varkelctl) take too. Released when destroyed.
+// configuration read): the driver's lock inside the process and, for the outermost holder while
+// the keyboard is open, a lock on the keyboard itself that every other program takes too.
+// Released when destroyed.
 class SequenceLock {
 public:
     SequenceLock() = default;
@@ -86,10 +87,17 @@ public:
 
     // Every report sequence holds this lock, so that two sequences (of this process or of
     // another program) never interleave on the keyboard. It may be taken again by the thread
-    // that holds it. LockSequence waits for it; TryLockSequence gives a lock that does not own
-    // it when someone else holds it (the user-interface thread never waits: it tries again later).
+    // that holds it. LockSequence waits for it up to the lock wait, and gives up early once
+    // CancelLockWaits is called; TryLockSequence does not wait (the user-interface thread never
+    // waits: it tries again later). A lock that does not own it says why in LockFailureText.
+    // Without an open keyboard only the lock inside the process is taken: no report can go out.
     SequenceLock LockSequence();
     SequenceLock TryLockSequence();
+    void SetLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
+    std::chrono::milliseconds LockWait() const { return m_lockWait; }
+    // Ends every wait for the lock at once, now and later (the program is closing).
+    void CancelLockWaits() { m_cancelLockWaits.store(true); }
+    QString LockFailureText() const;
 
     // The input collection for the listener, and reads on it.
     LowerdevHandle OpenInputCollection();
@@ -118,6 +126,8 @@ private:
     // The library's other exports: closing handles, waking reads, errors and its log.
     CloseHidDeviceProc m_CloseHidDevice = nullptr;
     CancelInputReportProc m_CancelInputReport = nullptr;
+    LockHidDeviceProc m_LockHidDevice = nullptr;
+    UnlockHidDeviceProc m_UnlockHidDevice = nullptr;
     LowerdevGetLastErrorProc m_GetLastError = nullptr;
     LowerdevSetLogProc m_SetLog = nullptr;
 
@@ -125,9 +135,15 @@ private:
     std::unique_ptr<InputListener> m_listener;
     friend class SequenceLock;
     void UnlockSequence();
+    // One attempt at the whole lock; on failure m_lockError tells why (EWOULDBLOCK: held elsewhere).
+    bool TryLockOnce();
+    bool LockKeyboard();
 
     std::recursive_mutex m_sequence;
-    int m_sequenceDepth = 0;  // guarded by m_sequence
-    FileLock m_processLock;   // taken while m_sequenceDepth > 0
+    int m_sequenceDepth = 0;                // guarded by m_sequence
+    LowerdevHandle m_lockedHandle = nullptr;  // the handle whose keyboard lock is held; guarded by m_sequence
+    std::atomic<int> m_lockError{0};
+    std::chrono::milliseconds m_lockWait{10000};
+    std::atomic<bool> m_cancelLockWaits{false};
     int m_openError = 0;
 };

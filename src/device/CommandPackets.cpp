@@ -65,43 +65,47 @@ Report LongReport(uint8_t command, uint8_t target, uint8_t blockCode, const uint
 
 bool SendLong(CUSBDriver &driver, const Report &report)
 {
-    auto lock = driver.LockSequence();
-    return Send(driver, driver.DeviceHandle(), report);
+    const auto lock = driver.LockSequence();
+    return lock.ownsLock() && Send(driver, driver.DeviceHandle(), report);
 }
 
 }  // namespace
 
-bool SetPassword(CUSBDriver &driver, const std::array<uint8_t, 6> &password)
+PasswordAnswer SetPassword(CUSBDriver &driver, const std::array<uint8_t, 6> &password)
 {
-    auto lock = driver.LockSequence();
+    const auto lock = driver.LockSequence();
+    if (!lock.ownsLock())
+        return PasswordAnswer::Failed;
     Report report = ShortReport(Proto::ShortPassword);
     std::copy(password.begin(), password.end(), report.begin() + Proto::PasswordOffset);
     if (!Send(driver, driver.DeviceHandle(), report))
-        return false;
+        return PasswordAnswer::Failed;
     std::this_thread::sleep_for(Settle);
     Report answer(Proto::ShortLength);
     if (!Read(driver, driver.DeviceHandle(), Proto::PasswordAnswerId, answer))
-        return false;
+        return PasswordAnswer::Failed;
     if (answer[Proto::AnswerGroupOffset] != Proto::ShortGroup
         || answer[Proto::AnswerCommandOffset] != Proto::ShortPassword)
-        return false;
+        return PasswordAnswer::Failed;
     if (answer[Proto::AnswerAckOffset] != Proto::PasswordAck) {
         WriteLog("SetPassword: Psd UnMatch");
-        return false;
+        return PasswordAnswer::Refused;
     }
-    return true;
+    return PasswordAnswer::Accepted;
 }
 
 bool SetApplyPhase(CUSBDriver &driver, bool end)
 {
-    auto lock = driver.LockSequence();
-    return Send(driver, driver.DeviceHandle(), ShortReport(end ? Proto::ShortApplyEnd : Proto::ShortApplyBegin));
+    const auto lock = driver.LockSequence();
+    return lock.ownsLock() && Send(driver, driver.DeviceHandle(), ShortReport(end ? Proto::ShortApplyEnd : Proto::ShortApplyBegin));
 }
 
 bool GetProfile(CUSBDriver &driver, uint8_t (&config)[136])
 {
     static_assert(sizeof config == Proto::ConfigBlockSize);
-    auto lock = driver.LockSequence();
+    const auto lock = driver.LockSequence();
+    if (!lock.ownsLock())
+        return false;
     Report request(Proto::RequestLength, 0);
     request[0] = Proto::CmdReportId;
     request[1] = Proto::RequestGetProfile;

@@ -5,6 +5,7 @@
 #include "apply/KeyMatrix.h"
 #include "macro/MacroFile.h"
 #include "settings/ProfileStore.h"
+#include "support/KeyboardLockHolder.h"
 #include "support/Varkelctl.h"
 
 #include <QDir>
@@ -112,7 +113,7 @@ TEST_F(ApplyCommandTest, RestoreAndFailuresAndUsage)
     env.insert("LOWERDEV_SIM_FAIL", "3,4,5");
     run = varkelctl({"apply", "--flags", "0x0001"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.contains("  key table                FAILED\n"));
+    EXPECT_TRUE(run.out.contains("  key table                FAILED: Input/output error\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.endsWith("apply failed\n"));
 
     env.insert("LOWERDEV_SIM_COUNT", "0");
@@ -127,20 +128,48 @@ TEST_F(ApplyCommandTest, RestoreAndFailuresAndUsage)
 
 // Two programs applying to one keyboard at once take turns: each whole sequence, password to
 // apply-phase end, reaches the keyboard unbroken.
-TEST_F(ApplyCommandTest, TwoProcessesApplyingAtOnceTakeTurns)
+// Another program holding the keyboard (here this test, through its own open of the lock) keeps
+// varkelctl from writing, with or without a runtime folder: it waits, and sends one whole
+// sequence once the keyboard is free.
+TEST_F(ApplyCommandTest, AnApplyWaitsWhileAnotherProgramHoldsTheKeyboard)
 {
-    QProcess first, second;
-    for (QProcess *p : {&first, &second}) {
-        p->setProcessEnvironment(env);
-        p->start(QStringLiteral(VARKEL_PROGRAM_DIR "/varkelctl"), {"apply"});
+    for (const bool runtimeFolder : {false, true}) {
+        SCOPED_TRACE(runtimeFolder ? "with XDG_RUNTIME_DIR" : "without XDG_RUNTIME_DIR");
+        QFile::remove(simFolder() + "/trace.log");
+        QProcessEnvironment e = env;
+        if (runtimeFolder)
+            e.insert("XDG_RUNTIME_DIR", dir.path());
+        else
+            e.remove("XDG_RUNTIME_DIR");
+        KeyboardLockHolder other(simFolder());
+        ASSERT_TRUE(other.held());
+        QProcess apply;
+        apply.setProcessEnvironment(e);
+        apply.start(QStringLiteral(VARKEL_PROGRAM_DIR "/varkelctl"), {"apply"});
+        ASSERT_TRUE(apply.waitForStarted(10000));
+        EXPECT_FALSE(apply.waitForFinished(1500)) << "varkelctl did not wait for the keyboard";
+        EXPECT_TRUE(traceLines().isEmpty());
+        other.release();
+        ASSERT_TRUE(apply.waitForFinished(20000));
+        EXPECT_EQ(apply.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(apply.exitCode(), 0) << apply.readAllStandardError().toStdString();
+        EXPECT_EQ(steps(), QStringList({"password", "password answer", "begin", "config request", "config answer",
+                                        "key table", "config write", "end"}));
     }
-    ASSERT_TRUE(first.waitForFinished(20000));
-    ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(first.exitCode(), 0);
-    EXPECT_EQ(second.exitCode(), 0);
-    const QStringList one{"password", "password answer", "begin", "config request", "config answer",
-                          "key table", "config write", "end"};
-    EXPECT_EQ(steps(), one + one);
+}
+
+// Held past --wait: the apply fails with the reason and writes nothing.
+TEST_F(ApplyCommandTest, AKeyboardHeldPastTheWaitEndsTheApplyAsBusy)
+{
+    KeyboardLockHolder other(simFolder());
+    ASSERT_TRUE(other.held());
+    const auto started = std::chrono::steady_clock::now();
+    const CtlRun run = varkelctl({"--wait", "1", "apply"});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("the keyboard is busy: another program is writing to it")) << run.err.toStdString();
+    EXPECT_TRUE(traceLines().isEmpty());
+    EXPECT_EQ(varkelctl({"--wait", "soon", "apply"}).status, 2);
 }
 
 // Matrix indexes of 132 and more in a stored profile place nothing: the key table printed and

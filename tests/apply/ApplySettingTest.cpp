@@ -262,7 +262,7 @@ TEST_F(ApplySettingTest, RestoreFlagSetDuringAnApplyGoesToTheNextOne)
 {
     connect();
     g_AppOptions.AlwaysGameMode = 1;
-    ASSERT_TRUE(apply(profile(), 0x0002, nullptr, [](const QString &step, bool) {
+    ASSERT_TRUE(apply(profile(), 0x0002, nullptr, [](const QString &step, bool, const QString &) {
         if (step == QLatin1String("apply phase begin"))
             SetRestoreFlag(true);
     }));
@@ -300,7 +300,7 @@ TEST_F(ApplySettingTest, UnplugDuringAnApplyFailsTheRemainingCommandsAndEnds)
     QStringList reported;
     const auto start = std::chrono::steady_clock::now();
     // The removal notice closes the handles right after the configuration was read.
-    const bool result = apply(record, 0x0007, nullptr, [&](const QString &step, bool ok) {
+    const bool result = apply(record, 0x0007, nullptr, [&](const QString &step, bool ok, const QString &) {
         reported << step + (ok ? " ok" : " failed");
         if (step == QLatin1String("configuration read"))
             driver->ClearHandle();

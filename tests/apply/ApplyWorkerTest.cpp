@@ -125,25 +125,32 @@ TEST_F(ApplyWorkerTest, RequestsDuringAnApplyAreMergedIntoTheNextRun)
 TEST_F(ApplyWorkerTest, StopWaitsForTheRunningApplyAndDropsQueuedRequests)
 {
     ASSERT_TRUE(StartApplyWorker(driver.get(), source()));
-    holdKeyboard();
     RequestApply(0x0001);
-    ASSERT_TRUE(started(1));
+    ASSERT_TRUE(WaitFor([&] { return !steps().isEmpty(); }));  // the apply is writing the keyboard
     RequestApply(0x0002);
-    std::atomic<bool> stopped{false};
-    std::thread stopper([&] {
-        StopApplyWorker();
-        stopped = true;
-    });
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(stopped.load());
-    release();
-    stopper.join();
+    StopApplyWorker();
     EXPECT_EQ(logCount("Start Apply"), 1);
     const QString text = log();
     EXPECT_LT(text.indexOf("Apply Over"), text.indexOf("thread exit"));
     EXPECT_EQ(steps(), QStringList({"password", "password answer", "key table", "end"}));
     RequestApply(0x0001);  // no worker: ignored
     StopApplyWorker();
+}
+
+// An apply that still waits for the keyboard (another holder has it) has not started: stopping
+// gives it up at once instead of waiting for the other holder.
+TEST_F(ApplyWorkerTest, StopGivesUpAnApplyStillWaitingForTheKeyboard)
+{
+    ASSERT_TRUE(StartApplyWorker(driver.get(), source()));
+    holdKeyboard();
+    RequestApply(0x0001);
+    ASSERT_TRUE(started(1));
+    const auto stopping = std::chrono::steady_clock::now();
+    StopApplyWorker();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 3s);
+    release();
+    EXPECT_TRUE(steps().isEmpty());
+    EXPECT_TRUE(log().contains("the wait for the keyboard was cancelled")) << qPrintable(log());
 }
 
 // The worker applies the snapshot taken when the apply was asked for: the profile and a macro

@@ -201,9 +201,13 @@ TEST_F(Driver, ArrivalDuringASequenceIsBusyAndLeavesTheHandlesAlone)
 
 // The sequence lock reaches across drivers through the lock file, as it does across processes;
 // the thread holding it may take it again.
-TEST_F(Driver, SequenceLockExcludesOtherHoldersOfTheLockFile)
+// Two drivers on one keyboard stand for two programs: each holds its own open of the keyboard,
+// and the lock on it keeps them apart; a driver without an open keyboard locks only itself.
+TEST_F(Driver, SequenceLockExcludesOtherHoldersOfTheKeyboard)
 {
     CUSBDriver first, second;
+    Connect(first);
+    Connect(second);
     {
         const SequenceLock outer = first.LockSequence();
         const SequenceLock inner = first.TryLockSequence();
@@ -214,4 +218,11 @@ TEST_F(Driver, SequenceLockExcludesOtherHoldersOfTheLockFile)
     EXPECT_TRUE(taken.ownsLock());
     std::thread other([&] { EXPECT_FALSE(second.TryLockSequence().ownsLock()); });
     other.join();
+    EXPECT_FALSE(first.TryLockSequence().ownsLock());
+    EXPECT_EQ(first.LockFailureText(), "the keyboard is busy: another program is writing to it");
+
+    first.SetLockWait(std::chrono::milliseconds(200));
+    const auto waiting = Clock::now();
+    EXPECT_FALSE(first.LockSequence().ownsLock());
+    EXPECT_GE(Clock::now() - waiting, std::chrono::milliseconds(200));
 }

@@ -77,7 +77,7 @@ TEST_F(CommandPackets, PasswordIsSentThenItsAnswerRead)
     setenv("LOWERDEV_SIM_PASSWORD", "01,02,a3,04,05,06", 1);
     CUSBDriver driver;
     Connect(driver);
-    ASSERT_TRUE(SetPassword(driver, {0x01, 0x02, 0xA3, 0x04, 0x05, 0x06}));
+    ASSERT_EQ(SetPassword(driver, {0x01, 0x02, 0xA3, 0x04, 0x05, 0x06}), PasswordAnswer::Accepted);
     EXPECT_EQ(Trace(), (QStringList{"SET dev 9 0605010102a3040506", "GET dev 9 0605019a0000000000"}));
     EXPECT_FALSE(Log().contains("Psd UnMatch"));
 }
@@ -87,7 +87,7 @@ TEST_F(CommandPackets, WrongPasswordIsLoggedAndFails)
     setenv("LOWERDEV_SIM_PASSWORD", "01,02,03,04,05,06", 1);
     CUSBDriver driver;
     Connect(driver);
-    EXPECT_FALSE(SetPassword(driver, {}));
+    EXPECT_EQ(SetPassword(driver, {}), PasswordAnswer::Refused);
     EXPECT_EQ(Trace().last(), "GET dev 9 060501000000000000");
     EXPECT_TRUE(Log().contains("SetPassword: Psd UnMatch"));
 }
@@ -170,7 +170,7 @@ TEST_F(CommandPackets, AFailedAnswerIsReadAgainButTheCommandNotResent)
     setenv("LOWERDEV_SIM_FAIL", "2", 1);  // call 1: password sent; call 2: first answer read
     CUSBDriver driver;
     Connect(driver);
-    ASSERT_TRUE(SetPassword(driver, {}));
+    ASSERT_EQ(SetPassword(driver, {}), PasswordAnswer::Accepted);
     EXPECT_EQ(Trace(), (QStringList{"SET dev 9 060501000000000000", "GET dev 9 FAIL", "GET dev 9 0605019a0000000000"}));
 
     setenv("LOWERDEV_SIM", qPrintable(simFolder() + "2"), 1);
@@ -192,6 +192,6 @@ TEST_F(CommandPackets, CommandsFailCleanlyWithoutAKeyboard)
     const auto start = Clock::now();
     EXPECT_FALSE(SetKeyMatrix(driver, keys));
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(600));
-    EXPECT_FALSE(SetPassword(driver, {}));
+    EXPECT_EQ(SetPassword(driver, {}), PasswordAnswer::Failed);
     EXPECT_TRUE(Trace().isEmpty());
 }
