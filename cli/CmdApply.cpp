@@ -12,7 +12,9 @@
 #include "macro/MacroList.h"
 #include "platform/SingleInstance.h"
 #include "settings/ProfileRecord.h"
+#include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
+#include "settings/StoreLock.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,12 +29,41 @@ bool ParseHex(const QString &text, uint32_t &value)
     return ok && !digits.isEmpty();
 }
 
+namespace {
+std::chrono::milliseconds keyboardLockWait{10000};
+
+// Two keyboards: an apply could not tell which one is meant, so it writes neither.
+bool RefuseSeveralKeyboards(CUSBDriver &driver)
+{
+    const uint32_t keyboards = driver.CountDevices();
+    if (keyboards <= 1)
+        return false;
+    std::fprintf(stderr, "%u keyboards are connected; unplug all but the one to write:\n", keyboards);
+    QStringList nodes;
+    for (const HidCollectionInfo &c : driver.ListCollections()) {
+        if (!nodes.contains(c.node))
+            nodes << c.node;
+    }
+    for (const QString &node : nodes)
+        std::fprintf(stderr, "  %s\n", qUtf8Printable(node));
+    return true;
+}
+}  // namespace
+
+void SetKeyboardLockWait(std::chrono::milliseconds wait)
+{
+    keyboardLockWait = wait;
+}
+
 bool OpenKeyboard(CUSBDriver &driver)
 {
     if (!driver.LoadLowerdev()) {
         std::fprintf(stderr, "cannot load liblowerdev.so: %s\n", qUtf8Printable(driver.LibraryError()));
         return false;
     }
+    driver.SetLockWait(keyboardLockWait);
+    if (RefuseSeveralKeyboards(driver))
+        return false;
     if (driver.FindDev())
         return true;
     if (driver.OpenError() == EACCES || driver.OpenError() == EPERM)
@@ -58,12 +89,18 @@ bool ProgramRunsAndWouldOverwrite()
 
 bool ApplyAndReport(CUSBDriver &driver, const ProfileRecord &profile, uint32_t flags)
 {
+    QString firstFailure;
     const bool applied = ApplySetting(&driver, &profile, MacroList::instance(), NoWindow, Msg::ApplyProgress, flags,
-                                      [](const QString &step, bool ok) {
-                                          std::printf("  %-24s %s\n", qUtf8Printable(step), ok ? "ok" : "FAILED");
+                                      [&firstFailure](const QString &step, bool ok, const QString &reason) {
+                                          if (!ok && firstFailure.isEmpty())
+                                              firstFailure = step + QStringLiteral(": ") + reason;
+                                          std::printf("  %-24s %s\n", qUtf8Printable(step),
+                                                      ok ? "ok" : qUtf8Printable(QStringLiteral("FAILED: ") + reason));
                                           std::fflush(stdout);
                                       });
     std::printf("%s\n", applied ? "apply succeeded" : "apply failed");
+    if (!applied)
+        std::fprintf(stderr, "varkelctl: the apply failed: %s\n", qUtf8Printable(firstFailure));
     return applied;
 }
 
@@ -97,9 +134,32 @@ bool parseApplyArgs(const QStringList &args, ApplyArgs &out)
 
 }  // namespace
 
-const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileId)
+bool LoadStore(SettingsStore &store, const StoreLock *lock)
 {
-    store.load();
+    if (lock && !lock->held()) {
+        std::fprintf(stderr, "varkelctl: %s\n", qUtf8Printable(lock->failureText()));
+        return false;
+    }
+    if (const FileResult loaded = store.load(); !loaded) {
+        std::fprintf(stderr, "varkelctl: %s\n", qUtf8Printable(loaded.reason));
+        return false;
+    }
+    return true;
+}
+
+bool SaveStore(const SettingsStore &store)
+{
+    if (const FileResult saved = SaveProfileStore(store.profileList()); !saved) {
+        std::fprintf(stderr, "varkelctl: %s\n", qUtf8Printable(WriteFailureText(ProfileStorePath(), saved)));
+        return false;
+    }
+    return true;
+}
+
+const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileId, const StoreLock *lock)
+{
+    if (!LoadStore(store, lock))
+        return nullptr;
     const ProfileRecord *profile = store.currentProfile();
     if (!profileId.isEmpty()) {
         uint32_t id = 0;

@@ -18,7 +18,8 @@ int CmdAutoswitch(const QStringList &args)
     if (!LoadProgramData())
         return 1;
     SettingsStore store;
-    store.load();
+    if (!LoadStore(store))
+        return 1;
     if (!AnyProfileNamesProgram(store.profileList())) {
         std::printf("no profile names a program\n");
         return 1;

@@ -4,6 +4,8 @@
 // it, game groups and painting in the custom mode) and saves the profile store.
 #include "Commands.h"
 
+#include "settings/StoreLock.h"
+
 #include "apply/LightingApply.h"
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
@@ -249,7 +251,10 @@ int CmdLighting(const QStringList &args)
         return 1;
 
     SettingsStore store;
-    const ProfileRecord *loaded = LoadApplyData(store, parsed.profileId);
+    std::optional<StoreLock> lock;
+    if (parsed.changes())
+        lock.emplace();
+    const ProfileRecord *loaded = LoadApplyData(store, parsed.profileId, lock ? &*lock : nullptr);
     if (!loaded)
         return 1;
     if (!parsed.changes()) {
@@ -260,10 +265,8 @@ int CmdLighting(const QStringList &args)
     if (const int status = checkAgainstMode(parsed, parsed.mode.value_or(profile.lightingMode)))
         return status;
     change(profile, parsed);
-    if (!SaveProfileStore(store.profileList())) {
-        std::fprintf(stderr, "cannot write pro.dct\n");
+    if (!SaveStore(store))
         return 1;
-    }
     printLighting(profile);
     if (!parsed.apply)
         return 0;

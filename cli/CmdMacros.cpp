@@ -243,7 +243,8 @@ int runDelete(const MacrosArgs &args)
     if (id == NoItem)
         return 1;
     SettingsStore store;
-    store.load();
+    if (!LoadStore(store))
+        return 1;
     session.library.deleteAllowed = [&store](uint32_t macroId) {
         if (!IsMacroInUse(store.profileList(), macroId))
             return true;

@@ -3,12 +3,13 @@
 #include "Commands.h"
 
 #include "settings/ImmediateProfileEdit.h"
+#include "settings/StoreLock.h"
 
 #include <cstdio>
 #include <functional>
 
 namespace {
-using Edit = std::function<ProfileEdit(SettingsStore &, uint32_t, const QString &)>;
+using Edit = std::function<ProfileEdit(SettingsStore &, uint32_t, const QString &, QString *)>;
 
 int runEdit(const QStringList &args, const char *usage, const Edit &edit)
 {
@@ -19,11 +20,15 @@ int runEdit(const QStringList &args, const char *usage, const Edit &edit)
     }
     if (!LoadProgramData() || ProgramRunsAndWouldOverwrite())
         return 1;
+    const StoreLock lock;
     SettingsStore store;
-    store.load();
-    const ProfileEdit result = edit(store, id, args[1]);
+    if (!LoadStore(store, &lock))
+        return 1;
+    QString why;
+    const ProfileEdit result = edit(store, id, args[1], &why);
     if (result != ProfileEdit::Stored) {
-        std::fprintf(stderr, "profile %s: %s\n", qUtf8Printable(args[0]), ProfileEditText(result));
+        std::fprintf(stderr, "profile %s: %s\n", qUtf8Printable(args[0]),
+                     why.isEmpty() ? ProfileEditText(result) : qUtf8Printable(why));
         return 1;
     }
     const ProfileRecord *profile = store.findProfile(id);

@@ -5,6 +5,8 @@
 // and the profile into pro.dct, so it refuses while the program runs.
 #include "Commands.h"
 
+#include "settings/StoreLock.h"
+
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "settings/ProfileFile.h"
@@ -14,16 +16,18 @@
 #include <cstdio>
 
 namespace {
-const char *const ExportUsage = "usage: varkelctl export [--profile ID] FILE.bk\n";
+const char *const ExportUsage = "usage: varkelctl export [--profile ID] [--force] FILE.bk\n";
 const char *const ImportUsage = "usage: varkelctl import FILE.bk [--profile ID]\n";
 
-// One file argument and an optional --profile ID, in any order.
-bool parseArgs(const QStringList &args, QString &file, QString &profileId)
+// One file argument and an optional --profile ID, in any order; --force where force is given.
+bool parseArgs(const QStringList &args, QString &file, QString &profileId, bool *force = nullptr)
 {
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--profile") && i + 1 < args.size())
             profileId = args[++i];
+        else if (force && args[i] == QLatin1String("--force"))
+            *force = true;
         else if (args[i].startsWith(QLatin1String("--")))
             return false;
         else
@@ -45,7 +49,8 @@ int failed(const QString &file, const ProfileFileOutcome &outcome)
 int CmdExport(const QStringList &args)
 {
     QString file, profileId;
-    if (!parseArgs(args, file, profileId)) {
+    bool force = false;
+    if (!parseArgs(args, file, profileId, &force)) {
         std::fputs(ExportUsage, stderr);
         return 2;
     }
@@ -58,7 +63,7 @@ int CmdExport(const QStringList &args)
     ProfileFileImage image;
     if (const int leftOut = BuildProfileFileImage(*profile, MacroList::instance(), image))
         std::fprintf(stderr, "%d macros left out: a profile file holds %d\n", leftOut, ProfileFileMacroSlots);
-    const ProfileFileOutcome outcome = WriteProfileFile(file, image);
+    const ProfileFileOutcome outcome = WriteProfileFile(file, image, force ? ExistingFile::Replace : ExistingFile::Refuse);
     if (!outcome.ok())
         return failed(file, outcome);
     std::printf("profile 0x%06x \"%s\" exported to %s\n", profile->profileId,
@@ -78,8 +83,9 @@ int CmdImport(const QStringList &args)
     }
     if (!LoadProgramData() || ProgramRunsAndWouldOverwrite())
         return 1;
+    const StoreLock lock;
     SettingsStore store;
-    const ProfileRecord *loaded = LoadApplyData(store, profileId);
+    const ProfileRecord *loaded = LoadApplyData(store, profileId, &lock);
     if (!loaded)
         return 1;
     ProfileRecord &profile = *store.findProfile(loaded->profileId);
@@ -87,10 +93,8 @@ int CmdImport(const QStringList &args)
     const ProfileFileOutcome outcome = ImportProfileFile(file, profile, MacroList::instance(), &plan);
     if (!outcome.ok())
         return failed(file, outcome);
-    if (!SaveProfileStore(store.profileList())) {
-        std::fprintf(stderr, "cannot write pro.dct\n");
+    if (!SaveStore(store))
         return 1;
-    }
     std::printf("profile 0x%06x \"%s\" imported from %s\n", profile.profileId,
                 qUtf8Printable(ProfileNameText(profile)), qUtf8Printable(file));
     for (const PlannedMacro &macro : plan.macros)

@@ -16,7 +16,8 @@ int CmdProfiles(const QStringList &args)
     if (!LoadProgramData())
         return 1;
     SettingsStore store;
-    store.load();
+    if (!LoadStore(store))
+        return 1;
     std::printf("  %-8s %-19s %-8s %-5s %s\n", "ID", "NAME", "LIGHTING", "GROUP", "PROGRAM");
     for (const ProfileRecord *profile : store.profileList()) {
         std::printf("%c 0x%06x %s %-8d %-5d %s\n", profile == store.currentProfile() ? '*' : ' ', profile->profileId,

@@ -6,6 +6,8 @@
 // its menu).
 #include "Commands.h"
 
+#include "settings/StoreLock.h"
+
 #include "apply/ApplySetting.h"
 #include "base/TextTable.h"
 #include "config/KeyLayout.h"
@@ -227,7 +229,8 @@ int CmdSetkey(const QStringList &args)
         return 1;
 
     SettingsStore store;
-    const ProfileRecord *loaded = LoadApplyData(store, parsed.profileId);
+    const StoreLock lock;
+    const ProfileRecord *loaded = LoadApplyData(store, parsed.profileId, &lock);
     if (!loaded)
         return 1;
     ProfileRecord &profile = *store.findProfile(loaded->profileId);
@@ -252,10 +255,8 @@ int CmdSetkey(const QStringList &args)
         }
         label = FunctionLabel(profile.keys[target->index].normal, MacroNameOf);
     }
-    if (!SaveProfileStore(store.profileList())) {
-        std::fprintf(stderr, "cannot write pro.dct\n");
+    if (!SaveStore(store))
         return 1;
-    }
     std::printf("%s %d: %s\n", target->gesture ? "gesture" : "key", target->index + (target->gesture ? 1 : 0),
                 qUtf8Printable(label));
     std::fflush(stdout);

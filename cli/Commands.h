@@ -1,6 +1,7 @@
 #pragma once
 // varkelctl commands. Each returns the exit status: 0 success, 1 failure, 2 usage error.
 #include <QStringList>
+#include <chrono>
 #include <cstdint>
 
 // Loads options, layout and texts from the program folder the way the program does.
@@ -26,15 +27,26 @@ int CmdWatch(const QStringList &args);
 // A hexadecimal number, with or without 0x.
 bool ParseHex(const QString &text, uint32_t &value);
 class CUSBDriver;
-// The keyboard, opened; false with a message on standard error.
+// How long a command waits for the keyboard while another program writes to it (--wait).
+void SetKeyboardLockWait(std::chrono::milliseconds wait);
+// The keyboard, opened, with that lock wait; false with a message on standard error. Two
+// keyboards are refused (listed): the command could not tell which one the user means.
 bool OpenKeyboard(CUSBDriver &driver);
 
 class SettingsStore;
+class StoreLock;
 struct ProfileRecord;
+// Loads the profiles into store (a fresh account's defaults are stored then). False with the
+// reason on standard error when lock (a command that changes the store holds one from before
+// the load to after its save) is not held, or when the defaults could not be stored.
+bool LoadStore(SettingsStore &store, const StoreLock *lock = nullptr);
 // Loads the profiles into store and the macro folder into the macro list, as the program does
 // before an apply; returns the profile with the hex id profileId, or the current one when it is
 // empty; none (with a message on standard error) when there is no such profile.
-const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileId);
+// A command that changes the store passes the StoreLock it holds (see LoadStore).
+const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileId, const StoreLock *lock = nullptr);
+// Writes pro.dct from store; false with the file and the reason on standard error.
+bool SaveStore(const SettingsStore &store);
 
 // Whether the program runs; then a command must not write what the program holds. Says so on
 // standard error: "the program runs and <reason>: close it first".

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 void ScrambleMacroBytes(uint8_t *bytes, size_t length)
@@ -60,39 +60,38 @@ MacroFileRead DecodeMacroFile(QByteArrayView bytes, StMacro &record)
 
 MacroFileRead ReadMacroFile(const QString &path, StMacro &record)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // A macro file is one record; anything much larger is not one (and a FIFO never blocks).
+    constexpr qint64 MaxMacroFileBytes = 64 * 1024;
+    QByteArray bytes;
+    if (!SafeRead(path, MaxMacroFileBytes, bytes))
         return MacroFileRead::OpenFailed;
-    char bytes[sizeof(StMacro)];
-    const qint64 length = file.read(bytes, sizeof bytes);
-    return DecodeMacroFile(QByteArrayView(bytes, std::max<qint64>(length, 0)), record);
+    return DecodeMacroFile(bytes, record);
 }
 
-namespace {
-bool OpenForReplace(QSaveFile &file)
-{
-    if (file.open(QIODevice::WriteOnly))
-        return true;
-    const QString folder = QFileInfo(file.fileName()).absolutePath();
-    if (QFileInfo::exists(folder) || !QDir().mkpath(folder))
-        return false;
-    return file.open(QIODevice::WriteOnly);
-}
-}  // namespace
-
-MacroFileWrite WriteMacroFile(const QString &path, StMacro &record)
+MacroFileWrite WriteMacroFile(const QString &path, StMacro &record, FileResult *failure)
 {
     if (!(record.MacroFlags & MacroFlagsDirty))
         return MacroFileWrite::NotDirty;
-    QSaveFile file(path);
-    if (!OpenForReplace(file))
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder)) {
+        if (failure)
+            *failure = FileResult::fromErrno(errno ? errno : ENOENT);
         return MacroFileWrite::CreateFailed;
+    }
     StMacro stored = record;
     stored.MacroFlags &= ~MacroFlagsDirty;
     ScrambleMacroBytes(reinterpret_cast<uint8_t *>(&stored), sizeof stored);
-    const bool written = file.write(reinterpret_cast<const char *>(&stored), sizeof stored) == qint64(sizeof stored);
-    if (!written || !file.commit())
-        return MacroFileWrite::WriteFailed;
+    const FileResult written = SafeWrite(path, QByteArrayView(reinterpret_cast<const char *>(&stored), sizeof stored),
+                                         ExistingFile::Replace, FileAccess::Private);
+    if (!written) {
+        if (failure)
+            *failure = written;
+        errno = written.error;
+        // Refused places and files that cannot be made, apart from failed writes.
+        const bool created = written.error != ELOOP && written.error != EINVAL && written.error != ENOENT
+            && written.error != EACCES && written.error != EROFS;
+        return created ? MacroFileWrite::WriteFailed : MacroFileWrite::CreateFailed;
+    }
     record.MacroFlags &= ~MacroFlagsDirty;
     return MacroFileWrite::Written;
 }

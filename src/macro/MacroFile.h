@@ -1,5 +1,6 @@
 #pragma once
 // Macro files: one StMacro per file, every byte rotated by MacroScrambleRotation bits.
+#include "platform/SafeFile.h"
 #include "macro/StMacro.h"
 
 #include <QByteArrayView>
@@ -25,6 +26,7 @@ MacroFileRead ReadMacroFile(const QString &path, StMacro &record);
 enum class MacroFileWrite { Written, NotDirty, CreateFailed, WriteFailed };
 
 // Writes a record that has unsaved changes (MacroFlags bit 30 or 31) with both bits cleared,
-// replacing the file in one step; missing folders are created. The record's bits are cleared
-// once the file is in place and stay set after a failure, so a later flush tries again.
-MacroFileWrite WriteMacroFile(const QString &path, StMacro &record);
+// replacing the file in one step through SafeWrite (a private file; a link in its place is
+// refused); missing folders are created. The record's bits are cleared once the file is in place
+// and stay set after a failure, so a later flush tries again; failure gets the reason.
+MacroFileWrite WriteMacroFile(const QString &path, StMacro &record, FileResult *failure = nullptr);

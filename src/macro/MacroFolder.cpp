@@ -55,15 +55,14 @@ const char *FolderSkipReason(const QFileInfo &folder, bool withSubFolders)
     return nullptr;
 }
 
-// Why a file is not opened, or none. Only a regular file may be opened: a FIFO would block.
+// Why a file is not opened, or none. Only a regular file may be opened: a FIFO would block. A
+// file the user may not write is still read: its macro is the user's, it only cannot be changed.
 const char *FileSkipReason(const QFileInfo &file)
 {
     if (!file.isFile())
         return "not a regular file";
     if (!file.fileName().endsWith(QLatin1String(".mck"), Qt::CaseInsensitive))
         return "not a .mck file";
-    if (!file.isWritable())
-        return "read-only";
     return nullptr;
 }
 

@@ -395,9 +395,12 @@ void MacroLibrary::Flush_Dirty_Macro(MacroItemId id)
     StMacro *record = m_list.find(item->data);
     if (!record)
         return;
-    errno = 0;
-    if (MyCreateFile(path, *record) == MacroFileWrite::WriteFailed)
-        WriteLog("Flush_Dirty_Macro: WriteFile err=0x%x, %s", unsigned(errno), qUtf8Printable(path));
+    FileResult failure;
+    if (const MacroFileWrite written = MyCreateFile(path, *record, &failure);
+        written == MacroFileWrite::WriteFailed || written == MacroFileWrite::CreateFailed) {
+        WriteLog("Flush_Dirty_Macro: WriteFile err=0x%x, %s", unsigned(failure.error), qUtf8Printable(path));
+        m_prompts.message(WriteFailureText(path, failure));
+    }
 }
 
 void MacroLibrary::FlushAll()

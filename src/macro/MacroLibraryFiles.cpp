@@ -88,7 +88,7 @@ bool MakeSureFolderExist(const QString &filePath)
     return true;
 }
 
-MacroFileWrite MyCreateFile(const QString &path, StMacro &record)
+MacroFileWrite MyCreateFile(const QString &path, StMacro &record, FileResult *failure)
 {
     if (!(record.MacroFlags & MacroFlagsDirty))
         return MacroFileWrite::NotDirty;
@@ -100,7 +100,7 @@ MacroFileWrite MyCreateFile(const QString &path, StMacro &record)
         return MacroFileWrite::CreateFailed;
     }
     errno = 0;
-    const MacroFileWrite result = WriteMacroFile(path, record);
+    const MacroFileWrite result = WriteMacroFile(path, record, failure);
     if (result == MacroFileWrite::CreateFailed)
         LogCreateFailure(path, errno);
     return result;

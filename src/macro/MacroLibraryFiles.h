@@ -26,7 +26,7 @@ bool MakeSureFolderExist(const QString &filePath);
 // Writes a record with unsaved changes to path, creating missing folders; the file is replaced
 // in one step and never through a link (the place must hold a regular file or nothing). A
 // failure to create logs "MyCreateFile: %s, error=0x%x".
-MacroFileWrite MyCreateFile(const QString &path, StMacro &record);
+MacroFileWrite MyCreateFile(const QString &path, StMacro &record, FileResult *failure = nullptr);
 
 // Copies a regular file to destination, which must not exist, creating its missing folders;
 // destination is absent or complete afterwards. A failure logs "MyCopyFile: %s, error=0x%x"

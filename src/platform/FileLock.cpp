@@ -1,13 +1,11 @@
 #include "platform/FileLock.h"
 
-#include "base/Folders.h"
-#include "base/Log.h"
-
-#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -15,55 +13,37 @@ FileLock::FileLock(QString path) : m_path(std::move(path)) {}
 
 FileLock::~FileLock()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);  // also drops a lock still held
+    unlock();
 }
 
-bool FileLock::open()
+FileResult FileLock::lock(std::chrono::milliseconds wait)
 {
-    if (m_fd >= 0)
-        return true;
-    if (m_openFailed)
-        return false;
-    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd < 0) {
-        m_openFailed = true;
-        WriteLog("Lock file %s cannot be opened, err=%d", qUtf8Printable(m_path), errno);
+    using Clock = std::chrono::steady_clock;
+    unlock();
+    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+        return errno == ELOOP ? FileResult{ELOOP, QStringLiteral("it is a symbolic link")} : FileResult::fromErrno(errno);
+    struct stat info;
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        unlock();
+        return {EINVAL, QStringLiteral("it is not a regular file")};
     }
-    return m_fd >= 0;
-}
-
-void FileLock::lock()
-{
-    if (!open())
-        return;
-    while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    const Clock::time_point deadline = Clock::now() + wait;
+    for (;;) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            return {};
+        const int error = errno;
+        if (error != EINTR && (error != EWOULDBLOCK || Clock::now() >= deadline)) {
+            unlock();
+            return FileResult::fromErrno(error);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-}
-
-bool FileLock::tryLock()
-{
-    if (!open())
-        return true;
-    int result;
-    do {
-        result = ::flock(m_fd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    return result == 0;
 }
 
 void FileLock::unlock()
 {
     if (m_fd >= 0)
-        ::flock(m_fd, LOCK_UN);
-}
-
-QString KeyboardLockPath()
-{
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty())
-        folder = DataFolder().isEmpty() ? QDir::tempPath() : DataFolder();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder + QStringLiteral("varkel-keyboard.lock");
+        ::close(m_fd);  // closing drops the lock
+    m_fd = -1;
 }

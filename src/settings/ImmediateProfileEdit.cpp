@@ -5,7 +5,9 @@
 #include "macro/MacroRecord.h"
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
+#include "settings/StoreLock.h"
 
+#include <cerrno>
 #include <functional>
 #include <vector>
 
@@ -13,8 +15,12 @@ namespace {
 using Change = std::function<void(ProfileList &)>;
 
 // Writes pro.dct: the profiles of list in order, each as last stored, with only change made.
-bool StoreWithOnly(const ProfileList &list, const Change &change)
+// The store lock is held from the read to the write, so an edit of another program is kept.
+FileResult StoreWithOnly(const ProfileList &list, const Change &change)
 {
+    const StoreLock lock;
+    if (!lock.held())
+        return {EWOULDBLOCK, lock.failureText()};
     ProfileList stored;
     LoadProfileStore(stored);
     ProfileList written;
@@ -23,7 +29,20 @@ bool StoreWithOnly(const ProfileList &list, const Change &change)
         written.append(last ? *last : *profile);
     }
     change(written);
-    return SaveProfileStore(written);
+    const FileResult saved = SaveProfileStore(written);
+    if (!saved)
+        return {saved.error, WriteFailureText(ProfileStorePath(), saved)};
+    return {};
+}
+
+// The outcome of a store for the edit functions, its reason given to why.
+ProfileEdit Outcome(const FileResult &stored, QString *why)
+{
+    if (stored)
+        return ProfileEdit::Stored;
+    if (why)
+        *why = stored.reason;
+    return ProfileEdit::StoreFailed;
 }
 
 ProfileRecord NewProfileAt(int position, const ProfileList &list, const std::vector<ProfileRecord> &more)
@@ -33,7 +52,7 @@ ProfileRecord NewProfileAt(int position, const ProfileList &list, const std::vec
 
 using Edit = std::function<void(ProfileRecord &)>;
 
-bool StoreEdited(const ProfileList &list, uint32_t id, const Edit &edit)
+FileResult StoreEdited(const ProfileList &list, uint32_t id, const Edit &edit)
 {
     return StoreWithOnly(list, [&](ProfileList &written) {
         if (ProfileRecord *last = written.find(id))
@@ -41,15 +60,15 @@ bool StoreEdited(const ProfileList &list, uint32_t id, const Edit &edit)
     });
 }
 
-ProfileEdit ChangeProfile(SettingsStore &store, uint32_t id, const Edit &edit)
+ProfileEdit ChangeProfile(SettingsStore &store, uint32_t id, const Edit &edit, QString *why)
 {
     ProfileRecord *profile = store.findProfile(id);
     if (!profile)
         return ProfileEdit::NoSuchProfile;
-    if (!StoreEdited(store.profileList(), id, edit))
-        return ProfileEdit::StoreFailed;
-    edit(*profile);
-    return ProfileEdit::Stored;
+    const ProfileEdit stored = Outcome(StoreEdited(store.profileList(), id, edit), why);
+    if (stored == ProfileEdit::Stored)
+        edit(*profile);
+    return stored;
 }
 
 Edit NameEdit(const QString &name)
@@ -80,37 +99,37 @@ const char *ProfileEditText(ProfileEdit edit)
     return "";
 }
 
-bool StoreNameAtOnce(const ProfileList &list, uint32_t id, const QString &name)
+FileResult StoreNameAtOnce(const ProfileList &list, uint32_t id, const QString &name)
 {
     return StoreEdited(list, id, NameEdit(name));
 }
 
-bool StoreProgramAtOnce(const ProfileList &list, uint32_t id, const QString &program)
+FileResult StoreProgramAtOnce(const ProfileList &list, uint32_t id, const QString &program)
 {
     return StoreEdited(list, id, ProgramEdit(program));
 }
 
-bool StoreNewProfileAtOnce(const ProfileList &list)
+FileResult StoreNewProfileAtOnce(const ProfileList &list)
 {
     return StoreWithOnly(list, [](ProfileList &) {});
 }
 
-ProfileEdit RenameProfileNow(SettingsStore &store, uint32_t id, const QString &name)
+ProfileEdit RenameProfileNow(SettingsStore &store, uint32_t id, const QString &name, QString *why)
 {
     if (name.trimmed().isEmpty())
         return ProfileEdit::BlankName;
-    return ChangeProfile(store, id, NameEdit(name));
+    return ChangeProfile(store, id, NameEdit(name), why);
 }
 
-ProfileEdit SetProgramToWatchNow(SettingsStore &store, uint32_t id, const QString &typed)
+ProfileEdit SetProgramToWatchNow(SettingsStore &store, uint32_t id, const QString &typed, QString *why)
 {
     const QString program = ProgramFileName(typed);
     if (program.size() > ProgramNameChars - 1)
         return ProfileEdit::ProgramTooLong;
-    return ChangeProfile(store, id, ProgramEdit(program));
+    return ChangeProfile(store, id, ProgramEdit(program), why);
 }
 
-ProfileEdit DeleteProfileNow(SettingsStore &store, uint32_t id)
+ProfileEdit DeleteProfileNow(SettingsStore &store, uint32_t id, QString *why)
 {
     const ProfileList &list = store.profileList();
     if (!list.find(id))
@@ -123,8 +142,8 @@ ProfileEdit DeleteProfileNow(SettingsStore &store, uint32_t id)
         for (const ProfileRecord &record : added)
             changed.append(record);
     };
-    if (!StoreWithOnly(store.profileList(), change))
-        return ProfileEdit::StoreFailed;
+    if (const ProfileEdit stored = Outcome(StoreWithOnly(store.profileList(), change), why); stored != ProfileEdit::Stored)
+        return stored;
     store.removeProfile(id);
     for (const ProfileRecord &record : added)
         store.profileList().append(record);

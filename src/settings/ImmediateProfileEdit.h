@@ -5,6 +5,7 @@
 // in its order, every profile as it was last stored (or as it is in memory when it was never
 // stored), with only this change. The change is made in memory only after pro.dct was written;
 // a failure changes nothing.
+#include "platform/SafeFile.h"
 #include "settings/SettingsStore.h"
 
 #include <QString>
@@ -21,21 +22,22 @@ const char *ProfileEditText(ProfileEdit edit);
 
 // For a change the window has made in memory already: each writes pro.dct with the profiles of
 // list in order, each as last stored (or as in list when it never was), where profile id gets
-// only this change. False when pro.dct could not be written.
-bool StoreNameAtOnce(const ProfileList &list, uint32_t id, const QString &name);
-bool StoreProgramAtOnce(const ProfileList &list, uint32_t id, const QString &program);
+// only this change, holding StoreLock. The failure says why ("pro.dct could not be written: ...").
+FileResult StoreNameAtOnce(const ProfileList &list, uint32_t id, const QString &name);
+FileResult StoreProgramAtOnce(const ProfileList &list, uint32_t id, const QString &program);
 // A profile just appended to list: stored as it is in memory.
-bool StoreNewProfileAtOnce(const ProfileList &list);
+FileResult StoreNewProfileAtOnce(const ProfileList &list);
 
-// The edit and its storing in one step (varkelctl, and the window's delete).
+// The edit and its storing in one step (varkelctl, and the window's delete). When the store
+// failed (StoreFailed), why gets the reason.
 // Gives the profile a new name, cut to 19 characters.
-ProfileEdit RenameProfileNow(SettingsStore &store, uint32_t id, const QString &name);
+ProfileEdit RenameProfileNow(SettingsStore &store, uint32_t id, const QString &name, QString *why = nullptr);
 
 // The program whose start selects the profile: the ProgramFileName of the typed text; an empty
 // text clears it; longer than 259 characters is refused.
-ProfileEdit SetProgramToWatchNow(SettingsStore &store, uint32_t id, const QString &typed);
+ProfileEdit SetProgramToWatchNow(SettingsStore &store, uint32_t id, const QString &typed, QString *why = nullptr);
 
 // Removes the profile, tops the list up to three with new profiles (named tc_proname and their
 // 1-based position, with ids no profile holds) and selects the profile at position 0 in the
 // store; the window then rebinds its profile buttons and selects that profile.
-ProfileEdit DeleteProfileNow(SettingsStore &store, uint32_t id);
+ProfileEdit DeleteProfileNow(SettingsStore &store, uint32_t id, QString *why = nullptr);

@@ -11,8 +11,8 @@
 #include "macro/MacroRecord.h"
 #include "platform/FileOps.h"
 
-#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -251,14 +251,15 @@ int BuildProfileFileImage(const ProfileRecord &profile, const MacroList &list, P
     return leftOut;
 }
 
-ProfileFileOutcome WriteProfileFile(const QString &path, const ProfileFileImage &image)
+ProfileFileOutcome WriteProfileFile(const QString &path, const ProfileFileImage &image, ExistingFile existing)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Failed(ProfileFileResult::CreateFailed, QStringLiteral("cannot create %1: %2").arg(path, file.errorString()));
-    const qint64 written = file.write(reinterpret_cast<const char *>(&image), sizeof image);
-    if (written != qint64(sizeof image) || !file.commit())
-        return Failed(ProfileFileResult::CreateFailed, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    const FileResult written = SafeWrite(path, QByteArrayView(reinterpret_cast<const char *>(&image), sizeof image),
+                                         existing, FileAccess::Shared);
+    if (!written)
+        return Failed(ProfileFileResult::CreateFailed,
+                      existing == ExistingFile::Refuse && written.error == EEXIST
+                          ? QStringLiteral("%1 already exists (--force replaces it)").arg(path)
+                          : QStringLiteral("cannot write %1: %2").arg(path, written.reason));
     return {};
 }
 

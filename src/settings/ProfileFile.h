@@ -12,6 +12,7 @@
 //                        record over the target keeping its id and name
 // The imported profile reaches pro.dct with the next save of the profile store; the macro
 // files are written at once.
+#include "platform/SafeFile.h"
 #include "macro/MacroList.h"
 #include "macro/MacroTree.h"
 #include "settings/ProfileRecord.h"
@@ -72,7 +73,10 @@ int BuildProfileFileImage(const ProfileRecord &profile, const MacroList &list, P
 
 // Writes the 31948 bytes to path, replacing it in one step; a failed write leaves no file
 // (and an old file as it was). CreateFailed on failure.
-ProfileFileOutcome WriteProfileFile(const QString &path, const ProfileFileImage &image);
+// A link or anything but a regular file at path is refused; an existing file is replaced only
+// when existing says so (the window's save dialog asked; varkelctl needs --force).
+ProfileFileOutcome WriteProfileFile(const QString &path, const ProfileFileImage &image,
+                                    ExistingFile existing = ExistingFile::Replace);
 
 // --- Import ---
 

@@ -3,10 +3,13 @@
 #include "base/Folders.h"
 #include "base/Log.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+
+namespace {
+// Four stores: a longer file is not a store (only its first 592320 bytes would count anyway).
+constexpr qint64 MaxStoreFileBytes = 4 * ProfileStoreBytes;
+}  // namespace
 
 QString ProfileStorePath()
 {
@@ -57,48 +60,47 @@ QByteArray ProfileStoreImage(const ProfileList &list)
     return image;
 }
 
-int LoadProfileStore(ProfileList &list)
+int LoadProfileStore(ProfileList &list, bool *existed)
 {
-    QFile file(ProfileStorePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        WriteLog("Open pro file err=%d", errno);
+    QByteArray bytes;
+    const FileResult read = SafeRead(ProfileStorePath(), MaxStoreFileBytes, bytes);
+    if (existed)
+        *existed = read.error != ENOENT;
+    if (!read) {
+        WriteLog("Open pro file err=%d (%s)", read.error, qUtf8Printable(read.reason));
         return 0;
     }
-    return ProfilesFromStoreBytes(file.read(ProfileStoreBytes), list);
+    return ProfilesFromStoreBytes(bytes, list);
 }
 
-bool SaveProfileStore(const ProfileList &list)
+FileResult SaveProfileStore(const ProfileList &list)
 {
-    QSaveFile file(ProfileStorePath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        WriteLog("Save pro: CreateFile err=%d", errno);
-        return false;
-    }
-    const QByteArray image = ProfileStoreImage(list);
-    if (file.write(image) != image.size() || !file.commit()) {
-        WriteLog("Save pro: WriteFile err=%d", errno);
-        return false;
-    }
-    return true;
+    const FileResult written = SafeWrite(ProfileStorePath(), ProfileStoreImage(list), ExistingFile::Replace, FileAccess::Private);
+    if (!written)
+        WriteLog("Save pro: WriteFile err=%d (%s)", written.error, qUtf8Printable(written.reason));
+    return written;
 }
 
-bool SaveCurrentId(const ProfileRecord *current)
+FileResult SaveCurrentId(const ProfileRecord *current)
 {
     if (!current)
-        return false;
-    QSaveFile file(CurrentIdPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return {};
     const uint32_t id = current->profileId;
-    return file.write(reinterpret_cast<const char *>(&id), sizeof id) == qint64(sizeof id) && file.commit();
+    const FileResult written = SafeWrite(CurrentIdPath(), QByteArrayView(reinterpret_cast<const char *>(&id), sizeof id),
+                                         ExistingFile::Replace, FileAccess::Private);
+    if (!written)
+        WriteLog("Save curid: err=%d (%s)", written.error, qUtf8Printable(written.reason));
+    return written;
 }
 
 uint32_t LoadCurrentId()
 {
-    QFile file(CurrentIdPath());
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (const FileResult read = SafeRead(CurrentIdPath(), MaxStoreFileBytes, bytes); !read) {
+        if (read.error != ENOENT)
+            WriteLog("curid.dct could not be read: %s", qUtf8Printable(read.reason));
         return 0;
-    const QByteArray bytes = file.read(sizeof(uint32_t));
+    }
     if (bytes.size() < qsizetype(sizeof(uint32_t)))
         return 0;
     uint32_t id = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The profile store in the data folder: pro.dct holds up to 40 profile records, curid.dct the
-// id of the current profile. Both are written whole through a temporary file that replaces the
-// old one, so a failed write leaves the previous store in place.
+// id of the current profile. Both are written whole through SafeWrite (private files), so a
+// failed write leaves the previous store in place and says why. A load-edit-save holds StoreLock.
+#include "platform/SafeFile.h"
 #include "settings/ProfileList.h"
 
 #include <QByteArray>
@@ -22,12 +23,14 @@ int ProfilesFromStoreBytes(QByteArrayView bytes, ProfileList &list);
 QByteArray ProfileStoreImage(const ProfileList &list);
 
 // Reads pro.dct into the list (the caller clears it first). A missing file logs
-// "Open pro file err=%d" and loads nothing. Returns the number of profiles appended.
-int LoadProfileStore(ProfileList &list);
-// Writes pro.dct; false (with a log line) when it could not be written.
-bool SaveProfileStore(const ProfileList &list);
+// "Open pro file err=%d" and loads nothing; so does a FIFO, a device or a file larger than four
+// stores (with its reason). Returns the number of profiles appended; existed tells whether a
+// pro.dct was there at all.
+int LoadProfileStore(ProfileList &list, bool *existed = nullptr);
+// Writes pro.dct; the failure (also logged) when it could not be written.
+FileResult SaveProfileStore(const ProfileList &list);
 
-// Writes curid.dct with the id of the current profile; nothing without one. Failures are silent.
-bool SaveCurrentId(const ProfileRecord *current);
+// Writes curid.dct with the id of the current profile; nothing without one.
+FileResult SaveCurrentId(const ProfileRecord *current);
 // The id in curid.dct, 0 when there is none or the file holds fewer than 4 bytes.
 uint32_t LoadCurrentId();

@@ -2,6 +2,9 @@
 
 #include "base/TextTable.h"
 #include "settings/ProfileStore.h"
+#include "settings/StoreLock.h"
+
+#include <cerrno>
 
 SettingsStore &SettingsStore::instance()
 {
@@ -21,11 +24,37 @@ void SettingsStore::removeProfile(uint32_t id)
     m_profiles.remove(id);
 }
 
-void SettingsStore::load()
+FileResult SettingsStore::load()
 {
     clear();
-    const int read = LoadProfileStore(m_profiles);
+    bool existed = true;
+    int read = LoadProfileStore(m_profiles, &existed);
+    if (existed) {
+        completeLoad(read, LoadCurrentId());
+        return {};
+    }
+    // The first load on this account: store the defaults, unless another program just did.
+    const StoreLock lock;
+    if (lock.held()) {
+        clear();
+        read = LoadProfileStore(m_profiles, &existed);
+    }
     completeLoad(read, LoadCurrentId());
+    if (!lock.held())
+        return {EWOULDBLOCK, lock.failureText()};
+    return existed ? FileResult{} : save();
+}
+
+FileResult SettingsStore::save() const
+{
+    const StoreLock lock;
+    if (!lock.held())
+        return {EWOULDBLOCK, lock.failureText()};
+    if (FileResult saved = SaveProfileStore(m_profiles); !saved)
+        return {saved.error, WriteFailureText(ProfileStorePath(), saved)};
+    if (FileResult saved = SaveCurrentId(m_current); !saved)
+        return {saved.error, WriteFailureText(CurrentIdPath(), saved)};
+    return {};
 }
 
 void SettingsStore::completeLoad(int readCount, uint32_t storedId)

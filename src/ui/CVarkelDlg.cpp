@@ -32,6 +32,7 @@
 #include "ui/CGestDlg.h"
 #include "ui/CKBColorDlg.h"
 #include "ui/CLedDlg.h"
+#include "ui/ProfileCommands.h"
 #include "ui/ProfileMenu.h"
 #include "ui/TrayHost.h"
 #include "ui/WindowShape.h"
@@ -312,7 +313,9 @@ bool CVarkelDlg::findKeyboard()
 
 void CVarkelDlg::LoadProfiles()
 {
-    store().load();
+    // A fresh account's defaults that could not be stored: said once the window is up.
+    if (const FileResult loaded = store().load(); !loaded)
+        QTimer::singleShot(0, this, [this, reason = loaded.reason] { ShowMessage(this, StoreFailureMessage(reason)); });
     bindProfileButtons();
     SelectProfile(store().currentProfile() ? store().currentProfile()->profileId : 0);
 }
@@ -513,10 +516,11 @@ bool CVarkelDlg::runProgressApply()
     return true;
 }
 
+// A failure is shown; the profiles stay in memory, so the next apply stores them again.
 void CVarkelDlg::saveStores()
 {
-    SaveProfileStore(store().profileList());
-    SaveCurrentId(store().currentProfile());
+    if (const FileResult saved = store().save(); !saved)
+        ShowMessage(this, StoreFailureMessage(saved.reason));
 }
 
 bool CVarkelDlg::Apply()

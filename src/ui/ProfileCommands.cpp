@@ -44,10 +44,23 @@ bool runHook(const std::function<bool(QWidget *, uint32_t)> &hook, QWidget *owne
 }
 
 // A change that could not be stored at once stays in memory and is stored with the next apply.
-void noteStored(bool stored, const char *what, uint32_t profileId)
+}  // namespace
+
+QString StoreFailureMessage(const QString &reason)
 {
-    if (!stored)
-        WriteLog("Profile 0x%x: storing the %s failed; it is stored with the next apply", profileId, what);
+    return reason + QStringLiteral("\nThe change is kept and will be stored with the next Apply.");
+}
+
+namespace {
+// A change that could not be stored stays in memory, so the next Apply stores it; the user is
+// told both.
+void noteStored(QWidget *owner, const FileResult &stored, const char *what, uint32_t profileId)
+{
+    if (stored)
+        return;
+    WriteLog("Profile 0x%x: storing the %s failed (%s); it is stored with the next apply", profileId, what,
+             qUtf8Printable(stored.reason));
+    ShowMessage(owner, StoreFailureMessage(stored.reason));
 }
 
 ProfileCommandOutcome rename(QWidget *owner, const ProfileCommandHooks &hooks, uint32_t profileId)
@@ -64,7 +77,8 @@ ProfileCommandOutcome rename(QWidget *owner, const ProfileCommandHooks &hooks, u
     if (!renamed || !name || *name == ProfileNameText(*renamed))
         return ProfileCommandOutcome::Nothing;
     SetProfileName(*renamed, *name);
-    noteStored(!hooks.storeName || hooks.storeName(profileId, ProfileNameText(*renamed)), "name", profileId);
+    if (hooks.storeName)
+        noteStored(owner, hooks.storeName(profileId, ProfileNameText(*renamed)), "name", profileId);
     return ProfileCommandOutcome::Labels;
 }
 
@@ -81,7 +95,8 @@ ProfileCommandOutcome watchProgram(QWidget *owner, const ProfileCommandHooks &ho
     if (!watching || program == ProgramNameText(*watching))
         return ProfileCommandOutcome::Nothing;
     SetWatchedProgram(*watching, program);
-    noteStored(!hooks.storeProgram || hooks.storeProgram(profileId, program), "program name", profileId);
+    if (hooks.storeProgram)
+        noteStored(owner, hooks.storeProgram(profileId, program), "program name", profileId);
     return ProfileCommandOutcome::Nothing;
 }
 
@@ -96,7 +111,8 @@ ProfileCommandOutcome newProfile(QWidget *owner, const ProfileCommandHooks &hook
         return ProfileCommandOutcome::Nothing;
     }
     store().setCurrentProfile(id);
-    noteStored(!hooks.storeNewProfile || hooks.storeNewProfile(id), "new profile", id);
+    if (hooks.storeNewProfile)
+        noteStored(owner, hooks.storeNewProfile(id), "new profile", id);
     return ProfileCommandOutcome::List;
 }
 
@@ -188,9 +204,12 @@ bool DeleteProfile(QWidget *owner, uint32_t profileId)
     }
     if (AskConfirm(owner, Text(Tc::msg6)) != CMsgDlg::ResultOk)
         return false;
-    const ProfileEdit deleted = DeleteProfileNow(store(), profileId);
+    QString why;
+    const ProfileEdit deleted = DeleteProfileNow(store(), profileId, &why);
     if (deleted != ProfileEdit::Stored) {
         WriteLog("Delete profile 0x%x: %s", profileId, ProfileEditText(deleted));
+        if (!why.isEmpty())
+            ShowMessage(owner, why);
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 //     dialog.SetProfileCommandHooks(std::move(hooks));
 // A hook left empty makes its command do nothing but log (the delete, export and import
 // commands) or leaves the change in memory until the next apply stores it (the store hooks).
+#include "platform/SafeFile.h"
 #include "ui/ProfileMenu.h"
 
 #include <QString>
@@ -27,12 +28,16 @@ struct ProfileCommandHooks {
     std::function<bool(QWidget *owner, uint32_t profileId)> exportProfile;
     std::function<bool(QWidget *owner, uint32_t profileId)> importProfile;
     // Stores at once one change already made to the profile in memory (its name; its program
-    // name; the profile itself, just appended) without storing other unapplied edits. False
-    // when it could not be stored.
-    std::function<bool(uint32_t profileId, const QString &name)> storeName;
-    std::function<bool(uint32_t profileId, const QString &program)> storeProgram;
-    std::function<bool(uint32_t profileId)> storeNewProfile;
+    // name; the profile itself, just appended) without storing other unapplied edits. The
+    // failure, with its reason, when it could not be stored: the window shows it in a box.
+    std::function<FileResult(uint32_t profileId, const QString &name)> storeName;
+    std::function<FileResult(uint32_t profileId, const QString &program)> storeProgram;
+    std::function<FileResult(uint32_t profileId)> storeNewProfile;
 };
+
+// The box text for a store that failed: the file and the reason, and that the change waits in
+// memory for the next Apply.
+QString StoreFailureMessage(const QString &reason);
 
 // What the main window shows anew after a command.
 enum class ProfileCommandOutcome {

@@ -150,11 +150,11 @@ TEST_F(ProfileStoreTest, AFailedSaveKeepsThePreviousStore)
     small.rlim_cur = 100000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     list.append(patterned(9));
-    const bool saved2 = SaveProfileStore(list);
+    const FileResult saved2 = SaveProfileStore(list);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_FALSE(saved2);
+    EXPECT_EQ(saved2.error, EFBIG);
     EXPECT_EQ(readFile("pro.dct"), before);
     EXPECT_TRUE(log().contains(QStringLiteral("Save pro: WriteFile err=27"))) << qPrintable(log());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"Log.txt", "pro.dct"}));
@@ -163,13 +163,13 @@ TEST_F(ProfileStoreTest, AFailedSaveKeepsThePreviousStore)
     SetDataFolder(path("pro.dct") + QLatin1Char('/'));
     EXPECT_FALSE(SaveProfileStore(list));
     EXPECT_FALSE(SaveCurrentId(list.at(0)));
-    EXPECT_TRUE(log().contains(QStringLiteral("Save pro: CreateFile err=")));
+    EXPECT_TRUE(log().contains(QStringLiteral("Save pro: WriteFile err=20 (Not a directory)"))) << qPrintable(log());
 }
 
 TEST_F(ProfileStoreTest, CurrentIdIsFourLittleEndianBytes)
 {
     EXPECT_EQ(LoadCurrentId(), 0u);  // no file
-    EXPECT_FALSE(SaveCurrentId(nullptr));
+    EXPECT_TRUE(SaveCurrentId(nullptr));  // nothing to store
     EXPECT_FALSE(QFile::exists(path("curid.dct")));
 
     const ProfileRecord r = patterned(0x00A1B2C3);

@@ -22,6 +22,7 @@
 #include "ui/ProfileCommands.h"
 #include "ui/ProfileMenu.h"
 
+#include <cerrno>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,6 +50,7 @@ QString itemText(const MenuExItem &item)
 struct RecordingHooks {
     QStringList calls;
     bool answer = true;
+    FileResult stored() const { return answer ? FileResult{} : FileResult::fromErrno(ENOSPC); }
     std::function<void(uint32_t)> onDelete;
 
     ProfileCommandHooks hooks()
@@ -70,15 +72,15 @@ struct RecordingHooks {
         };
         h.storeName = [this](uint32_t id, const QString &name) {
             calls << QStringLiteral("name %1 %2").arg(id, 0, 16).arg(name);
-            return answer;
+            return stored();
         };
         h.storeProgram = [this](uint32_t id, const QString &program) {
             calls << QStringLiteral("program %1 %2").arg(id, 0, 16).arg(program);
-            return answer;
+            return stored();
         };
         h.storeNewProfile = [this](uint32_t id) {
             calls << QStringLiteral("new %1").arg(id, 0, 16);
-            return answer;
+            return stored();
         };
         return h;
     }
