@@ -225,12 +225,12 @@ int CmdDecode(const QStringList &args)
         return 2;
     }
     LoadProgramData();  // the mouse-key option of the macro check; decoding works without it
-    QFile file(args.first());
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qUtf8Printable(args.first()), qUtf8Printable(file.errorString()));
+    QByteArray bytes;
+    if (const FileResult read = SafeRead(args.first(), 4 * std::max(ProfileStoreBytes, ProfileFileBytes), bytes); !read) {
+        std::fprintf(stderr, "varkelctl: %s\n", qUtf8Printable(ReadFailureText(args.first(), read)));
         return 1;
     }
-    const QByteArray bytes = file.read(std::max(ProfileStoreBytes, ProfileFileBytes));
+    bytes.truncate(std::max(ProfileStoreBytes, ProfileFileBytes));
     switch (kindOf(bytes, QFileInfo(args.first()).fileName())) {
     case Kind::Store:
         decodeStore(bytes);

@@ -5,6 +5,8 @@
 #include "base/TextTable.h"
 #include "platform/Paths.h"
 
+#include "platform/SafeFile.h"
+
 #include <QFile>
 
 namespace {
@@ -47,13 +49,14 @@ bool SkinTitleMatches(const QByteArray &head, const QString &title, QString *fou
 
 bool CheckSkin()
 {
-    QFile file(ProgramFile(QStringLiteral("skins/mak.skn")));
-    if (!file.open(QIODevice::ReadOnly)) {
-        WriteLog("open skn file err");
+    constexpr qint64 MaxSkinCheckBytes = 64 * 1024;
+    const QString path = ProgramFile(QStringLiteral("skins/mak.skn"));
+    QByteArray bytes;
+    if (const FileResult read = SafeRead(path, MaxSkinCheckBytes, bytes); !read) {
+        WriteLog("open skn file err: %s", qUtf8Printable(ReadFailureText(path, read)));
         return false;
     }
-    const QByteArray head = file.read(SkinHeadBytes);
-    file.close();
+    const QByteArray head = bytes.left(SkinHeadBytes);
     QString found;
     if (SkinTitleMatches(head, WindowTitle(), &found))
         return true;

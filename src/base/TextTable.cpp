@@ -1,6 +1,7 @@
 #include "base/TextTable.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -167,6 +168,11 @@ void LoadTextTableFromBytes(const QByteArray &bytes)
 
 void LoadTextTable(const QString &path)
 {
+    // The texts are some tens of KiB. Only a regular file is opened (a FIFO would block the
+    // start), and a huge one is not read: the built-in English texts stand in for both.
+    constexpr qint64 MaxTextFileBytes = 4 * 1024 * 1024;
+    const QFileInfo info(path);
     QFile file(path);
-    LoadTextTableFromBytes(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    const bool usable = info.isFile() && info.size() <= MaxTextFileBytes;
+    LoadTextTableFromBytes(usable && file.open(QIODevice::ReadOnly) ? file.read(MaxTextFileBytes) : QByteArray());
 }

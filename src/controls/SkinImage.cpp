@@ -1,12 +1,15 @@
 #include "controls/SkinImage.h"
 
 #include "base/Folders.h"
+#include "base/Log.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 
 #include <QCache>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMutex>
+#include <cerrno>
 
 namespace {
 // A decoded picture and the file it was decoded from, as it was then.
@@ -23,10 +26,19 @@ constexpr qsizetype DecodedCacheKiB = 32 * 1024;
 QMutex decodedLock;
 QCache<QString, DecodedImage> decoded(DecodedCacheKiB);
 
+// A skin picture is at most a few MiB; a FIFO, a device or a huge file is not one.
+constexpr qint64 MaxPictureBytes = 32 * 1024 * 1024;
+
 QImage Decode(const QString &path)
 {
+    QByteArray bytes;
+    if (const FileResult read = SafeRead(path, MaxPictureBytes, bytes); !read) {
+        if (read.error != ENOENT)
+            WriteLog("%s", qUtf8Printable(ReadFailureText(path, read)));
+        return {};
+    }
     QImage image;
-    if (!image.load(path))
+    if (!image.loadFromData(bytes))
         return {};
     // In place: a window-sized copy costs more in fresh pages than the conversion itself.
     image.convertTo(QImage::Format_ARGB32_Premultiplied);

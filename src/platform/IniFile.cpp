@@ -1,6 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "base/Log.h"
+#include "platform/SafeFile.h"
 #include <QFile>
+#include <cerrno>
 
 #include <climits>
 
@@ -27,10 +30,15 @@ QStringList splitLines(QString text)
 
 IniFile IniFile::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // An option file is a few KiB; a FIFO, a device or a huge file is none.
+    constexpr qint64 MaxIniBytes = 1024 * 1024;
+    QByteArray bytes;
+    if (const FileResult read = SafeRead(path, MaxIniBytes, bytes); !read) {
+        if (read.error != ENOENT)
+            WriteLog("%s", qUtf8Printable(ReadFailureText(path, read)));
         return {};
-    return fromBytes(file.readAll());
+    }
+    return fromBytes(bytes);
 }
 
 IniFile IniFile::fromBytes(const QByteArray &bytes)
