@@ -40,6 +40,16 @@ desktop-file-validate /usr/share/applications/varkel.desktop /etc/xdg/autostart/
 grep -qx 'Exec=varkel --tray' /etc/xdg/autostart/varkel.desktop || fail "the autostart entry does not start into the tray"
 [ -f /usr/share/icons/hicolor/48x48/apps/varkel.png ] || fail "the desktop entry's icon is missing"
 [ -f /usr/lib/udev/rules.d/70-varkel.rules ] || fail "the udev rule is not in /usr/lib/udev/rules.d"
+# The rule gives access only through the access check of the program folder, which must run.
+check=/usr/lib/varkel/varkel-hidraw-access
+[ -x "$check" ] || fail "the udev rule's access check $check is missing"
+grep -q "^SUBSYSTEM==\"hidraw\".*, PROGRAM==\"$check %S%p\", TAG+=\"uaccess\"\$" /usr/lib/udev/rules.d/70-varkel.rules ||
+    fail "the udev rule does not run $check before it gives access"
+awk -v program="PROGRAM==\"$check %S%p\"" '!/^#/ && /uaccess/ && !index($0, program) { bad = 1 } END { exit bad }' \
+    /usr/lib/udev/rules.d/70-varkel.rules || fail "a line of the udev rule gives access without the check"
+status=0
+"$check" /nonexistent 2>/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "$check does not refuse a node it cannot read (exit $status)"
 dpkg-query -W -f='${Conffiles}\n' varkel | grep -q '^ /etc/xdg/autostart/varkel.desktop ' ||
     fail "the autostart entry is no conffile"
 

@@ -16,8 +16,12 @@ constexpr uint8_t UsagePage = 0x0, ReportSize = 0x7, ReportId = 0x8, ReportCount
                   Pop = 0xB;
 }
 namespace LocalTag {
-constexpr uint8_t Usage = 0x0, UsageMinimum = 0x1;
+constexpr uint8_t Usage = 0x0, UsageMinimum = 0x1, UsageMaximum = 0x2;
 }
+
+// The usages that mean typed keys.
+constexpr uint32_t GenericDesktopPage = 0x01, KeyboardPage = 0x07;
+constexpr uint16_t KeyboardUsage = 0x06, KeypadUsage = 0x07;
 
 constexpr uint8_t LongItemPrefix = 0xFE;
 
@@ -70,6 +74,8 @@ struct LocalState {
     bool hasUsage = false;
     uint32_t usage = 0;
     uint8_t usageDataSize = 0;
+    bool keyUsage = false;    // a usage (or usage range end) on the Keyboard/Keypad page
+    bool shortUsage = false;  // a usage of one or two bytes, on the page of the Usage Page item
 };
 
 class Parser {
@@ -78,7 +84,11 @@ public:
     {
         size_t pos = 0;
         Item item;
-        while (pos < size && ReadItem(data, size, pos, item)) {
+        while (pos < size) {
+            if (!ReadItem(data, size, pos, item)) {
+                facts_.wellFormed = false;  // the descriptor ends inside an item
+                break;
+            }
             if (item.isLong)
                 continue;
             switch (item.type) {
@@ -89,8 +99,12 @@ public:
             }
         }
         // A collection still open here was cut off and is dropped.
+        if (depth_ > 0)
+            facts_.wellFormed = false;
         return std::move(done_);
     }
+
+    const DescriptorFacts &facts() const { return facts_; }
 
 private:
     void mainItem(const Item &item)
@@ -98,7 +112,12 @@ private:
         switch (item.tag) {
         case MainTag::Collection: beginCollection(); break;
         case MainTag::EndCollection: endCollection(); break;
-        case MainTag::Input: addReport(ReportType::Input); break;
+        case MainTag::Input:
+            // A short usage may take its page from a Usage Page item after it, before this one.
+            if (local_.keyUsage || (local_.shortUsage && global_.usagePage == KeyboardPage))
+                facts_.reportsKeys = true;
+            addReport(ReportType::Input);
+            break;
         case MainTag::Output: addReport(ReportType::Output); break;
         case MainTag::Feature: addReport(ReportType::Feature); break;
         default: break;
@@ -136,32 +155,45 @@ private:
 
     void localItem(const Item &item)
     {
+        if (item.tag != LocalTag::Usage && item.tag != LocalTag::UsageMinimum && item.tag != LocalTag::UsageMaximum)
+            return;
         // The first usage names the collection that follows.
-        if ((item.tag == LocalTag::Usage || item.tag == LocalTag::UsageMinimum) && !local_.hasUsage) {
+        if (item.tag != LocalTag::UsageMaximum && !local_.hasUsage) {
             local_.hasUsage = true;
             local_.usage = item.value;
             local_.usageDataSize = item.dataSize;
         }
+        // A four-byte usage carries its own usage page, a shorter one takes the current one.
+        if (item.dataSize == 4 ? item.value >> 16 == KeyboardPage : global_.usagePage == KeyboardPage)
+            local_.keyUsage = true;
+        if (item.dataSize < 4)
+            local_.shortUsage = true;
     }
 
     void beginCollection()
     {
+        // A four-byte usage carries its own usage page in the upper half.
+        const bool extended = local_.hasUsage && local_.usageDataSize == 4;
+        const uint32_t page = extended ? local_.usage >> 16 : global_.usagePage;
+        const uint16_t usage = uint16_t(local_.usage);
+        if (page == GenericDesktopPage && (usage == KeyboardUsage || usage == KeypadUsage))
+            facts_.reportsKeys = true;
         if (depth_ == 0) {
             current_ = HidCollection{};
             broken_ = false;
-            // A four-byte usage carries its own usage page in the upper half.
-            const bool extended = local_.hasUsage && local_.usageDataSize == 4;
-            current_.usagePage = uint16_t(extended ? local_.usage >> 16 : global_.usagePage);
-            current_.usage = uint16_t(local_.usage);
+            current_.usagePage = uint16_t(page);
+            current_.usage = usage;
         }
         if (++depth_ > MaxCollectionDepth)
-            broken_ = true;
+            breakCollection();
     }
 
     void endCollection()
     {
-        if (depth_ == 0)
+        if (depth_ == 0) {
+            facts_.wellFormed = false;
             return;  // unbalanced End Collection: nothing open to close
+        }
         if (--depth_ > 0)
             return;
         if (!broken_ && !current_.reports.empty())
@@ -174,7 +206,7 @@ private:
         if (depth_ == 0)
             return;  // main items outside a collection belong to no collection
         if (global_.reportIdSet && (global_.reportId == 0 || global_.reportId > 255)) {
-            broken_ = true;
+            breakCollection();
             return;
         }
         const uint64_t bits = uint64_t(global_.reportSize) * global_.reportCount;
@@ -184,7 +216,7 @@ private:
         const uint8_t id = global_.reportIdSet ? uint8_t(global_.reportId) : 0;
         // Reports with and without an id cannot share one collection.
         if (!current_.reports.empty() && current_.usesReportIds != global_.reportIdSet) {
-            broken_ = true;
+            breakCollection();
             return;
         }
         current_.usesReportIds = global_.reportIdSet;
@@ -192,7 +224,7 @@ private:
                                [&](const ReportSize &r) { return r.type == type && r.id == id; });
         const uint64_t before = it == current_.reports.end() ? 0 : it->bits;
         if (bits > MaxBits || before + bits > MaxBits) {
-            broken_ = true;
+            breakCollection();
             return;
         }
         if (it == current_.reports.end())
@@ -201,8 +233,17 @@ private:
             it->bits = uint32_t(before + bits);
     }
 
+    // A malformed item inside a collection: the collection is dropped.
+    void breakCollection()
+    {
+        broken_ = true;
+        facts_.wellFormed = false;
+    }
+
+    // A malformed global item: it drops the collection it stands in, if any.
     void markBroken()
     {
+        facts_.wellFormed = false;
         if (depth_ > 0)
             broken_ = true;
     }
@@ -214,6 +255,7 @@ private:
     bool broken_ = false;
     HidCollection current_;
     std::vector<HidCollection> done_;
+    DescriptorFacts facts_;
 };
 
 }  // namespace
@@ -237,11 +279,18 @@ bool HidCollection::hasReport(ReportType type, uint8_t id) const
                        [&](const ReportSize &r) { return r.type == type && r.id == id; });
 }
 
-std::vector<HidCollection> ParseReportDescriptor(const uint8_t *data, size_t size)
+std::vector<HidCollection> ParseReportDescriptor(const uint8_t *data, size_t size, DescriptorFacts *facts)
 {
-    if (!data || size == 0)
+    if (!data || size == 0) {
+        if (facts)
+            *facts = DescriptorFacts{false, false};
         return {};
-    return Parser().run(data, size);
+    }
+    Parser parser;
+    std::vector<HidCollection> collections = parser.run(data, size);
+    if (facts)
+        *facts = parser.facts();
+    return collections;
 }
 
 }  // namespace lowerdev

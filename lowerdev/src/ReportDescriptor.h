@@ -33,10 +33,24 @@ constexpr uint32_t MaxReportBytes = 16384;
 constexpr int MaxPushDepth = 16;
 constexpr int MaxCollectionDepth = 64;
 
+// What a descriptor says beyond the collections kept, for callers that judge the whole node (the
+// udev access check).
+struct DescriptorFacts {
+    // Every item is complete, every collection closed, no End Collection or Pop stands alone and
+    // no collection was left out as malformed (one left out for having no report is fine). The
+    // kernel refuses a descriptor that is not.
+    bool wellFormed = true;
+    // Reading the node reads typed keys: a collection at any depth, kept or not, is a Generic
+    // Desktop keyboard or keypad, or an Input item carries usages of the Keyboard/Keypad page.
+    bool reportsKeys = false;
+};
+
 // The top-level collections that the descriptor describes completely and consistently, in
 // descriptor order. A collection is left out when it has no report, when an item inside it is
 // malformed (report id 0 or above 255, a report larger than MaxReportBytes, a Pop without Push,
-// too deep a stack), or when the descriptor ends before its End Collection.
-std::vector<HidCollection> ParseReportDescriptor(const uint8_t *data, size_t size);
+// too deep a stack), or when the descriptor ends before its End Collection. facts, when given,
+// receives what the descriptor says besides; an empty descriptor is not well formed.
+std::vector<HidCollection> ParseReportDescriptor(const uint8_t *data, size_t size,
+                                                 DescriptorFacts *facts = nullptr);
 
 }  // namespace lowerdev

@@ -7,7 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace lowerdev;
-    for (const HidCollection &collection : ParseReportDescriptor(data, size)) {
+    DescriptorFacts facts;
+    for (const HidCollection &collection : ParseReportDescriptor(data, size, &facts)) {
         if (collection.reports.empty())
             std::abort();
         for (ReportType type : {ReportType::Input, ReportType::Output, ReportType::Feature}) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace lowerdev;
@@ -98,25 +99,28 @@ TEST(ReportDescriptor, MalformedCollectionsAreDroppedAndTheRestKept)
     struct Case {
         const char *name;
         std::vector<uint8_t> broken;
+        bool wellFormed;  // a collection without reports is left out but not malformed
     };
     const Case cases[] = {
-        {"report id 0", {0xA1, 0x01, 0x85, 0x00, 0x75, 0x08, 0x95, 0x01, 0x81, 0x02, 0xC0}},
-        {"report id above 255", {0xA1, 0x01, 0x86, 0x00, 0x01, 0x75, 0x08, 0x95, 0x01, 0x81, 0x02, 0xC0}},
-        {"huge report count", {0xA1, 0x01, 0x77, 0xFF, 0xFF, 0xFF, 0xFF, 0x97, 0xFF, 0xFF, 0xFF, 0xFF, 0x81, 0x02, 0xC0}},
-        {"report growing past the limit", {0xA1, 0x01, 0x75, 0x08, 0x96, 0x00, 0x30, 0x81, 0x02, 0x81, 0x02, 0xC0}},
-        {"pop without push", {0xA1, 0x01, 0x75, 0x08, 0x95, 0x01, 0xB4, 0x81, 0x02, 0xC0}},
+        {"report id 0", {0xA1, 0x01, 0x85, 0x00, 0x75, 0x08, 0x95, 0x01, 0x81, 0x02, 0xC0}, false},
+        {"report id above 255", {0xA1, 0x01, 0x86, 0x00, 0x01, 0x75, 0x08, 0x95, 0x01, 0x81, 0x02, 0xC0}, false},
+        {"huge report count", {0xA1, 0x01, 0x77, 0xFF, 0xFF, 0xFF, 0xFF, 0x97, 0xFF, 0xFF, 0xFF, 0xFF, 0x81, 0x02, 0xC0}, false},
+        {"report growing past the limit", {0xA1, 0x01, 0x75, 0x08, 0x96, 0x00, 0x30, 0x81, 0x02, 0x81, 0x02, 0xC0}, false},
+        {"pop without push", {0xA1, 0x01, 0x75, 0x08, 0x95, 0x01, 0xB4, 0x81, 0x02, 0xC0}, false},
         {"push stack too deep", {0xA1, 0x01, 0x75, 0x08, 0x95, 0x01, 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0xA4,
-                                 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0x81, 0x02, 0xC0}},
-        {"zero-length collection", {0xA1, 0x01, 0xC0}},
+                                 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0xA4, 0x81, 0x02, 0xC0}, false},
+        {"zero-length collection", {0xA1, 0x01, 0xC0}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> bytes = good;
         bytes.insert(bytes.end(), c.broken.begin(), c.broken.end());
         bytes.insert(bytes.end(), good.begin(), good.end());
-        const auto collections = Parse(bytes);
+        DescriptorFacts facts;
+        const auto collections = ParseReportDescriptor(bytes.data(), bytes.size(), &facts);
         ASSERT_EQ(collections.size(), 2u);
         EXPECT_EQ(collections[1].length(ReportType::Feature), 6u);
+        EXPECT_EQ(facts.wellFormed, c.wellFormed);
     }
 }
 
@@ -124,13 +128,20 @@ TEST(ReportDescriptor, TruncatedDescriptorsKeepOnlyFinishedCollections)
 {
     std::vector<uint8_t> bytes = BootKeyboard;
     bytes.insert(bytes.end(), CompositeVendor.begin(), CompositeVendor.end());
+    const size_t ends[] = {BootKeyboard.size(), BootKeyboard.size() + 26, BootKeyboard.size() + 51, bytes.size()};
     for (size_t cut = 0; cut <= bytes.size(); ++cut) {
-        const auto collections = ParseReportDescriptor(bytes.data(), cut);
-        const size_t expected = cut < BootKeyboard.size() ? 0
-                                : cut < BootKeyboard.size() + 26 ? 1
-                                : cut < BootKeyboard.size() + 51 ? 2
-                                : cut < bytes.size() ? 3 : 4;
+        DescriptorFacts facts;
+        const auto collections = ParseReportDescriptor(bytes.data(), cut, &facts);
+        const size_t expected = cut < ends[0] ? 0 : cut < ends[1] ? 1 : cut < ends[2] ? 2 : cut < ends[3] ? 3 : 4;
         ASSERT_EQ(collections.size(), expected) << "cut at " << cut;
+        // Whole where a top-level collection ends or between the Usage Page and Usage items before
+        // one; any other cut is inside an item or a collection.
+        const size_t b = BootKeyboard.size();
+        const size_t outside[] = {2, 4, b + 2, b + 4, b + 28, b + 30, b + 54, b + 56};
+        const bool whole = std::find(std::begin(ends), std::end(ends), cut) != std::end(ends)
+                           || std::find(std::begin(outside), std::end(outside), cut) != std::end(outside);
+        EXPECT_EQ(facts.wellFormed, whole) << "cut at " << cut;
+        EXPECT_EQ(facts.reportsKeys, cut >= 6) << "cut at " << cut;  // from the keyboard's Collection item on
     }
     EXPECT_TRUE(ParseReportDescriptor(nullptr, 10).empty());
 }
@@ -150,7 +161,8 @@ TEST(ReportDescriptor, RandomBytesNeverCrash)
         bytes.resize(random() % 300);
         for (uint8_t &b : bytes)
             b = uint8_t(random());
-        for (const HidCollection &c : Parse(bytes))
+        DescriptorFacts facts;
+        for (const HidCollection &c : ParseReportDescriptor(bytes.data(), bytes.size(), &facts))
             EXPECT_LE(c.length(ReportType::Feature), MaxReportBytes + 1);
     }
 }
