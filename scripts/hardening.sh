@@ -7,8 +7,9 @@
 #
 # The job stays within VARKEL_HARDENING_BUDGET seconds (default 18 minutes: with the tests and the
 # package check taking up to 20, .ci/run stays under 40). A step that finds too little of the
-# budget left is skipped with a line saying so; a step that fails, or is still running when the
-# budget ends, fails the job. A crashing input stays in build-hardening/fuzz-runs/<target>/.
+# budget left is not started, with a line saying so, and the job then fails at its end: a step
+# left out is a failure, never a pass. A step that fails, or is still running when the budget
+# ends, fails the job too. A crashing input stays in build-hardening/fuzz-runs/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -34,8 +35,8 @@ bounded() {
 }
 
 # step NAME NEEDS FUNCTION: runs FUNCTION when NEEDS seconds of the budget are left, else says it
-# is skipped and returns 1. A failing FUNCTION ends the job. (FUNCTION runs without errexit, so
-# steps chain their commands with &&.)
+# is skipped (which fails the job at its end) and returns 1. A failing FUNCTION ends the job.
+# (FUNCTION runs without errexit, so steps chain their commands with &&.)
 step() {
   local name=$1 needs=$2 started=$SECONDS
   if [ "$(left)" -lt "$needs" ]; then
@@ -132,7 +133,8 @@ else
   skip "fuzz run" "it needs the build"
 fi
 if [ ${#skipped[@]} -gt 0 ]; then
-  say "done in $SECONDS s, but SKIPPED for lack of time: $(printf '[%s] ' "${skipped[@]}")"
+  say "FAILED: the budget of $budget s was too small; not run: $(printf '[%s] ' "${skipped[@]}")"
+  exit 1
 else
   say "every step passed in $SECONDS s"
 fi
