@@ -10,6 +10,8 @@
 # budget left is not started, with a line saying so, and the job then fails at its end: a step
 # left out is a failure, never a pass. A step that fails, or is still running when the budget
 # ends, fails the job too. A crashing input stays in build-hardening/fuzz-runs/<target>/.
+# The suite runs through scripts/run-tests.sh: as root with VARKEL_TEST_USER set, the tests
+# labelled needs-user run as that account.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -66,7 +68,7 @@ asan_build() {
 }
 
 asan_suite() {
-  QT_QPA_PLATFORM=offscreen bounded ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+  bounded bash scripts/run-tests.sh "$build_dir"
 }
 
 fuzz_targets() { find "$build_dir/tests/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort; }

@@ -227,7 +227,7 @@ TEST_F(MacroFolderTest, AFolderPathOf257CharactersOrMoreIsNotEntered)
     }
 }
 
-TEST_F(MacroFolderTest, ReadOnlyFilesAreNotRead)
+TEST_F(MacroFolderTest, NeedsUser_ReadOnlyFilesAreNotRead)
 {
     writeMacro(QStringLiteral("Locked.mck"), 0x000007);
     ASSERT_TRUE(QFile::setPermissions(at(QStringLiteral("Locked.mck")), QFile::ReadOwner | QFile::ReadGroup));
