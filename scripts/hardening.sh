@@ -7,8 +7,11 @@
 #
 # The job stays within VARKEL_HARDENING_BUDGET seconds (default 18 minutes: with the tests and the
 # package check taking up to 20, .ci/run stays under 40). A step that finds too little of the
-# budget left is skipped with a line saying so; a step that fails, or is still running when the
-# budget ends, fails the job. A crashing input stays in build-hardening/fuzz-runs/<target>/.
+# budget left is not started, with a line saying so, and the job then fails at its end: a step
+# left out is a failure, never a pass. A step that fails, or is still running when the budget
+# ends, fails the job too. A crashing input stays in build-hardening/fuzz-runs/<target>/.
+# The suite runs through scripts/run-tests.sh: as root with VARKEL_TEST_USER set, the tests
+# labelled needs-user run as that account.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -34,8 +37,8 @@ bounded() {
 }
 
 # step NAME NEEDS FUNCTION: runs FUNCTION when NEEDS seconds of the budget are left, else says it
-# is skipped and returns 1. A failing FUNCTION ends the job. (FUNCTION runs without errexit, so
-# steps chain their commands with &&.)
+# is skipped (which fails the job at its end) and returns 1. A failing FUNCTION ends the job.
+# (FUNCTION runs without errexit, so steps chain their commands with &&.)
 step() {
   local name=$1 needs=$2 started=$SECONDS
   if [ "$(left)" -lt "$needs" ]; then
@@ -65,7 +68,7 @@ asan_build() {
 }
 
 asan_suite() {
-  QT_QPA_PLATFORM=offscreen bounded ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+  bounded bash scripts/run-tests.sh "$build_dir"
 }
 
 fuzz_targets() { find "$build_dir/tests/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort; }
@@ -132,7 +135,8 @@ else
   skip "fuzz run" "it needs the build"
 fi
 if [ ${#skipped[@]} -gt 0 ]; then
-  say "done in $SECONDS s, but SKIPPED for lack of time: $(printf '[%s] ' "${skipped[@]}")"
+  say "FAILED: the budget of $budget s was too small; not run: $(printf '[%s] ' "${skipped[@]}")"
+  exit 1
 else
   say "every step passed in $SECONDS s"
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package in ${VARKEL_BUILD_DIR:-build} and checks it on this machine: installed
-# with apt-get, the tools work from /usr/bin, both desktop entries validate and the udev rule lies
-# where udev reads it; removed, only the autostart entry (a conffile) stays; purged at the end.
+# with apt-get, its binaries pass scripts/check-binaries.sh, the tools work from /usr/bin, both
+# desktop entries validate and the udev rule lies where udev reads it; removed, only the autostart
+# entry (a conffile) stays; purged at the end.
 # Needs root or sudo; it installs and removes the package varkel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +25,8 @@ dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends lacks the Q
 work=$(mktemp -d)
 trap 'apt_get purge -y -qq varkel >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 apt_get install -y -qq --no-install-recommends "$deb" >/dev/null
+# The installed (stripped) binaries: RUNPATH $ORIGIN only, full RELRO, PIE, stack protector, fortified calls.
+bash scripts/check-binaries.sh /usr/lib/varkel || fail "the installed binaries in /usr/lib/varkel fail the hardening check"
 
 # The tools from /usr/bin, with folders of this check's own.
 export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run XDG_DESKTOP_DIR=$work/desk

@@ -172,7 +172,7 @@ TEST_F(HidrawTree, ListingAndCountingOpenNoNode)
     ::close(watch);
 }
 
-TEST_F(HidrawTree, OpenErrorIsCheckedForTheAccessAskedFor)
+TEST_F(HidrawTree, NeedsUser_OpenErrorIsCheckedForTheAccessAskedFor)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "the access check lets root open every node";

@@ -229,10 +229,12 @@ TEST_F(MacroFolderTest, AFolderPathOf257CharactersOrMoreIsNotEntered)
 
 // A macro the user may not write is still the user's: skipping it made an apply clear the keys
 // that use it.
-TEST_F(MacroFolderTest, ReadOnlyFilesAreRead)
+TEST_F(MacroFolderTest, NeedsUser_ReadOnlyFilesAreRead)
 {
     writeMacro(QStringLiteral("Locked.mck"), 0x000007);
     ASSERT_TRUE(QFile::setPermissions(at(QStringLiteral("Locked.mck")), QFile::ReadOwner | QFile::ReadGroup));
+    if (QFileInfo(at(QStringLiteral("Locked.mck"))).isWritable())
+        GTEST_SKIP() << "this user may write any file";
     const QStringList expected = {
         QStringLiteral("enter ."),
         QStringLiteral("macro Locked.mck 000007"),
