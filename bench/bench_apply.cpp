@@ -246,3 +246,52 @@ void BM_VarkelctlImportOverProfiles(benchmark::State &state)
 BENCHMARK(BM_VarkelctlImportOverProfiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(FullOrBrief(20));
 
 }  // namespace
+
+// Wall time of a shell command in ms, or a negative value when it failed.
+double TimedShell(const std::string &command)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (RunProcess("/bin/sh", {"-c", command}, {}) != 0)
+        return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// `varkelctl macros import-folder` of a folder of 2000 macro files into an empty macro folder,
+// against a plain `cp -r` of the same folder followed by one `sync`: every file is written
+// whole through a temporary file, and the batch is synced once at its end.
+void BM_VarkelctlImportFolderOverCopy(benchmark::State &state)
+{
+    constexpr int Macros = 2000;
+    QTemporaryDir source, target;
+    const QString pack = source.path() + QStringLiteral("/Pack");
+    QDir().mkpath(pack);
+    for (int m = 0; m < Macros; ++m) {
+        StMacro macro = LongMacro(0x10000 + uint32_t(m));
+        macro.MacroFlags = MacroFlagsDirty;
+        WriteMacroFile(pack + QStringLiteral("/m%1.mck").arg(m), macro);
+    }
+    const std::filesystem::path empty = PrepareDataHome(target, false).toStdString();
+    const std::filesystem::path work = target.path().toStdString() + "/work";
+    const std::string copy = target.path().toStdString() + "/copy";
+    double importMs = 0, copyMs = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(work);
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(empty, work, std::filesystem::copy_options::recursive);
+        const double copied = TimedShell("cp -r '" + pack.toStdString() + "' '" + copy + "' && sync");
+        const double imported = TimedVarkelctl({"macros", "import-folder", pack.toStdString()},
+                                               {"XDG_DATA_HOME=" + work.string()});
+        if (copied < 0 || imported < 0) {
+            state.SkipWithError("cp or varkelctl macros import-folder failed");
+            break;
+        }
+        state.SetIterationTime(imported / 1000);
+        importMs += imported;
+        copyMs += copied;
+    }
+    const double rounds = double(state.iterations());
+    state.counters["import_ms"] = importMs / rounds;
+    state.counters["copy_and_sync_ms"] = copyMs / rounds;
+    state.counters["import_per_copy"] = importMs / copyMs;
+}
+BENCHMARK(BM_VarkelctlImportFolderOverCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(FullOrBrief(5));

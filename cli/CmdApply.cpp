@@ -11,6 +11,7 @@
 #include "macro/MacroFolder.h"
 #include "macro/MacroList.h"
 #include "platform/SingleInstance.h"
+#include "settings/MacroUse.h"
 #include "settings/ProfileRecord.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
@@ -87,6 +88,18 @@ bool ProgramRunsAndWouldOverwrite()
     return ProgramRunsAnd("would overwrite pro.dct at its next save");
 }
 
+// Places whose macro file is missing get no macro from an apply; the rest is applied. True when
+// there were any (the command then ends with status 1).
+bool WarnMissingMacros(const ProfileRecord &profile)
+{
+    const QStringList places = PlacesWithMissingMacros(profile, MacroList::instance());
+    if (places.isEmpty())
+        return false;
+    std::fprintf(stderr, "varkelctl: warning: the macro of %s is missing from the macro folder; "
+                         "the keyboard got no macro there\n", qUtf8Printable(places.join(QStringLiteral(", "))));
+    return true;
+}
+
 bool ApplyAndReport(CUSBDriver &driver, const ProfileRecord &profile, uint32_t flags)
 {
     QString firstFailure;
@@ -101,7 +114,7 @@ bool ApplyAndReport(CUSBDriver &driver, const ProfileRecord &profile, uint32_t f
     std::printf("%s\n", applied ? "apply succeeded" : "apply failed");
     if (!applied)
         std::fprintf(stderr, "varkelctl: the apply failed: %s\n", qUtf8Printable(firstFailure));
-    return applied;
+    return applied && !WarnMissingMacros(profile);
 }
 
 namespace {

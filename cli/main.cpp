@@ -2,6 +2,8 @@
 // and never opens a window.
 #include "Commands.h"
 
+#include "platform/SafeFile.h"
+
 #include <QCoreApplication>
 #include <cstdio>
 #include <functional>
@@ -86,6 +88,7 @@ bool TakeLockWait(QStringList &args)
 
 int main(int argc, char **argv)
 {
+    ReportFileSizeLimitAsError();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (!TakeLockWait(args)) {

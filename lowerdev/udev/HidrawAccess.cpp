@@ -3,10 +3,11 @@
 // node's folder in sysfs (the rule passes %S%p); the node's report descriptor is
 // SYSPATH/device/report_descriptor, readable without root.
 //
-// Exit 0 (access) only when the descriptor is well formed, holds the configuration collection
-// (usage page 0xFF00, usage 1, with reports: the collection the program opens) and reports no
-// typed keys. A node that carries the typing interface, even next to the configuration
-// collection, stays root-only: whoever may read it reads every key typed, passwords included.
+// Exit 0 (access) only when the descriptor is well formed and holds the configuration collection
+// (usage page 0xFF00, usage 1, with reports: the collection the program opens). The typing
+// interface alone stays root-only: whoever may read it reads every key typed, passwords included.
+// A keyboard that puts its configuration collection on a node that also reports keys can only be
+// configured through that node, so that node gets access (the message on standard error says so).
 // Exit 1 (no access) in every other case, a descriptor that cannot be read or is larger than the
 // kernel's limit among them; exit 2 for a wrong command line. The reason goes to standard error,
 // which `udevadm test` shows.
@@ -58,12 +59,13 @@ int main(int argc, char **argv)
         reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), &facts);
     if (!facts.wellFormed)
         return Refuse(path.c_str(), "malformed report descriptor");
-    if (facts.reportsKeys)
-        return Refuse(path.c_str(), "the node reports typed keys");
     const bool configuration = std::any_of(collections.begin(), collections.end(), [](const auto &c) {
         return c.usagePage == Proto::UsagePage && c.usage == Proto::Usage;
     });
     if (!configuration)
         return Refuse(path.c_str(), "no configuration collection");
+    if (facts.reportsKeys)
+        std::fprintf(stderr, "varkel-hidraw-access: %s: the configuration collection shares the node with typed keys; "
+                             "access given, as the keyboard cannot be configured otherwise\n", path.c_str());
     return Access;
 }

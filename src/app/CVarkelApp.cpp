@@ -11,12 +11,14 @@
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowRegistry.h"
+#include "settings/StoreLock.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 const char *const DefaultInstanceName = "VARKEL_TORMIN_MUTEX";
@@ -41,14 +43,13 @@ bool CVarkelApp::prepareDataFolder()
     const QString folder = DataFolderFor(Options().appdir);
     SetDataFolder(folder);
     WriteLog("Mk AppData=%s", qUtf8Printable(folder));
-    if (QFileInfo(folder).isDir())
-        return true;
-    // The parent folders are created too: on a new account ~/.local/share may not exist yet,
-    // and without the folder no profile or macro could ever be saved.
-    if (QDir().mkpath(folder))
-        return true;
-    WriteLog("CreateDirectory err=%d", errno);
-    return false;
+    // Created 0700 with its parents (on a new account ~/.local/share may not exist yet; without
+    // the folder no profile or macro could ever be saved), or narrowed to 0700.
+    if (const FileResult prepared = PrepareDataFolder(); !prepared) {
+        WriteLog("CreateDirectory err=%d", prepared.error);
+        return false;
+    }
+    return true;
 }
 
 bool CVarkelApp::InitInstance()
@@ -81,7 +82,10 @@ bool CVarkelApp::InitInstance()
             WindowRegistry::post(WindowRegistry::find(title), msg, wParam, lParam);
         });
     if (state == SingleInstance::State::AnotherRuns) {
-        m_instance->sendToRunning(WindowTitle(), Msg::TrayNotify, 0, Msg::TrayRestore);
+        if (m_instance->sendToRunning(WindowTitle(), Msg::TrayNotify, 0, Msg::TrayRestore))
+            std::fprintf(stderr, "varkel: already running; its window is brought up\n");
+        else
+            std::fprintf(stderr, "varkel: another start holds the instance lock but does not answer\n");
         m_instance.reset();
         m_outcome = Outcome::SecondInstance;
         return false;

@@ -5,6 +5,7 @@
 #include "controls/MenuLibrary.h"
 #include "controls/QtUserPrompt.h"
 #include "platform/PoolThreads.h"
+#include "platform/SafeFile.h"
 #include "ui/CKeyFunPickDlg.h"
 #include "ui/CMacroDlg.h"
 #include "ui/CVarkelDlg.h"
@@ -52,6 +53,7 @@ int Run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    ReportFileSizeLimitAsError();
     const int exitCode = Run(argc, argv);
     WaitForPoolThreadsToEnd();
     return exitCode;

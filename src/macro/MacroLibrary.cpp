@@ -273,8 +273,9 @@ bool MacroLibrary::Export()
     const std::optional<QString> chosen = m_prompts.chooseExportFile(proposed);
     if (!chosen)
         return false;
-    if (const int error = FileOps::copyRegularFileReplacing(path, *chosen)) {
+    if (const int error = FileOps::copyRegularFileReplacing(path, *chosen, FileAccess::Shared)) {
         WriteLog("ExportMacro: copy file err=0x%x", unsigned(error));
+        m_prompts.message(WriteFailureText(*chosen, FileResult::fromErrno(error)));
         return false;
     }
     return true;

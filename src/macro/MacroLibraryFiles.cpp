@@ -106,13 +106,16 @@ MacroFileWrite MyCreateFile(const QString &path, StMacro &record, FileResult *fa
     return result;
 }
 
-bool MyCopyFile(const QString &source, const QString &destination)
+bool MyCopyFile(const QString &source, const QString &destination, FileSync sync)
 {
+    // What lands in the macro folder is private; a copy given out follows the umask.
+    const FileAccess access = IsBelowMacroFolder(destination) ? FileAccess::Private : FileAccess::Shared;
     int error = MakeSureFolderExist(destination) ? 0 : ENOENT;
     if (!error)
-        error = FileOps::copyRegularFile(source, destination);
+        error = FileOps::copyRegularFile(source, destination, access, sync);
     if (error)
-        WriteLog("MyCopyFile: %s, error=0x%x", qUtf8Printable(source), unsigned(error));
+        WriteLog("MyCopyFile: %s, error=0x%x (%s)", qUtf8Printable(source), unsigned(error),
+                 qUtf8Printable(FileResult::fromErrno(error).reason));
     return error == 0;
 }
 
@@ -171,7 +174,12 @@ bool CopyFolderTree(const QString &source, const QString &destination)
     const QString target = destination + QLatin1Char('/') + QFileInfo(source).fileName() + QLatin1Char('/');
     bool all = true;
     for (const QString &file : files)
-        all = MyCopyFile(source + QLatin1Char('/') + file, target + file) && all;
+        all = MyCopyFile(source + QLatin1Char('/') + file, target + file, FileSync::Later) && all;
+    // One sync for the whole folder, not one per file.
+    if (const FileResult synced = SyncFiles(destination); !synced) {
+        WriteLog("CopyFolderTree: sync of %s failed: %s", qUtf8Printable(destination), qUtf8Printable(synced.reason));
+        all = false;
+    }
     return all;
 }
 

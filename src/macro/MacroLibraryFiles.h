@@ -31,7 +31,7 @@ MacroFileWrite MyCreateFile(const QString &path, StMacro &record, FileResult *fa
 // Copies a regular file to destination, which must not exist, creating its missing folders;
 // destination is absent or complete afterwards. A failure logs "MyCopyFile: %s, error=0x%x"
 // with the source path.
-bool MyCopyFile(const QString &source, const QString &destination);
+bool MyCopyFile(const QString &source, const QString &destination, FileSync sync = FileSync::Now);
 
 // Copies every regular file below source, at any depth, to destination/<name of source>/<its
 // path below source>. The files are listed before the first copy, so a destination inside the

@@ -27,39 +27,6 @@ struct Fd {
     }
 };
 
-int writeAll(int fd, const char *bytes, ssize_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, size_t(length));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes += written;
-        length -= written;
-    }
-    return 0;
-}
-
-// Copies every byte of in to out.
-int copyBytes(int in, int out)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            return 0;
-        if (const int error = writeAll(out, buffer, got))
-            return error;
-    }
-}
-
 // Opens a regular file for reading without following a link and without blocking on a FIFO.
 int openRegular(const QString &path, Fd &in)
 {
@@ -74,29 +41,14 @@ int openRegular(const QString &path, Fd &in)
     return 0;
 }
 
-// Writes the content of from into a new temporary file beside to; its path goes to temp.
-int copyToTemporary(const QString &from, const QString &to, QByteArray &temp)
+constexpr qint64 MaxCopiedFileBytes = 64 * 1024 * 1024;
+
+// The whole of a regular file that is no link.
+int readForCopy(const QString &from, QByteArray &bytes)
 {
-    Fd in;
-    if (const int error = openRegular(from, in))
-        return error;
-    temp = native(QFileInfo(to).path() + QStringLiteral("/.varkel-copy-XXXXXX"));
-    Fd out;
-    out.fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out.fd < 0) {
-        temp.clear();
-        return errno;
-    }
-    int error = copyBytes(in.fd, out.fd);
-    if (!error && ::fsync(out.fd) != 0)
-        error = errno;
-    if (!error && ::fchmod(out.fd, 0644) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(temp.constData());
-        temp.clear();
-    }
-    return error;
+    if (entryType(from) != EntryType::RegularFile)
+        return entryType(from) == EntryType::Missing ? ENOENT : EINVAL;
+    return SafeRead(from, MaxCopiedFileBytes, bytes).error;
 }
 }  // namespace
 
@@ -148,31 +100,23 @@ int renameNoReplace(const QString &from, const QString &to)
     return ::unlink(source.constData()) == 0 ? 0 : errno;
 }
 
-int copyRegularFile(const QString &from, const QString &to)
+int copyRegularFile(const QString &from, const QString &to, FileAccess access, FileSync sync)
 {
-    QByteArray temp;
-    if (const int error = copyToTemporary(from, to, temp))
+    QByteArray bytes;
+    if (const int error = readForCopy(from, bytes))
         return error;
-    const int error = renameNoReplace(QFile::decodeName(temp), to);
-    if (error)
-        ::unlink(temp.constData());
-    return error;
+    return SafeWrite(to, bytes, ExistingFile::Refuse, access, sync).error;
 }
 
-int copyRegularFileReplacing(const QString &from, const QString &to)
+int copyRegularFileReplacing(const QString &from, const QString &to, FileAccess access)
 {
     const EntryType target = entryType(to);
     if (target != EntryType::Missing && target != EntryType::RegularFile)
         return EEXIST;
-    QByteArray temp;
-    if (const int error = copyToTemporary(from, to, temp))
+    QByteArray bytes;
+    if (const int error = readForCopy(from, bytes))
         return error;
-    if (::rename(temp.constData(), native(to).constData()) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        return error;
-    }
-    return 0;
+    return SafeWrite(to, bytes, ExistingFile::Replace, access).error;
 }
 
 int readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes)

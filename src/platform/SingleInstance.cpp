@@ -1,6 +1,8 @@
 #include "platform/SingleInstance.h"
 
+#include "base/Folders.h"
 #include "base/Messages.h"
+#include "platform/SafeFile.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -21,10 +23,17 @@ bool acceptedFromOutside(uint32_t msg, intptr_t lParam)
     return (msg == Msg::TrayNotify && lParam == Msg::TrayRestore) || msg == Msg::CloseRequest;
 }
 
+// The user's runtime folder; without one a private folder in the data folder, never a shared
+// folder where another user could put a file at the name first.
 QString socketFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    if (!runtime.isEmpty())
+        return runtime;
+    const QString folder = DataFolder() + QStringLiteral("run");
+    bool tightened = false;
+    PreparePrivateFolder(folder, tightened);  // a failure shows when the lock or socket is made there
+    return folder;
 }
 
 QString socketPathFor(const QString &name)

@@ -1,5 +1,7 @@
 #include "settings/MacroUse.h"
 
+#include "macro/MacroList.h"
+
 namespace {
 bool HoldsMacro(const KeyFunc &function, uint32_t macroId)
 {
@@ -27,4 +29,23 @@ bool IsMacroInUse(const ProfileList &profiles, uint32_t macroId)
             return true;
     }
     return false;
+}
+
+QStringList PlacesWithMissingMacros(const ProfileRecord &profile, const MacroList &macros)
+{
+    QStringList places;
+    const auto missing = [&](const KeyFunc &function) {
+        return function.type() == FunType::Macro && !macros.find(function.macroId);
+    };
+    for (int n = 0; n < int(std::size(profile.keys)); ++n) {
+        if (missing(profile.keys[n].normal))
+            places << QStringLiteral("key %1").arg(n);
+        if (missing(profile.keys[n].fn))
+            places << QStringLiteral("Fn key %1").arg(n);
+    }
+    for (int g = 0; g < int(std::size(profile.gestures)); ++g) {
+        if (missing(profile.gestures[g].normal))
+            places << QStringLiteral("gesture %1").arg(g + 1);
+    }
+    return places;
 }

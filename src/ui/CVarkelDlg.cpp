@@ -527,9 +527,14 @@ bool CVarkelDlg::Apply()
 {
     if (!readyToApply())
         return false;
-    if (m_lighting && store().currentProfile())
+    const ProfileRecord *current = store().currentProfile();
+    if (m_lighting && current)
         m_lighting->WriteBack(*store().currentProfile());
-    return runProgressApply();
+    const QStringList lost = current ? PlacesWithMissingMacros(*current, MacroList::instance()) : QStringList();
+    const bool applied = runProgressApply();
+    if (!lost.isEmpty())
+        ShowMessage(this, QStringLiteral("The macro of %1 is missing from the macro folder: the keyboard got no macro there.").arg(lost.join(QStringLiteral(", "))));
+    return applied;
 }
 
 void CVarkelDlg::Ok()

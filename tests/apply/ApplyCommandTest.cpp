@@ -158,6 +158,17 @@ TEST_F(ApplyCommandTest, AnApplyWaitsWhileAnotherProgramHoldsTheKeyboard)
     }
 }
 
+// With two keyboards an apply could not tell which one is meant: it writes neither and lists them.
+TEST_F(ApplyCommandTest, TwoKeyboardsAreListedAndNeitherIsWritten)
+{
+    env.insert("LOWERDEV_SIM_COUNT", "2");
+    const CtlRun run = varkelctl({"apply"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("2 keyboards are connected")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("sim:1") && run.err.contains("sim:2")) << run.err.toStdString();
+    EXPECT_TRUE(traceLines().isEmpty());
+}
+
 // Held past --wait: the apply fails with the reason and writes nothing.
 TEST_F(ApplyCommandTest, AKeyboardHeldPastTheWaitEndsTheApplyAsBusy)
 {

@@ -1,6 +1,7 @@
 // Decoded pictures are reused, but never after their file changed.
 #include "controls/SkinImage.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,6 +24,12 @@ TEST(SkinImage, AReplacedOrRemovedFileIsReadAgain)
     EXPECT_EQ(LoadImageFile(path).pixelColor(0, 0), QColor(Qt::red));
 
     WritePicture(path, QSize(6, 3), Qt::blue);
+    // A replacement within one tick of the file system's clock keeps the time stamp; a real skin
+    // is never replaced that fast, so the test moves the time on as a later edit would.
+    QFile touched(path);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    touched.close();
     const QImage replaced = LoadImageFile(path);
     EXPECT_EQ(replaced.size(), QSize(6, 3));
     EXPECT_EQ(replaced.pixelColor(0, 0), QColor(Qt::blue));

@@ -124,7 +124,7 @@ using UdevRule = FakeSysfs;
 
 }  // namespace
 
-TEST_F(HidrawAccess, OnlyANodeWithTheConfigurationCollectionAndNoKeysGetsAccess)
+TEST_F(HidrawAccess, OnlyANodeWithTheConfigurationCollectionGetsAccess)
 {
     struct Case {
         const char *name;
@@ -139,18 +139,19 @@ TEST_F(HidrawAccess, OnlyANodeWithTheConfigurationCollectionAndNoKeysGetsAccess)
         {"configuration next to media keys", Join({ConsumerControl, Configuration}), Access},
         {"usage FF00:0001 in one four-byte item",
          {0x0B, 0x01, 0x00, 0x00, 0xFF, 0xA1, 0x01, 0x85, 0x05, 0x75, 0x08, 0x95, 0x05, 0xB1, 0x02, 0xC0}, Access},
-        // Keys on the node that holds the configuration collection.
-        {"keyboard and configuration on one node", Join({KeyboardWithId, ConsumerControl, Configuration}), NoAccess},
-        {"configuration before the keyboard", Join({Configuration, KeyboardWithId}), NoAccess},
-        {"keypad and configuration", Join({Keypad, Configuration}), NoAccess},
+        // Keys on the node that holds the configuration collection: the keyboard is configured only
+        // through that node.
+        {"keyboard and configuration on one node", Join({KeyboardWithId, ConsumerControl, Configuration}), Access},
+        {"configuration before the keyboard", Join({Configuration, KeyboardWithId}), Access},
+        {"keypad and configuration", Join({Keypad, Configuration}), Access},
         {"keyboard nested in the configuration collection",
-         ConfigurationWith({0x05, 0x01, 0x09, 0x06, 0xA1, 0x00, 0x85, 0x07, 0x95, 0x02, 0x81, 0x02, 0xC0}), NoAccess},
+         ConfigurationWith({0x05, 0x01, 0x09, 0x06, 0xA1, 0x00, 0x85, 0x07, 0x95, 0x02, 0x81, 0x02, 0xC0}), Access},
         {"key usages in the configuration collection",
-         ConfigurationWith({0x85, 0x07, 0x05, 0x07, 0x19, 0x00, 0x29, 0x65, 0x95, 0x06, 0x81, 0x00}), NoAccess},
+         ConfigurationWith({0x85, 0x07, 0x05, 0x07, 0x19, 0x00, 0x29, 0x65, 0x95, 0x06, 0x81, 0x00}), Access},
         {"key usage carrying its page in four bytes",
-         ConfigurationWith({0x85, 0x07, 0x0B, 0x04, 0x00, 0x07, 0x00, 0x95, 0x01, 0x81, 0x00}), NoAccess},
+         ConfigurationWith({0x85, 0x07, 0x0B, 0x04, 0x00, 0x07, 0x00, 0x95, 0x01, 0x81, 0x00}), Access},
         {"key page given after the usages",
-         ConfigurationWith({0x85, 0x07, 0x19, 0x00, 0x29, 0x65, 0x05, 0x07, 0x95, 0x06, 0x81, 0x00}), NoAccess},
+         ConfigurationWith({0x85, 0x07, 0x19, 0x00, 0x29, 0x65, 0x05, 0x07, 0x95, 0x06, 0x81, 0x00}), Access},
         // Other collections.
         {"vendor page, usage 2",
          {0x06, 0x00, 0xFF, 0x09, 0x02, 0xA1, 0x01, 0x85, 0x05, 0x75, 0x08, 0x95, 0x05, 0xB1, 0x02, 0xC0}, NoAccess},

@@ -22,6 +22,7 @@
 #include "settings/SettingsStore.h"
 #include "support/BoxAnswerer.h"
 #include "support/HeldSequenceLock.h"
+#include "support/KeyboardLockHolder.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screens.h"
@@ -606,7 +607,17 @@ TEST_F(AutoSwitchTest, ATickNeverWaitsForTheKeyboardNorRunsUnderAModalWindow)
 {
     CVarkelDlg &dlg = openWatching(QStringLiteral("game"));
     processes = {"game"};
-    HeldSequenceLock other(dlg.Driver());
+    {
+        // Held by another program: its own open of the keyboard, locked.
+        KeyboardLockHolder otherProgram(dir.path() + "/sim");
+        ASSERT_TRUE(otherProgram.held());
+        QElapsedTimer timer;
+        timer.start();
+        dlg.SwitchTick();
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_TRUE(traceSteps().isEmpty());
+    }
+    HeldSequenceLock other(dlg.Driver());  // held by the worker of this process
     QElapsedTimer timer;
     timer.start();
     dlg.SwitchTick();

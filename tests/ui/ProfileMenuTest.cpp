@@ -323,13 +323,22 @@ TEST_F(ProfileMenuTest, RenameAsksWithTheNameAndStoresANewOne)
         before = c.name;
     }
 
-    // A store that fails leaves the new name in memory, for the next apply, and says so in the log.
+    // A store that fails leaves the new name in memory, for the next apply, and says so in a
+    // box with the reason (and in the log).
     recorder.answer = false;
     rightClick(0);
-    BoxAnswerer boxes(BoxAnswerer::Type("Office"));
+    BoxAnswerer boxes([](CMsgDlg &box) {
+        if (box.EditField())
+            BoxAnswerer::Type("Office")(box);
+        else
+            BoxAnswerer::PressOk(box);
+    });
     command(ProfileCommand::Rename);
     EXPECT_EQ(ProfileNameText(*store().findProfile(IdAt(0))), "Office");
     EXPECT_TRUE(log().contains("storing the name failed"));
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_TRUE(boxes.texts[1].contains("No space left on device")) << boxes.texts[1].toStdString();
+    EXPECT_TRUE(boxes.texts[1].contains("stored with the next Apply")) << boxes.texts[1].toStdString();
 }
 
 // The program prompt starts with the program name: a typed path keeps its file name, an empty
