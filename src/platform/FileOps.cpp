@@ -1,5 +1,7 @@
 #include "platform/FileOps.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -12,25 +14,10 @@
 
 namespace FileOps {
 namespace {
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-// Closes the descriptor when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // Opens a regular file for reading without following a link and without blocking on a FIFO.
-int openRegular(const QString &path, Fd &in)
+int openRegular(const QString &path, FileDescriptor &in)
 {
-    in.fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    in.fd = ::open(NativePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in.fd < 0)
         return errno;
     struct stat info;
@@ -55,7 +42,7 @@ int readForCopy(const QString &from, QByteArray &bytes)
 EntryType entryType(const QString &path)
 {
     struct stat info;
-    if (::lstat(native(path).constData(), &info) != 0)
+    if (::lstat(NativePath(path).constData(), &info) != 0)
         return EntryType::Missing;
     if (S_ISLNK(info.st_mode))
         return EntryType::SymLink;
@@ -68,13 +55,13 @@ EntryType entryType(const QString &path)
 
 int makeDirectory(const QString &path)
 {
-    return ::mkdir(native(path).constData(), 0777) == 0 ? 0 : errno;
+    return ::mkdir(NativePath(path).constData(), 0777) == 0 ? 0 : errno;
 }
 
 int renameNoReplace(const QString &from, const QString &to)
 {
-    const QByteArray source = native(from);
-    const QByteArray target = native(to);
+    const QByteArray source = NativePath(from);
+    const QByteArray target = NativePath(to);
 #ifdef SYS_renameat2
     if (::syscall(SYS_renameat2, AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), 1u /* RENAME_NOREPLACE */) == 0)
         return 0;
@@ -121,7 +108,7 @@ int copyRegularFileReplacing(const QString &from, const QString &to, FileAccess 
 
 int readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
 {
-    Fd in;
+    FileDescriptor in;
     if (const int error = openRegular(path, in))
         return error;
     QByteArray read(maxBytes, Qt::Uninitialized);
@@ -145,11 +132,11 @@ int removeFile(const QString &path)
 {
     if (entryType(path) == EntryType::Directory)
         return EISDIR;
-    return ::unlink(native(path).constData()) == 0 ? 0 : errno;
+    return ::unlink(NativePath(path).constData()) == 0 ? 0 : errno;
 }
 
 int removeDirectory(const QString &path)
 {
-    return ::rmdir(native(path).constData()) == 0 ? 0 : errno;
+    return ::rmdir(NativePath(path).constData()) == 0 ? 0 : errno;
 }
 }  // namespace FileOps

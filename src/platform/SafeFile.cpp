@@ -1,5 +1,7 @@
 #include "platform/SafeFile.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,21 +16,6 @@
 
 namespace {
 constexpr int NotRegular = EINVAL;
-
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-// Closes the descriptor when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 FileResult failure(int error, const QString &reason)
 {
@@ -119,7 +106,7 @@ int place(int fd, const QByteArray &named, const QByteArray &folder, const QByte
 
 int syncFolder(const QByteArray &folder)
 {
-    Fd dir;
+    FileDescriptor dir;
     dir.fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir.fd < 0)
         return errno;
@@ -143,13 +130,13 @@ FileResult FileResult::fromErrno(int error)
 FileResult SafeWrite(const QString &path, QByteArrayView bytes, ExistingFile existing, FileAccess access,
                      FileSync sync)
 {
-    const QByteArray target = native(path);
-    QByteArray folder = native(QFileInfo(path).path());
+    const QByteArray target = NativePath(path);
+    QByteArray folder = NativePath(QFileInfo(path).path());
     if (FileResult check = checkTarget(target, existing); !check)
         return check;
     const mode_t mode = access == FileAccess::Private ? 0600 : 0666;
     QByteArray named;
-    Fd out;
+    FileDescriptor out;
     out.fd = openTemporary(folder, mode, named);
     if (out.fd < 0)
         return FileResult::fromErrno(errno);
@@ -180,8 +167,8 @@ FileResult SafeWrite(const QString &path, QByteArrayView bytes, ExistingFile exi
 
 FileResult SyncFiles(const QString &folder)
 {
-    Fd dir;
-    dir.fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    FileDescriptor dir;
+    dir.fd = ::open(NativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir.fd < 0)
         return FileResult::fromErrno(errno);
     return FileResult::fromErrno(::syncfs(dir.fd) == 0 ? 0 : errno);
@@ -189,8 +176,8 @@ FileResult SyncFiles(const QString &folder)
 
 FileResult SafeRead(const QString &path, qint64 maxBytes, QByteArray &bytes)
 {
-    Fd in;
-    in.fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    FileDescriptor in;
+    in.fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in.fd < 0)
         return FileResult::fromErrno(errno);
     struct stat info;
@@ -239,7 +226,7 @@ FileResult PreparePrivateFolder(const QString &folder, bool &tightened)
     QString path = folder;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    const QByteArray name = native(path);
+    const QByteArray name = NativePath(path);
     const QString parent = QFileInfo(path).path();
     if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent))
         return FileResult::fromErrno(errno ? errno : EACCES);
