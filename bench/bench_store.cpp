@@ -62,6 +62,19 @@ void BM_SaveProfileStore(benchmark::State &state)
 }
 BENCHMARK(BM_SaveProfileStore)->Arg(3)->Arg(40)->Unit(benchmark::kMillisecond);
 
+// The same write without its sync (file and folder): the difference to BM_SaveProfileStore/40
+// is what making the save durable costs.
+void BM_SaveProfileStoreUnsynced(benchmark::State &state)
+{
+    DataDir();
+    ProfileList list;
+    FillProfiles(list, 40);
+    const QByteArray image = ProfileStoreImage(list);
+    for (auto _ : state)
+        SafeWrite(ProfileStorePath(), image, ExistingFile::Replace, FileAccess::Private, FileSync::Later);
+}
+BENCHMARK(BM_SaveProfileStoreUnsynced)->Unit(benchmark::kMillisecond);
+
 void BM_LoadProfileStore(benchmark::State &state)
 {
     DataDir();

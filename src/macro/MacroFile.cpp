@@ -68,7 +68,7 @@ MacroFileRead ReadMacroFile(const QString &path, StMacro &record)
     return DecodeMacroFile(bytes, record);
 }
 
-MacroFileWrite WriteMacroFile(const QString &path, StMacro &record, FileResult *failure)
+MacroFileWrite WriteMacroFile(const QString &path, StMacro &record, FileResult *failure, FileSync sync)
 {
     if (!(record.MacroFlags & MacroFlagsDirty))
         return MacroFileWrite::NotDirty;
@@ -82,7 +82,7 @@ MacroFileWrite WriteMacroFile(const QString &path, StMacro &record, FileResult *
     stored.MacroFlags &= ~MacroFlagsDirty;
     ScrambleMacroBytes(reinterpret_cast<uint8_t *>(&stored), sizeof stored);
     const FileResult written = SafeWrite(path, QByteArrayView(reinterpret_cast<const char *>(&stored), sizeof stored),
-                                         ExistingFile::Replace, FileAccess::Private);
+                                         ExistingFile::Replace, FileAccess::Private, sync);
     if (!written) {
         if (failure)
             *failure = written;

@@ -29,4 +29,5 @@ enum class MacroFileWrite { Written, NotDirty, CreateFailed, WriteFailed };
 // replacing the file in one step through SafeWrite (a private file; a link in its place is
 // refused); missing folders are created. The record's bits are cleared once the file is in place
 // and stay set after a failure, so a later flush tries again; failure gets the reason.
-MacroFileWrite WriteMacroFile(const QString &path, StMacro &record, FileResult *failure = nullptr);
+MacroFileWrite WriteMacroFile(const QString &path, StMacro &record, FileResult *failure = nullptr,
+                              FileSync sync = FileSync::Now);

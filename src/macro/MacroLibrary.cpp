@@ -363,7 +363,7 @@ MacroItemId MacroLibrary::ImportFolder()
     const MacroItemId folder = m_tree.add(*parent, MacroItemKind::Folder, name);
     if (folder == NoItem)
         return NoItem;
-    CopyFolderTree(QDir::cleanPath(*source), QFileInfo(path).path());
+    CopyFolderTree(QDir::cleanPath(*source), QFileInfo(path).path(), FileSync::Later);
     m_tree.item(folder)->picture = FolderPicture(path);
     m_tree.selected = folder;
     MacroLoadContext context;
@@ -375,11 +375,13 @@ MacroItemId MacroLibrary::ImportFolder()
     context.list = &m_list;
     LoadMacroFolder(path, context);
     for (MacroItemId id : m_tree.below(folder))
-        Flush_Dirty_Macro(id);
+        Flush_Dirty_Macro(id, FileSync::Later);
+    if (const FileResult synced = SyncFiles(path); !synced)
+        m_prompts.message(WriteFailureText(path, synced));
     return folder;
 }
 
-void MacroLibrary::Flush_Dirty_Macro(MacroItemId id)
+void MacroLibrary::Flush_Dirty_Macro(MacroItemId id, FileSync sync)
 {
     const MacroTreeItem *item = m_tree.item(id);
     if (!item) {
@@ -397,7 +399,7 @@ void MacroLibrary::Flush_Dirty_Macro(MacroItemId id)
     if (!record)
         return;
     FileResult failure;
-    if (const MacroFileWrite written = MyCreateFile(path, *record, &failure);
+    if (const MacroFileWrite written = MyCreateFile(path, *record, &failure, sync);
         written == MacroFileWrite::WriteFailed || written == MacroFileWrite::CreateFailed) {
         WriteLog("Flush_Dirty_Macro: WriteFile err=0x%x, %s", unsigned(failure.error), qUtf8Printable(path));
         m_prompts.message(WriteFailureText(path, failure));

@@ -5,6 +5,7 @@
 // shows its skinned boxes, varkelctl prints and tests answer directly.
 #include "macro/MacroList.h"
 #include "macro/MacroTree.h"
+#include "platform/SafeFile.h"
 
 #include <QString>
 #include <functional>
@@ -54,7 +55,8 @@ public:
     // with new ids, which are written back at once.
     MacroItemId ImportFolder();
     // Writes the macro of the item when its record has unsaved changes.
-    void Flush_Dirty_Macro(MacroItemId id);
+    // FileSync::Later for one of a batch that syncs once at its end.
+    void Flush_Dirty_Macro(MacroItemId id, FileSync sync = FileSync::Now);
     // Flush_Dirty_Macro for every item, depth first.
     void FlushAll();
     // Takes a record that came with a profile file in at the top level, unless a top-level

@@ -70,8 +70,12 @@ bool TreeItem_To_FilePath(const MacroTree &tree, MacroItemId id, QString &path)
 bool MakeSureFolderExist(const QString &filePath)
 {
     const QString folder = QFileInfo(filePath).path();
-    const QStringList parts = folder.split(QLatin1Char('/'));
-    QString prefix;
+    // Below an existing macro folder only the components below it need a look (a batch of 2000
+    // files would otherwise check every folder above it for every file).
+    const QString macroFolder = MacroFolderPath();
+    const bool belowExisting = IsBelowMacroFolder(filePath) && PassError(macroFolder) == 0;
+    const QStringList parts = (belowExisting ? folder.mid(macroFolder.size() + 1) : folder).split(QLatin1Char('/'));
+    QString prefix = belowExisting ? macroFolder + QLatin1Char('/') : QString();
     for (qsizetype i = 0; i < parts.size(); ++i) {
         prefix += parts[i];
         if (!parts[i].isEmpty()) {
@@ -88,7 +92,7 @@ bool MakeSureFolderExist(const QString &filePath)
     return true;
 }
 
-MacroFileWrite MyCreateFile(const QString &path, StMacro &record, FileResult *failure)
+MacroFileWrite MyCreateFile(const QString &path, StMacro &record, FileResult *failure, FileSync sync)
 {
     if (!(record.MacroFlags & MacroFlagsDirty))
         return MacroFileWrite::NotDirty;
@@ -100,7 +104,7 @@ MacroFileWrite MyCreateFile(const QString &path, StMacro &record, FileResult *fa
         return MacroFileWrite::CreateFailed;
     }
     errno = 0;
-    const MacroFileWrite result = WriteMacroFile(path, record, failure);
+    const MacroFileWrite result = WriteMacroFile(path, record, failure, sync);
     if (result == MacroFileWrite::CreateFailed)
         LogCreateFailure(path, errno);
     return result;
@@ -165,7 +169,7 @@ void ListRegularFiles(const QString &folder, const QString &relative, QStringLis
 }
 }  // namespace
 
-bool CopyFolderTree(const QString &source, const QString &destination)
+bool CopyFolderTree(const QString &source, const QString &destination, FileSync sync)
 {
     if (!QFileInfo(source).isDir())
         return false;
@@ -176,6 +180,8 @@ bool CopyFolderTree(const QString &source, const QString &destination)
     for (const QString &file : files)
         all = MyCopyFile(source + QLatin1Char('/') + file, target + file, FileSync::Later) && all;
     // One sync for the whole folder, not one per file.
+    if (sync == FileSync::Later)
+        return all;
     if (const FileResult synced = SyncFiles(destination); !synced) {
         WriteLog("CopyFolderTree: sync of %s failed: %s", qUtf8Printable(destination), qUtf8Printable(synced.reason));
         all = false;

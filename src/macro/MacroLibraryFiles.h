@@ -26,7 +26,8 @@ bool MakeSureFolderExist(const QString &filePath);
 // Writes a record with unsaved changes to path, creating missing folders; the file is replaced
 // in one step and never through a link (the place must hold a regular file or nothing). A
 // failure to create logs "MyCreateFile: %s, error=0x%x".
-MacroFileWrite MyCreateFile(const QString &path, StMacro &record, FileResult *failure = nullptr);
+MacroFileWrite MyCreateFile(const QString &path, StMacro &record, FileResult *failure = nullptr,
+                            FileSync sync = FileSync::Now);
 
 // Copies a regular file to destination, which must not exist, creating its missing folders;
 // destination is absent or complete afterwards. A failure logs "MyCopyFile: %s, error=0x%x"
@@ -37,8 +38,9 @@ bool MyCopyFile(const QString &source, const QString &destination, FileSync sync
 // path below source>. The files are listed before the first copy, so a destination inside the
 // source is never copied into itself. Links are not followed; sub-folders whose names start
 // with '.' or '$' and folder paths of 257 characters or more are left out. A failed copy is
-// logged and the rest is copied; false when any copy failed.
-bool CopyFolderTree(const QString &source, const QString &destination);
+// logged and the rest is copied; false when any copy failed. The copies are synced once at the
+// end, or with FileSync::Later by the caller, whose batch goes on.
+bool CopyFolderTree(const QString &source, const QString &destination, FileSync sync = FileSync::Now);
 
 // Deletes a folder below the macro folder with everything in it: real sub-folders (not those
 // starting with '.' or '$') recursively, files and links (the link itself, never what it points

@@ -4,10 +4,8 @@
 #include "config/AppOptions.h"
 #include "macro/MacroList.h"
 
-#include <chrono>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <unordered_set>
 
 uint32_t MacroIdAt(const QTime &time)
@@ -16,16 +14,17 @@ uint32_t MacroIdAt(const QTime &time)
         | uint32_t(time.msec() & 255);
 }
 
+// The clock's id, or the next free value after it when that one is taken: a batch (a folder
+// import of 2000 macros) gets its ids at once instead of waiting for the clock, which gives only
+// 256 values a second.
 uint32_t NewMacroId()
 {
     static std::mutex lock;
     static std::unordered_set<uint32_t> handedOut;
     const std::lock_guard<std::mutex> guard(lock);
     uint32_t id = MacroIdAt(QTime::currentTime());
-    while (handedOut.count(id) || MacroList::instance().find(id)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        id = MacroIdAt(QTime::currentTime());
-    }
+    while (id == 0 || handedOut.count(id) || MacroList::instance().find(id))
+        id = (id + 1) & 0xFFFFFF;
     handedOut.insert(id);
     return id;
 }

@@ -48,7 +48,7 @@ bool runHook(const std::function<bool(QWidget *, uint32_t)> &hook, QWidget *owne
 
 QString StoreFailureMessage(const QString &reason)
 {
-    return reason + QStringLiteral("\nThe change is kept and will be stored with the next Apply.");
+    return reason + QStringLiteral("\nIt is kept and stored with the next Apply.");
 }
 
 namespace {
