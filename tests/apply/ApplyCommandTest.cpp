@@ -9,6 +9,7 @@
 #include "support/Varkelctl.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 namespace {
@@ -156,6 +157,19 @@ TEST_F(ApplyCommandTest, AnApplyWaitsWhileAnotherProgramHoldsTheKeyboard)
         EXPECT_EQ(steps(), QStringList({"password", "password answer", "begin", "config request", "config answer",
                                         "key table", "config write", "end"}));
     }
+}
+
+// A key whose macro file is gone: the rest is applied, and the command says which key got no
+// macro and ends with status 1 instead of "apply succeeded" alone.
+TEST_F(ApplyCommandTest, AMissingMacroIsReportedAndTheRestApplied)
+{
+    writeDataFolder();
+    ASSERT_TRUE(QFile::remove(DataFolder() + "Mac/m4242.mck"));
+    const CtlRun run = varkelctl({"apply", "--profile", "0x222222"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.contains("apply succeeded")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("warning: the macro of key 5 is missing from the macro folder")) << run.err.toStdString();
+    EXPECT_TRUE(steps().contains("key table"));
 }
 
 // With two keyboards an apply could not tell which one is meant: it writes neither and lists them.

@@ -332,6 +332,21 @@ TEST_F(MainDialogTest, ApplyWritesTheKeyboardAndBothStores)
     EXPECT_EQ(LoadCurrentId(), current().profileId);
 }
 
+// A store that cannot be written is never silent: the keyboard has the settings, and a box names
+// the file and the reason (the profiles stay in memory for the next Apply).
+TEST_F(MainDialogTest, AnApplyWhoseStoreCannotBeWrittenSaysWhichFileAndWhy)
+{
+    CVarkelDlg &dlg = open();
+    QFile::remove(DataFolder() + "pro.dct");
+    ASSERT_TRUE(QDir().mkdir(DataFolder() + "pro.dct"));
+    BoxAnswerer boxes;
+    EXPECT_TRUE(dlg.Apply());
+    EXPECT_EQ(traceSteps(), QStringList({"key table", "config write"}));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith("pro.dct could not be written: it is not a regular file")) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(QFileInfo(DataFolder() + "pro.dct").isDir());
+}
+
 TEST_F(MainDialogTest, RestoreAsksThenAppliesTheDefaultsWithTheRestoreTemplate)
 {
     CVarkelDlg &dlg = open();
