@@ -1,5 +1,6 @@
 #include "app/CVarkelApp.h"
 #include "app/DataInit.h"
+#include "base/Folders.h"
 #include "base/Messages.h"
 #include "base/TextTable.h"
 #include "platform/SingleInstance.h"
@@ -7,8 +8,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(Startup, LaunchLineHasNoLeadingZeros)
 {
@@ -109,4 +112,28 @@ TEST_F(SingleInstanceTest, AnEndedInstanceLeavesNoLockBehind)
     }
     SingleInstance next(QStringLiteral("VARKEL_TEST"));
     EXPECT_EQ(next.acquire({}), SingleInstance::State::First);
+}
+
+// Without a runtime folder the socket and its lock live in a private folder of the data folder,
+// never in the shared temporary folder, where another user could put a file at the name first.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderThePrivateDataFolderIsUsed)
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir data;
+    SetDataFolder(data.path() + QLatin1Char('/'));
+    const QString planted = QDir::tempPath() + QStringLiteral("/VARKEL_TEST-%1.lock").arg(getuid());
+    const bool plantedHere = !QFile::exists(planted);
+    if (plantedHere) {
+        QFile file(planted);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("99999\nother\nhost\n");
+    }
+    SingleInstance first(QStringLiteral("VARKEL_TEST"));
+    EXPECT_EQ(first.acquire({}), SingleInstance::State::First);
+    EXPECT_TRUE(QFileInfo::exists(data.path() + QStringLiteral("/run/VARKEL_TEST-%1").arg(getuid())));
+    EXPECT_EQ(QFile::permissions(data.path() + QStringLiteral("/run")) & 0x0FFF,
+              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    if (plantedHere)
+        QFile::remove(planted);
+    SetDataFolder(QString());
 }
