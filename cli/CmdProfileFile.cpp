@@ -93,8 +93,10 @@ int CmdImport(const QStringList &args)
     const ProfileFileOutcome outcome = ImportProfileFile(file, profile, MacroList::instance(), &plan);
     if (!outcome.ok())
         return failed(file, outcome);
-    if (!SaveStore(store))
+    if (!SaveStore(store)) {
+        TakeBackImportedMacros(plan, MacroList::instance());  // nothing would point to them
         return 1;
+    }
     std::printf("profile 0x%06x \"%s\" imported from %s\n", profile.profileId,
                 qUtf8Printable(ProfileNameText(profile)), qUtf8Printable(file));
     for (const PlannedMacro &macro : plan.macros)

@@ -388,6 +388,15 @@ ProfileFileOutcome CommitProfileImport(const ProfileImportPlan &plan, ProfileRec
     return {};
 }
 
+void TakeBackImportedMacros(const ProfileImportPlan &plan, MacroList &list)
+{
+    MacroTree topLevel = LoadTopLevelMacroTree();
+    for (const PlannedMacro &macro : plan.macros) {
+        if (!macro.reused)
+            TakeBack(macro, true, list, topLevel);
+    }
+}
+
 ProfileFileOutcome ImportProfileFile(const QString &path, ProfileRecord &target, MacroList &list, ProfileImportPlan *taken)
 {
     QByteArray bytes;

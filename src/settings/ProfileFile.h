@@ -133,5 +133,9 @@ ProfileFileOutcome CommitProfileImport(const ProfileImportPlan &plan, ProfileRec
 // ReadProfileFile, CheckProfileFile, PlanProfileImport (ids from NewMacroId) against list and the
 // macro folder's top level, CommitProfileImport. On Ok, plan (when given) tells what was taken.
 // A failure is logged with its reason and changes nothing.
+// Takes back the macros a committed import added (their files and list entries), for an import
+// whose profile could not be stored after all.
+void TakeBackImportedMacros(const ProfileImportPlan &plan, MacroList &list);
+
 ProfileFileOutcome ImportProfileFile(const QString &path, ProfileRecord &target, MacroList &list,
                                      ProfileImportPlan *plan = nullptr);

@@ -118,3 +118,17 @@ TEST_F(StoreSafetyCommand, ExportNeverWritesThroughALinkOrOverAFileUnasked)
     EXPECT_EQ(varkelctl({QStringLiteral("export"), QStringLiteral("--force"), taken}).status, 0);
     EXPECT_EQ(QFileInfo(taken).size(), 31948);
 }
+
+// An import whose profile cannot be stored takes back the macro files it added: nothing would
+// point to them.
+TEST_F(StoreSafetyCommand, AnImportThatCannotBeStoredLeavesNoMacroBehind)
+{
+    ASSERT_EQ(profileIds().size(), 3);
+    const QString store = dataFolder() + QStringLiteral("/pro.dct");
+    ASSERT_TRUE(QFile::remove(store));
+    ASSERT_TRUE(QDir().mkdir(store));
+    const CtlRun run = varkelctl({QStringLiteral("import"), QStringLiteral(VARKEL_SOURCE_DIR "/tests/fuzz/corpus/profile_file/exported.bk")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("pro.dct could not be written: it is not a regular file"))) << run.err.toStdString();
+    EXPECT_EQ(QDir(dataFolder() + QStringLiteral("/Mac")).entryList({QStringLiteral("*.mck")}, QDir::Files), QStringList());
+}
