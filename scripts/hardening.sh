@@ -2,11 +2,10 @@
 # The hardening job: one clang build with AddressSanitizer + UndefinedBehaviorSanitizer and
 # libFuzzer's coverage (build-hardening) runs the whole suite, then every libFuzzer target for
 # VARKEL_FUZZ_SECONDS (default 60) each, from a copy of its seed corpus. One build serves both:
-# with clang at -O1 it takes about 8 minutes from scratch on two cores, where separate gcc
-# sanitizer and clang fuzz builds took 18.
+# with clang at -O1 and precompiled headers the build takes about 11 minutes from scratch on two
+# cores, the suite about 4 and the fuzz run 5.
 #
-# The job stays within VARKEL_HARDENING_BUDGET seconds (default 18 minutes: with the tests and the
-# package check taking up to 20, .ci/run stays under 40). A step that finds too little of the
+# The job stays within VARKEL_HARDENING_BUDGET seconds (default 25 minutes). A step that finds too little of the
 # budget left is not started, with a line saying so, and the job then fails at its end: a step
 # left out is a failure, never a pass. A step that fails, or is still running when the budget
 # ends, fails the job too. A crashing input stays in build-hardening/fuzz-runs/<target>/.
@@ -16,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-budget=${VARKEL_HARDENING_BUDGET:-1080}
+budget=${VARKEL_HARDENING_BUDGET:-1500}
 fuzz_seconds=${VARKEL_FUZZ_SECONDS:-60}
 deadline=$((SECONDS + budget))
 build_dir=build-hardening

@@ -233,9 +233,11 @@ TEST_F(KeyMatrixTest, IndexesOutsideTheTableSurviveTheStoreAndPlaceNothing)
     const KeyTable table = fill(*loaded.at(0));
     EXPECT_EQ(table[0], plain[0]);
     EXPECT_EQ(table[5], 0x10000100u);  // the macro code without a buffer number
-    for (int i = 0; i < MatrixEntries; ++i)
-        if (i != 5)
+    for (int i = 0; i < MatrixEntries; ++i) {
+        if (i != 5) {
             EXPECT_EQ(table[i], plain[i]) << "entry " << i;
+        }
+    }
     EXPECT_EQ(prompts.shown, QStringList{"Warning: Matrix inx warning"});
     EXPECT_EQ(macroCount, 0);
 }

@@ -144,8 +144,9 @@ TEST_F(ShippedData, TextFileHoldsEveryTextAndModeNamesFitTheList)
 {
     for (int k = 0; k < TextCount; ++k) {
         const Tc key = Tc(k);
-        if (key != Tc::mutex)
+        if (key != Tc::mutex) {
             EXPECT_FALSE(Text(key).isEmpty()) << TextKeyName(key).toStdString();
+        }
     }
     EXPECT_TRUE(Text(Tc::mutex).isEmpty());
     EXPECT_EQ(Text(Tc::title), QStringLiteral("Varkel Keyboard"));

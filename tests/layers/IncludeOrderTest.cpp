@@ -61,10 +61,12 @@ std::string where(const Include &inc)
 
 TEST(IncludeOrder, EveryFolderOfSrcIsALayer)
 {
-    for (const auto &entry : fs::directory_iterator(fs::path(VARKEL_SOURCE_DIR) / "src"))
-        if (entry.is_directory())
+    for (const auto &entry : fs::directory_iterator(fs::path(VARKEL_SOURCE_DIR) / "src")) {
+        if (entry.is_directory()) {
             EXPECT_GE(rankOf(entry.path().filename().string()), 0)
                 << entry.path().filename() << " is not in the layer list";
+        }
+    }
 }
 
 TEST(IncludeOrder, LayersIncludeOnlyTheirOwnAndLowerFolders)

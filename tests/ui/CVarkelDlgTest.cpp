@@ -347,6 +347,21 @@ TEST_F(MainDialogTest, AnApplyWhoseStoreCannotBeWrittenSaysWhichFileAndWhy)
     EXPECT_TRUE(QFileInfo(DataFolder() + "pro.dct").isDir());
 }
 
+// A key whose macro left the macro folder: the rest still reaches the keyboard, and one box names
+// the key instead of an Apply that looks complete.
+TEST_F(MainDialogTest, AnApplyWithAMissingMacroNamesTheKeyInOneBox)
+{
+    CVarkelDlg &dlg = open();
+    KeyInfo &key = current().keys[5];
+    key.normal.funid = 0x05000000;
+    key.normal.macroId = 0x7F00;  // no macro of the list has it
+    BoxAnswerer boxes;
+    EXPECT_TRUE(dlg.Apply());
+    EXPECT_EQ(traceSteps(), QStringList({"key table", "config write"}));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts[0], "The macro of key 5 is missing from the macro folder: the keyboard got no macro there.");
+}
+
 TEST_F(MainDialogTest, RestoreAsksThenAppliesTheDefaultsWithTheRestoreTemplate)
 {
     CVarkelDlg &dlg = open();
