@@ -51,6 +51,10 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"watch_msg", "Program that selects this profile:"},
     {"promax", "There is no room for another profile."},
     {"bkfull", "A profile file holds ten macros: %1 of this profile's macros are left out. Export anyway?"},
+    {"noname", "A profile needs a name: the old one is kept."},
+    {"delpro", "Profile: %1"},
+    {"bkdone", "%1 was exported to %2."},
+    {"bkin", "Imported: %1 macros added, %2 keys or gestures reset to their defaults."},
 };
 
 std::array<QString, TextCount> texts;

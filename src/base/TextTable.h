@@ -41,6 +41,10 @@ enum class Tx : int {
     watch_prompt,   // prompt for the program that selects a profile
     profile_limit,  // no room for another profile
     export_left_out,  // question: %1 macros do not fit into a profile file
+    name_needed,      // a blank profile name was refused
+    delete_named,     // the line naming the profile above tc_msg6: %1 its label
+    exported,         // %1 the profile's label, %2 the file written
+    imported,         // %1 macros added, %2 keys and gestures reset to their defaults
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

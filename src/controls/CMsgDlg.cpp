@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 const QString WindowCaption = QStringLiteral("VarkelMsgTopWindow");
@@ -104,6 +105,7 @@ void CMsgDlg::createEditField()
     m_edit->setGeometry((m_background.width() - 400) / 2, 100, 400, 24);
     m_edit->setAlignment(Qt::AlignCenter);
     m_edit->setFont(m_editFont);
+    m_edit->setMaxLength(m_maxLength);
     const QColor text = ColorFromRef(Options().Txt_clr);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(14, 14, 17); color: %1;"
                                          " border: 1px solid rgb(70, 70, 84); selection-background-color: rgb(140, 18, 30); }")
@@ -268,15 +270,18 @@ int AskConfirm(QWidget *owner, const QString &text)
     return dialog.Run();
 }
 
-int AskText(QWidget *owner, const QString &message, QString &text, const QString &initial, EmptyText empty)
+int AskText(QWidget *owner, const QString &message, QString &text, const QString &initial, EmptyText empty,
+            int maxChars)
 {
+    maxChars = std::clamp(maxChars, 1, MaxTextChars);
     CMsgDlg dialog(owner);
     dialog.SetMode(2);
     dialog.SetMessageText(message);
     dialog.SetInitialText(initial);
     dialog.SetEmptyAccepted(empty == EmptyText::Accepted);
+    dialog.SetMaxLength(maxChars);
     if (dialog.Run() != CMsgDlg::ResultOk)
         return 0;
-    text = dialog.TextResult().left(MaxTextChars);
+    text = dialog.TextResult().left(maxChars);
     return 1;
 }

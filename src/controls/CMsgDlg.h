@@ -28,6 +28,7 @@ public:
     void SetInitialText(const QString &text) { m_initialText = text; }
     // Mode 2: OK with an empty field ends with OK and an empty text result, not with Cancel.
     void SetEmptyAccepted(bool on) { m_emptyAccepted = on; }
+    void SetMaxLength(int chars) { m_maxLength = chars; }
 
     int Mode() const { return m_mode; }
     QString MessageText() const { return m_message; }
@@ -73,6 +74,7 @@ private:
     bool m_noModifiers = false;
     QString m_initialText;
     bool m_emptyAccepted = false;
+    int m_maxLength = 259;
     QString m_textResult;
     int m_numberResult = 0;
     KeyCombo m_combo;
@@ -90,8 +92,8 @@ int ShowMessage(QWidget *owner, const QString &text);
 int AskConfirm(QWidget *owner, const QString &text);
 // What OK with an empty field means to AskText.
 enum class EmptyText { Cancels, Accepted };
-// Mode 2, the field starting with initial: on OK the typed text (at most 259 characters) goes
-// to text and the answer is 1; otherwise 0 and text is unchanged. An empty field answers as
-// Cancel unless empty is Accepted.
+// Mode 2, the field starting with initial and taking at most maxChars characters (259 at most):
+// on OK the typed text goes to text and the answer is 1; otherwise 0 and text is unchanged. An
+// empty field answers as Cancel unless empty is Accepted.
 int AskText(QWidget *owner, const QString &message, QString &text, const QString &initial = {},
-            EmptyText empty = EmptyText::Cancels);
+            EmptyText empty = EmptyText::Cancels, int maxChars = 259);

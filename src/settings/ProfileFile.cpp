@@ -226,7 +226,7 @@ QString SuggestedProfileFileName(const ProfileRecord &profile)
     for (QChar &c : name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
             c = QLatin1Char('_');
-    return (name + QStringLiteral(".bk")).left(ProfileNameMax);
+    return name + QStringLiteral(".bk");
 }
 
 int BuildProfileFileImage(const ProfileRecord &profile, const MacroList &list, ProfileFileImage &image)
@@ -375,12 +375,17 @@ ProfileFileOutcome CommitProfileImport(const ProfileImportPlan &plan, ProfileRec
         return Failed(ProfileFileResult::MacroWriteFailed,
                       QStringLiteral("cannot write macro file %1").arg(TopLevelMacroPath(macro.name)));
     }
+    // The target stays itself: its id, its name and the program that selects it (two profiles
+    // watching one program would fight over it).
     const uint32_t id = target.profileId;
     char16_t name[ProfileNameChars];
+    char16_t program[ProgramNameChars];
     std::memcpy(name, target.profileName, sizeof name);
+    std::memcpy(program, target.programName, sizeof program);
     target = plan.record;
     target.profileId = id;
     std::memcpy(target.profileName, name, sizeof name);
+    std::memcpy(target.programName, program, sizeof program);
     for (int k : plan.keysToDefault)
         WriteLog("Import profile: key %d names a macro neither the file nor the library holds, default restored", k);
     for (int g : plan.gesturesToDefault)

@@ -60,8 +60,8 @@ QString ProfileFileMessage(ProfileFileResult result);
 
 // --- Export ---
 
-// The file name the save dialog proposes: "%s.bk" with the profile name, cut to 19 characters
-// in all; '/', '\' and control characters become '_'.
+// The file name the save dialog proposes: "%s.bk" with the whole profile name; '/', '\' and
+// control characters become '_'.
 QString SuggestedProfileFileName(const ProfileRecord &profile);
 
 // The image of profile: the record, then each distinct macro of list that keys 0..131 and then

@@ -10,6 +10,7 @@
 #include "settings/ProfileFile.h"
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -43,7 +44,6 @@ bool runHook(const std::function<bool(QWidget *, uint32_t)> &hook, QWidget *owne
     return hook(owner, profileId);
 }
 
-// A change that could not be stored at once stays in memory and is stored with the next apply.
 }  // namespace
 
 QString StoreFailureMessage(const QString &reason)
@@ -69,12 +69,17 @@ ProfileCommandOutcome rename(QWidget *owner, const ProfileCommandHooks &hooks, u
     if (!profile)
         return ProfileCommandOutcome::Nothing;
     QString answer;
-    if (AskText(owner, Text(Tx::rename_prompt), answer, ProfileNameText(*profile)) != 1)
+    if (AskText(owner, Text(Tx::rename_prompt), answer, ProfileNameText(*profile), EmptyText::Accepted,
+                ProfileNameMax) != 1)
         return ProfileCommandOutcome::Nothing;
-    // The prompt runs an event loop: look the profile up again.
-    ProfileRecord *renamed = store().findProfile(profileId);
     const std::optional<QString> name = ProfileNameFromAnswer(answer);
-    if (!renamed || !name || *name == ProfileNameText(*renamed))
+    if (!name) {
+        ShowMessage(owner, Text(Tx::name_needed));
+        return ProfileCommandOutcome::Nothing;
+    }
+    // The prompts run an event loop: look the profile up again.
+    ProfileRecord *renamed = store().findProfile(profileId);
+    if (!renamed || *name == ProfileNameText(*renamed))
         return ProfileCommandOutcome::Nothing;
     SetProfileName(*renamed, *name);
     if (hooks.storeName)
@@ -100,11 +105,24 @@ ProfileCommandOutcome watchProgram(QWidget *owner, const ProfileCommandHooks &ho
     return ProfileCommandOutcome::Nothing;
 }
 
-// A fresh profile named tc_proname and its position, appended and made current.
+// tc_proname with the lowest number no profile's name holds yet.
+QString freeProfileName(const ProfileList &profiles)
+{
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("%1%2").arg(Text(Tc::proname)).arg(n);
+        bool taken = false;
+        for (size_t i = 0; i < profiles.count() && !taken; ++i)
+            taken = ProfileNameText(*profiles.at(i)) == name;
+        if (!taken)
+            return name;
+    }
+}
+
+// A fresh profile with a free default name, appended and made current.
 ProfileCommandOutcome newProfile(QWidget *owner, const ProfileCommandHooks &hooks)
 {
     ProfileList &profiles = store().profileList();
-    const QString name = QStringLiteral("%1%2").arg(Text(Tc::proname)).arg(profiles.count() + 1);
+    const QString name = freeProfileName(profiles);
     const uint32_t id = AppendNewProfile(profiles, name);
     if (id == 0) {
         ShowMessage(owner, Text(Tx::profile_limit));
@@ -157,6 +175,15 @@ ProfileFileDialogs SystemProfileFileDialogs()
     return dialogs;
 }
 
+namespace {
+// The box of a failed export or import: what failed, then the system's reason when there is one.
+QString failureText(const ProfileFileOutcome &outcome)
+{
+    const QString what = ProfileFileMessage(outcome.result);
+    return outcome.reason.isEmpty() ? what : what + QLatin1Char('\n') + outcome.reason;
+}
+}  // namespace
+
 bool ExportProfile(QWidget *owner, uint32_t profileId, const ProfileFileDialogs &dialogs)
 {
     const ProfileRecord *profile = store().findProfile(profileId);
@@ -174,9 +201,10 @@ bool ExportProfile(QWidget *owner, uint32_t profileId, const ProfileFileDialogs 
     const ProfileFileOutcome written = WriteProfileFile(*path, image);
     if (!written.ok()) {
         WriteLog("Export profile 0x%x to %s: %s", profileId, qUtf8Printable(*path), qUtf8Printable(written.reason));
-        ShowMessage(owner, ProfileFileMessage(written.result));
+        ShowMessage(owner, failureText(written));
         return false;
     }
+    ShowMessage(owner, Text(Tx::exported).arg(ProfileNameText(*store().findProfile(profileId)), *path));
     return true;
 }
 
@@ -188,11 +216,15 @@ bool ImportProfile(QWidget *owner, uint32_t profileId, const ProfileFileDialogs 
     ProfileRecord *profile = store().findProfile(profileId);
     if (!path || !profile)
         return false;
-    const ProfileFileOutcome imported = ImportProfileFile(*path, *profile, MacroList::instance());
+    ProfileImportPlan plan;
+    const ProfileFileOutcome imported = ImportProfileFile(*path, *profile, MacroList::instance(), &plan);
     if (!imported.ok()) {
-        ShowMessage(owner, ProfileFileMessage(imported.result));
+        ShowMessage(owner, failureText(imported));
         return false;
     }
+    const auto added = std::count_if(plan.macros.begin(), plan.macros.end(),
+                                     [](const PlannedMacro &macro) { return !macro.reused; });
+    ShowMessage(owner, Text(Tx::imported).arg(added).arg(plan.keysToDefault.size() + plan.gesturesToDefault.size()));
     return true;
 }
 
@@ -202,7 +234,11 @@ bool DeleteProfile(QWidget *owner, uint32_t profileId)
         ShowMessage(owner, Text(Tc::msg8));
         return false;
     }
-    if (AskConfirm(owner, Text(Tc::msg6)) != CMsgDlg::ResultOk)
+    const ProfileRecord *profile = store().findProfile(profileId);
+    if (!profile)
+        return false;
+    const QString question = Text(Tx::delete_named).arg(ProfileNameText(*profile)) + QLatin1Char('\n') + Text(Tc::msg6);
+    if (AskConfirm(owner, question) != CMsgDlg::ResultOk)
         return false;
     QString why;
     const ProfileEdit deleted = DeleteProfileNow(store(), profileId, &why);

@@ -6,6 +6,7 @@
 #include "macro/MacroFile.h"
 #include "macro/MacroFolder.h"
 #include "macro/MacroRecord.h"
+#include "settings/ProfileEdits.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileStore.h"
 
@@ -169,7 +170,9 @@ TEST_F(ProfileFileTest, SuggestedNamesStayInTheChosenFolder)
         {QStringLiteral("Game"), QStringLiteral("Game.bk")},
         {QStringLiteral("a/b\\c\x01"), QStringLiteral("a_b_c_.bk")},
         {QStringLiteral(".."), QStringLiteral("...bk")},
-        {QStringLiteral("NineteenCharacters"), QStringLiteral("NineteenCharacters.")},
+        {QStringLiteral("SeventeenLetters1"), QStringLiteral("SeventeenLetters1.bk")},
+        {QStringLiteral("EighteenCharacters"), QStringLiteral("EighteenCharacters.bk")},
+        {QStringLiteral("NineteenCharacters1"), QStringLiteral("NineteenCharacters1.bk")},
     };
     for (const auto &c : cases) {
         SetProfileName(source, c.name);
@@ -198,6 +201,8 @@ TEST_F(ProfileFileTest, ImportIntoAnotherDataFolderReusesRenamesAndRepointsKeysA
     libraryHolds(MacroNamed(QStringLiteral("Local"), 0x0D0003, 1));
     ProfileRecord fileRecord = source;
     setMacro(fileRecord.keys[30].normal, 0x0D0003);
+    SetWatchedProgram(fileRecord, QStringLiteral("theirgame"));
+    SetWatchedProgram(target, QStringLiteral("mygame"));
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -218,10 +223,12 @@ TEST_F(ProfileFileTest, ImportIntoAnotherDataFolderReusesRenamesAndRepointsKeysA
     for (uint32_t id : {newDash, newWave})
         EXPECT_TRUE(id != JumpId && id != DashId && id != WaveId && id < 0x1000000);
 
-    // The target keeps its id and name; everything else comes from the file, re-pointed.
+    // The target keeps its id, name and watched program; everything else comes from the file,
+    // re-pointed.
     ProfileRecord expected = fileRecord;
     expected.profileId = targetId;
     SetProfileName(expected, QStringLiteral("Target"));
+    SetWatchedProgram(expected, QStringLiteral("mygame"));
     expected.keys[3].normal.macroId = expected.keys[7].normal.macroId = 0x0D0001;
     expected.keys[10].normal.macroId = newDash;
     expected.gestures[1].normal.macroId = newWave;

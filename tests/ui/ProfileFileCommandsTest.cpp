@@ -103,7 +103,11 @@ TEST_F(ProfileFileCommands, ExportWritesTheImageAndAFailedWriteLeavesNoFile)
 {
     openWithProfiles();
     files = {file("out")};
-    choose(3);
+    {
+        BoxAnswerer done;
+        choose(3);
+        EXPECT_EQ(done.texts, QStringList(Text(Tx::exported).arg("Pb1", file("out"))));
+    }
     EXPECT_EQ(suggestions, QStringList(QStringLiteral("Pb1.bk")));
     ProfileFileImage image;
     ASSERT_EQ(BuildProfileFileImage(*store().findProfile(First), MacroList::instance(), image), 0);
@@ -114,13 +118,16 @@ TEST_F(ProfileFileCommands, ExportWritesTheImageAndAFailedWriteLeavesNoFile)
     BoxAnswerer boxes;
     files = {file("missing/folder/out.bk")};
     choose(3);
-    EXPECT_EQ(boxes.texts, QStringList(QStringLiteral("Create profile failed.")));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith("Create profile failed.\n")) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains("No such file or directory")) << boxes.texts[0].toStdString();
     EXPECT_FALSE(QFile::exists(file("missing/folder/out.bk")));
 }
 
 TEST_F(ProfileFileCommands, ImportTakesTheSettingsKeepsIdAndNameAndBringsTheMacro)
 {
     CVarkelDlg &dlg = openWithProfiles();
+    BoxAnswerer boxes;
     files = {file("first.bk")};
     choose(3);
     // Into a fresh data folder's library: the macro comes back under a new id.
@@ -130,7 +137,9 @@ TEST_F(ProfileFileCommands, ImportTakesTheSettingsKeepsIdAndNameAndBringsTheMacr
     select(dlg, Second);
     const QByteArray storedBefore = bytesOf(DataFolder() + QStringLiteral("pro.dct"));
     files = {file("first.bk")};
+    boxes.texts.clear();
     choose(4);
+    EXPECT_EQ(boxes.texts, QStringList(Text(Tx::imported).arg(1).arg(0)));  // the import says what it did
     const ProfileRecord &second = *store().findProfile(Second);
     EXPECT_EQ(second.profileId, Second);
     EXPECT_EQ(ProfileNameText(second), QStringLiteral("Pb2"));
@@ -169,12 +178,15 @@ TEST_F(ProfileFileCommands, BadFilesSayWhyAndChangeNothing)
         BoxAnswerer boxes;
         files = {out.fileName()};
         choose(4);
-        EXPECT_EQ(boxes.texts, QStringList(QString::fromLatin1(c.message))) << c.name;
+        ASSERT_EQ(boxes.texts.size(), 1) << c.name;
+        EXPECT_EQ(boxes.texts[0].section('\n', 0, 0), QString::fromLatin1(c.message)) << c.name;
     }
+    // The box gives the system's reason under the message.
     BoxAnswerer boxes;
     files = {file("no such file.bk")};
     choose(4);
-    EXPECT_EQ(boxes.texts, QStringList(QStringLiteral("Open profile failed")));
+    EXPECT_EQ(boxes.texts, QStringList(QStringLiteral("Open profile failed\ncannot read ") + file("no such file.bk") +
+                                       QStringLiteral(": No such file or directory")));
     EXPECT_EQ(recordBytes(*store().findProfile(Second)), profileBefore);
     EXPECT_EQ(FolderState(MacroFolderPath()), macrosBefore);
 }
@@ -186,7 +198,7 @@ TEST_F(ProfileFileCommands, DeleteAsksThenStoresTheListAtOnceAndSelectsTheFirst)
     {
         BoxAnswerer refuse(CMsgDlg::ResultCancel);
         choose(2);
-        EXPECT_EQ(refuse.texts, QStringList(Text(Tc::msg6)));
+        EXPECT_EQ(refuse.texts, QStringList(Text(Tx::delete_named).arg("Pb3") + "\n" + Text(Tc::msg6)));
     }
     EXPECT_TRUE(store().findProfile(Third));
     {
@@ -207,6 +219,7 @@ TEST_F(ProfileFileCommands, DeleteAsksThenStoresTheListAtOnceAndSelectsTheFirst)
 TEST_F(ProfileFileCommands, AnApplyWaitingForTheKeyboardKeepsItsCopyWhileProfilesAreDeletedAndImported)
 {
     CVarkelDlg &dlg = openWithProfiles();
+    BoxAnswerer boxes;
     files = {file("first.bk")};
     choose(3);
     ASSERT_TRUE(dlg.Apply());
@@ -216,10 +229,7 @@ TEST_F(ProfileFileCommands, AnApplyWaitingForTheKeyboardKeepsItsCopyWhileProfile
 
     HeldSequenceLock keyboardBusy(dlg.Driver());
     RequestApply(ApplyFlag::All);  // the first profile, waiting for the keyboard
-    {
-        BoxAnswerer agree;
-        choose(2);  // deletes the first profile: its record is freed
-    }
+    choose(2);  // deletes the first profile (the box agrees): its record is freed
     ASSERT_FALSE(store().findProfile(First));
     files = {file("first.bk")};
     choose(4);  // imported into the profile now current

@@ -301,22 +301,30 @@ TEST_F(ProfileMenuTest, RenameAsksWithTheNameAndStoresANewOne)
         const char *answer;
         QString name;
         QStringList calls;
+        bool refused;  // a blank name is refused with a box
     } cases[] = {
-        {"Shooter games of the nineties", "Shooter games of th", {"name a2 Shooter games of th"}},
-        {"   ", "Shooter games of th", {}},
-        {"", "Shooter games of th", {}},
-        {"  Racing ", "Racing", {"name a2 Racing"}},
+        {"Shooter games of the nineties", "Shooter games of th", {"name a2 Shooter games of th"}, false},
+        {"   ", "Shooter games of th", {}, true},
+        {"", "Shooter games of th", {}, true},
+        {"  Racing ", "Racing", {"name a2 Racing"}, false},
     };
     QString before = "Game";
     for (const auto &c : cases) {
         recorder.calls.clear();
         rightClick(1);
-        BoxAnswerer boxes(BoxAnswerer::Type(c.answer));
+        BoxAnswerer boxes([&](CMsgDlg &box) {
+            if (box.EditField())
+                BoxAnswerer::Type(c.answer)(box);
+            else
+                BoxAnswerer::PressOk(box);
+        });
         command(ProfileCommand::Rename);
-        ASSERT_EQ(boxes.seen.size(), 1u) << c.answer;
+        ASSERT_EQ(boxes.seen.size(), c.refused ? 2u : 1u) << c.answer;
         EXPECT_EQ(boxes.seen[0].mode, 2);
         EXPECT_EQ(boxes.seen[0].message, Text(Tx::rename_prompt));
         EXPECT_EQ(boxes.seen[0].field, before) << c.answer;
+        if (c.refused)
+            EXPECT_EQ(boxes.seen[1].message, Text(Tx::name_needed)) << c.answer;
         EXPECT_EQ(ProfileNameText(*store().findProfile(IdAt(1))), c.name) << c.answer;
         EXPECT_EQ(dlg.ProfileButton(1).Text(), c.name) << c.answer;
         EXPECT_EQ(recorder.calls, c.calls) << c.answer;
@@ -382,7 +390,7 @@ TEST_F(ProfileMenuTest, ProgramToWatchAsksWithTheProgramAndStoresTheAnswer)
     EXPECT_EQ(currentId(), IdAt(2));
 }
 
-// New profile: appended with the default name of its position, selected and stored at once;
+// New profile: appended with the lowest free default name, selected and stored at once;
 // without a button it is named under the buttons. The store's 40 slots are the limit.
 TEST_F(ProfileMenuTest, ANewProfileIsAppendedSelectedAndNamedUnderTheButtons)
 {
@@ -400,12 +408,12 @@ TEST_F(ProfileMenuTest, ANewProfileIsAppendedSelectedAndNamedUnderTheButtons)
     command(ProfileCommand::New);
     ASSERT_EQ(store().profileList().count(), 4u);
     const ProfileRecord *added = store().profileAt(3);
-    EXPECT_EQ(ProfileNameText(*added), Text(Tc::proname) + "4");
+    EXPECT_EQ(ProfileNameText(*added), Text(Tc::proname) + "1");  // the lowest number no name holds
     EXPECT_EQ(currentId(), added->profileId);
     EXPECT_EQ(recorder.calls, QStringList({"new " + Hex(added->profileId)}));
     for (int n = 0; n < 3; ++n)
         EXPECT_FALSE(dlg.ProfileButton(n).IsLatched()) << n;
-    EXPECT_EQ(dlg.CurrentProfileText(), Text(Tc::msg34) + Text(Tc::proname) + "4");
+    EXPECT_EQ(dlg.CurrentProfileText(), Text(Tc::msg34) + Text(Tc::proname) + "1");
     QImage with(dlg.size(), QImage::Format_ARGB32_Premultiplied);
     with.fill(Qt::black);
     {
