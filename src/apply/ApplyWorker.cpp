@@ -30,6 +30,9 @@ constexpr milliseconds SecondCloseDelay{20};
 constexpr int StopEventSlice = 10;  // ms of event handling between looks at the ending worker
 constexpr std::ptrdiff_t MaxPendingRequests = 100;
 
+enum class Outcome { Pending, Succeeded, Failed };
+std::atomic<Outcome> progressOutcome{Outcome::Pending};
+
 class ApplyWorker {
 public:
     ApplyWorker(CUSBDriver *driver, ApplyProfileSource profile) : m_driver(driver), m_profile(std::move(profile))
@@ -107,9 +110,12 @@ private:
                  unsigned(reinterpret_cast<uintptr_t>(m_driver ? m_driver->DeviceHandle() : nullptr)), flags);
         const WindowId window = (flags & ApplyFlag::Progress) ? findProgressWindow() : NoWindow;
         MacroList noMacros;
-        if (!ApplySetting(m_driver, snapshot ? &snapshot->profile : nullptr, snapshot ? snapshot->macros : noMacros,
-                          window, Msg::ApplyProgress, flags))
+        const bool applied = ApplySetting(m_driver, snapshot ? &snapshot->profile : nullptr,
+                                          snapshot ? snapshot->macros : noMacros, window, Msg::ApplyProgress, flags);
+        if (!applied)
             ShowPrompt(QStringLiteral("   Update settings failed!      "), QStringLiteral("Error"), PromptIcon::Warning);
+        if (flags & ApplyFlag::Progress)
+            progressOutcome.store(applied ? Outcome::Succeeded : Outcome::Failed);
         if (WindowRegistry::post(window, Msg::Close)) {
             std::this_thread::sleep_for(SecondCloseDelay);
             WindowRegistry::post(window, Msg::Close);
@@ -180,8 +186,14 @@ void RequestApply(uint32_t flags)
 void RequestApplyWithProgress()
 {
     std::lock_guard lock(workerMutex);
+    progressOutcome.store(Outcome::Pending);
     if (worker)
         worker->request(ApplyFlag::Progress | ApplyFlag::All);
+}
+
+bool ProgressApplySucceeded()
+{
+    return progressOutcome.load() == Outcome::Succeeded;
 }
 
 bool ApplyWorkerIdle()

@@ -22,6 +22,8 @@ bool StartApplyWorker(CUSBDriver *driver, ApplyProfileSource profile = CurrentPr
 void RequestApply(uint32_t flags);
 // Requests a full apply with progress reports to the progress dialog, which the worker closes.
 void RequestApplyWithProgress();
+// True when the apply of the latest RequestApplyWithProgress has ended and succeeded.
+bool ProgressApplySucceeded();
 // True when nothing is queued and nothing runs (also when no worker runs).
 bool ApplyWorkerIdle();
 // Stops the worker: an apply that is running is completed, requests not yet started are

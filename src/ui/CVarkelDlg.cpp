@@ -27,6 +27,7 @@
 #include "settings/AutoSwitch.h"
 #include "settings/KeyAssignment.h"
 #include "settings/MacroUse.h"
+#include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
 #include "ui/CGestDlg.h"
@@ -47,6 +48,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <future>
 
 namespace {
@@ -477,11 +479,27 @@ void CVarkelDlg::setVisible(bool visible)
 void CVarkelDlg::CloseRequest()
 {
     SetRestoreFlag(false);
+    dropUnappliedEdits();
     if (TrayPresent()) {
         hide();
         return;
     }
     endProgram();
+}
+
+// Cancel and close drop the edits not applied: the window holds the stored profiles again, with
+// the profile last applied selected, so nothing cancelled reaches the keyboard later. Without a
+// readable store, what is in memory stays.
+void CVarkelDlg::dropUnappliedEdits()
+{
+    ProfileList stored;
+    bool existed = false;
+    if (LoadProfileStore(stored, &existed) == 0 || !existed)
+        return;
+    store().load();
+    bindProfileButtons();
+    const ProfileRecord *current = store().currentProfile();
+    SelectProfile(current ? current->profileId : 0);
 }
 
 void CVarkelDlg::endProgram()
@@ -510,10 +528,11 @@ bool CVarkelDlg::runProgressApply()
     progress.SetBar(45, 101, 486, 123);
     progress.SetText(Text(Tc::msg12), QRect(15, 12, 440, 20));
     progress.SetRange(0, 100);
+    // Stored first: a program ended during the apply still finds what the keyboard was sent.
+    saveStores();
     RequestApplyWithProgress();
     progress.Run();
-    saveStores();
-    return true;
+    return ProgressApplySucceeded();
 }
 
 // A failure is shown; the profiles stay in memory, so the next apply stores them again.
@@ -532,6 +551,8 @@ bool CVarkelDlg::Apply()
         m_lighting->WriteBack(*store().currentProfile());
     const QStringList lost = current ? PlacesWithMissingMacros(*current, MacroList::instance()) : QStringList();
     const bool applied = runProgressApply();
+    if (applied)
+        m_switchGate.userChose();
     if (!lost.isEmpty())
         ShowMessage(this, QStringLiteral("The macro of %1 is missing from the macro folder: the keyboard got no macro there.").arg(lost.join(QStringLiteral(", "))));
     return applied;
@@ -554,7 +575,10 @@ void CVarkelDlg::Restore()
     ProfileRecord *profile = store().currentProfile();
     if (!profile || AskConfirm(this, Text(Tc::msg5)) != CMsgDlg::ResultOk)
         return;
+    // The program that selects the profile is the user's choice, not a setting of the keyboard.
+    const QString program = ProgramNameText(*profile);
     ResetProfileToDefaults(*profile);
+    SetWatchedProgram(*profile, program);
     RefreshViews();
     SetRestoreFlag(true);
     runProgressApply();
@@ -659,35 +683,52 @@ void CVarkelDlg::SwitchTick()
 {
     // Never inside another tick (the sequence lock is recursive) nor under a modal window (the
     // picker or the progress dialog work on the current profile), never beside the worker.
-    if (m_inTick || QApplication::activeModalWidget() || !m_driver.IsConnected())
+    if (m_inTick || QApplication::activeModalWidget())
         return;
     const ProfileList &profiles = store().profileList();
     if (!AnyProfileNamesProgram(profiles))
         return;
-    const AutoSwitchMatch match = FindAutoSwitchProfile(profiles, m_processNames());
-    const ProfileRecord *current = store().currentProfile();
-    const uint32_t matchId = match.profile ? match.profile->profileId : 0;
-    if (!m_switchGate.shouldApply(matchId, current ? current->profileId : 0))
+    const std::vector<AutoSwitchMatch> matches = FindAutoSwitchProfiles(profiles, m_processNames());
+    std::vector<uint32_t> selected;
+    for (const AutoSwitchMatch &match : matches)
+        selected.push_back(match.profile->profileId);
+    // What the keyboard holds is what was last applied, whatever the window shows.
+    const uint32_t wanted = m_switchGate.tick(selected, LoadCurrentId());
+    // Without the keyboard the switch waits for it; with two it could not tell which is meant.
+    if (wanted == 0 || !m_driver.IsConnected() || m_driver.CountDevices() > 1)
         return;
-    const SwitchResult result = switchTo(
-        *match.profile, QStringLiteral("Automatic switch to profile 0x%1 (%2 runs)").arg(matchId, 0, 16).arg(match.processName));
+    if (!store().findProfile(wanted)) {
+        WriteLog("Automatic switch to profile 0x%x dropped: the profile is gone", wanted);
+        m_switchGate.applied(wanted, false);
+        return;
+    }
+    const auto match = std::find_if(matches.begin(), matches.end(),
+                                    [&](const AutoSwitchMatch &m) { return m.profile->profileId == wanted; });
+    const QString why = match != matches.end() ? QStringLiteral("%1 runs").arg(match->processName)
+                                               : QStringLiteral("back: no watched program runs");
+    const SwitchResult result = switchTo(wanted, QStringLiteral("Automatic switch to profile 0x%1 (%2)").arg(wanted, 0, 16).arg(why));
     if (result != SwitchResult::Busy)
-        m_switchGate.applied(matchId, result == SwitchResult::Applied);
+        m_switchGate.applied(wanted, result == SwitchResult::Applied);
 }
 
-// The switch's step: the profile is applied on this thread, never beside the worker and
-// without waiting for the keyboard; once applied it becomes current and its id is stored.
-CVarkelDlg::SwitchResult CVarkelDlg::switchTo(ProfileRecord &profile, const QString &logLine)
+// The switch's step: the profile as stored (edits not applied stay in the window) is applied on
+// this thread, never beside the worker and without waiting for the keyboard; once applied it
+// becomes current and its id is stored.
+CVarkelDlg::SwitchResult CVarkelDlg::switchTo(uint32_t id, const QString &logLine)
 {
     if (!ApplyWorkerIdle())
         return SwitchResult::Busy;
     const SequenceLock sequence = m_driver.TryLockSequence();
     if (!sequence.ownsLock())
         return SwitchResult::Busy;
-    const uint32_t id = profile.profileId;
+    ProfileList stored;
+    LoadProfileStore(stored);
+    const ProfileRecord *profile = stored.find(id) ? stored.find(id) : store().findProfile(id);
+    if (!profile)
+        return SwitchResult::Failed;
     m_inTick = true;
     WriteLog("%s", qUtf8Printable(logLine));
-    const bool applied = ApplySetting(&m_driver, &profile, MacroList::instance(), NoWindow, 0, ApplyFlag::All);
+    const bool applied = ApplySetting(&m_driver, profile, MacroList::instance(), NoWindow, 0, ApplyFlag::All);
     m_inTick = false;
     if (!applied)
         return SwitchResult::Failed;
@@ -695,22 +736,29 @@ CVarkelDlg::SwitchResult CVarkelDlg::switchTo(ProfileRecord &profile, const QStr
         SelectProfile(id);
     else
         store().setCurrentProfile(id);
-    SaveCurrentId(store().currentProfile());
+    if (const FileResult saved = SaveCurrentId(store().currentProfile()); !saved)
+        WriteLog("Switch to profile 0x%x: %s", id, qUtf8Printable(saved.reason));
     return SwitchResult::Applied;
 }
 
 void CVarkelDlg::TrayProfileChosen(uint32_t id)
 {
     m_trayChoice = 0;
-    ProfileRecord *profile = store().findProfile(id);
-    if (!profile || profile == store().currentProfile())
-        return;
+    if (!store().findProfile(id) || id == LoadCurrentId())
+        return;  // already on the keyboard
     if (!m_driver.IsConnected())
         return;
+    if (m_driver.CountDevices() > 1) {
+        ShowBalloon(Text(Tc::msg11));
+        return;
+    }
     const bool busy = m_inTick || QApplication::activeModalWidget();
-    if (busy || switchTo(*profile, QStringLiteral("Tray switch to profile 0x%1").arg(id, 0, 16)) == SwitchResult::Busy) {
+    const SwitchResult result = busy ? SwitchResult::Busy : switchTo(id, QStringLiteral("Tray switch to profile 0x%1").arg(id, 0, 16));
+    if (result == SwitchResult::Busy) {
         m_trayChoice = id;
         m_trayRetry.start();
+    } else if (result == SwitchResult::Applied) {
+        m_switchGate.userChose();
     }
 }
 

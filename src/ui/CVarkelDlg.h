@@ -172,7 +172,8 @@ private:
     void openSelectMenu();
     void fillTrayProfiles();
     enum class SwitchResult { Applied, Failed, Busy };
-    SwitchResult switchTo(ProfileRecord &profile, const QString &logLine);
+    SwitchResult switchTo(uint32_t id, const QString &logLine);
+    void dropUnappliedEdits();
 
     TrayHost &m_tray;
     CUSBDriver m_driver;

@@ -5,8 +5,8 @@ The program folder of the build is copied into a fresh folder (with logging on),
 a fresh simulated keyboard and fresh XDG folders. The scenario: a key gets Ctrl+A in the picker;
 a macro is recorded in the macro editor and given to another key; lighting mode 17 with three
 painted keys; Apply; the profile is exported through the profile menu, imported into profile 2
-and applied; a key of profile 2 changes, profile 2 watches a program, profile 1 is selected and a
-process of that name starts, which switches to profile 2 by itself.
+and applied; a key of profile 2 changes, profile 2 watches a program, profile 1 is selected and
+applied, and a process of that name starts, which switches to profile 2 by itself.
 
 What is checked is what reached the keyboard (the simulated keyboard's trace.log) and the files
 the program wrote, read back with varkelctl; never pixels. A screenshot of every step goes to
@@ -530,13 +530,22 @@ def run(s):
         s.keys(dialog, "Return")
         s.wait_gone(title)
 
+    def acknowledge(shot):
+        """Presses OK (57 x 30, 30 from the right and 15 from the bottom) of the box that reports."""
+        box = s.wait_window(TITLE_MSG)
+        s.screenshot(shot)
+        s.click(box, 540 - 30 - 28, 200 - 15 - 15)
+        s.wait_gone(TITLE_MSG)
+
     profile_command(0, 2, "profile-menu")
     file_dialog(exported, "export-dialog")
     wait_for("the exported profile file", lambda: os.path.exists(exported) and os.path.getsize(exported) > 0)
+    acknowledge("exported")
 
     # Import into profile 2 and apply.
     profile_command(1, 3)
     file_dialog(exported, "import-dialog")
+    acknowledge("imported")
     second = apply_by_button(2, "the apply after the import")
     s.screenshot("imported-applied")
     s.check("the apply after the import sends the same SET reports as the first apply", second == first,
@@ -554,6 +563,9 @@ def run(s):
     s.keys(prompt, "Return")
     s.wait_gone(TITLE_MSG)
     s.click(main, *profile_button[0])                              # the menu selected profile 2
+    # Profile 1 goes onto the keyboard (the Apply stores profile 2's changed key too): selecting
+    # alone sends nothing, and the switch compares with what the keyboard holds.
+    apply_by_button(len(s.applies()) + 1, "the apply of profile 1")
     listing = s.varkelctl("profiles")
     s.check(f"profile 2 watches {WATCHED} in the saved profiles",
             re.search(r"(?m)^[* ] " + re.escape(id_of[1] or "none") + r" .*\b" + WATCHED + r"\s*$", listing), listing)

@@ -59,56 +59,65 @@ TEST(AutoSwitchMatch, OnlyAProfileWithAProgramCallsForAScan)
     EXPECT_TRUE(AnyProfileNamesProgram(Profiles({"", "", "game"}).list));
 }
 
-TEST(AutoSwitchGate, OneTickFromEachState)
+// Scenarios of the switch rules, tick by tick. The keyboard starts on profile 1; a tick's switch
+// that succeeds puts its profile on the keyboard.
+TEST(AutoSwitchGate, TheSwitchRulesTickByTick)
 {
-    enum Apply { Skip, Fails, Succeeds };
+    enum Outcome { Succeeds, Fails, CannotStart };
+    struct Step {
+        std::vector<uint32_t> selected;  // what the running programs select, in list order
+        uint32_t switchTo = 0;           // what the tick asks to apply (0: nothing)
+        Outcome outcome = Succeeds;
+        uint32_t userChoice = 0;         // instead of a tick: the user applies this profile
+        bool arrival = false;            // instead of a tick: the keyboard arrives
+    };
+    const auto user = [](uint32_t id) { return Step{{}, 0, Succeeds, id}; };
+    const Step arrival{{}, 0, Succeeds, 0, true};
     const struct {
         const char *what;
-        uint32_t failedBefore, match, current;
-        Apply apply;  // whether the tick applies, and the apply's result when it does
-        uint32_t failedAfter;
+        uint32_t onKeyboard;
+        std::vector<Step> steps;
     } cases[] = {
-        {"nothing matches", 0, 0, 1, Skip, 0},
-        {"the match is current", 0, 2, 2, Skip, 0},
-        {"a new match is applied", 0, 2, 1, Succeeds, 0},
-        {"no profile current yet", 0, 2, 0, Succeeds, 0},
-        {"a failed apply is remembered", 0, 2, 1, Fails, 2},
-        {"the failed match is not retried", 2, 2, 1, Skip, 2},
-        {"the failed match ended", 2, 0, 1, Skip, 0},
-        {"another profile matches instead", 2, 3, 1, Succeeds, 0},
-        {"another profile fails too", 2, 3, 1, Fails, 3},
-        {"the failed profile became current", 2, 2, 2, Skip, 0},
+        {"a game starts, then ends: the profile before it returns", 1,
+         {{{}, 0}, {{2}, 2}, {{2}, 0}, {{}, 1}, {{}, 0}}},
+        {"the first tick counts", 1, {{{2}, 2}, {{2}, 0}}},
+        {"a choice of the user while the game runs stays, and nothing returns", 1,
+         {{{2}, 2}, user(3), {{2}, 0}, {{2}, 0}, {{}, 0}}},
+        {"nested games unwind in order", 1,
+         {{{2}, 2}, {{2, 3}, 3}, {{2, 3}, 0}, {{2}, 2}, {{}, 1}}},
+        {"of two started in one tick the earlier profile wins", 1, {{{2, 3}, 2}, {{3}, 3}, {{}, 1}}},
+        {"a switch that cannot start yet runs at a later tick", 1,
+         {{{2}, 2, CannotStart}, {{2}, 2, CannotStart}, {{2}, 2}, {{2}, 0}}},
+        {"a failed switch waits for the keyboard to arrive", 1,
+         {{{2}, 2, Fails}, {{2}, 0}, {{2}, 0}, arrival, {{2}, 2}, {{2}, 0}}},
+        {"a failed switch is tried again when its game starts again", 1,
+         {{{2}, 2, Fails}, {{}, 0}, {{2}, 2}}},
+        {"the selected profile already on the keyboard: nothing to do, nothing returns", 2,
+         {{{2}, 0}, {{}, 0}}},
+        {"a user choice with no game running changes nothing", 1, {user(3), {{}, 0}, {{2}, 2}, {{}, 3}}},
     };
     for (const auto &c : cases) {
         AutoSwitchGate gate;
-        if (c.failedBefore) {
-            ASSERT_TRUE(gate.shouldApply(c.failedBefore, 0));
-            gate.applied(c.failedBefore, false);
+        uint32_t onKeyboard = c.onKeyboard;
+        int n = 0;
+        for (const Step &step : c.steps) {
+            ++n;
+            if (step.userChoice) {
+                onKeyboard = step.userChoice;
+                gate.userChose();
+                continue;
+            }
+            if (step.arrival) {
+                gate.deviceFound();
+                continue;
+            }
+            const uint32_t asked = gate.tick(step.selected, onKeyboard);
+            EXPECT_EQ(asked, step.switchTo) << c.what << ", step " << n;
+            if (asked == 0 || step.outcome == CannotStart)
+                continue;
+            gate.applied(asked, step.outcome == Succeeds);
+            if (step.outcome == Succeeds)
+                onKeyboard = asked;
         }
-        const bool apply = gate.shouldApply(c.match, c.current);
-        EXPECT_EQ(apply, c.apply != Skip) << c.what;
-        if (apply)
-            gate.applied(c.match, c.apply == Succeeds);
-        EXPECT_EQ(gate.failedId(), c.failedAfter) << c.what;
     }
-}
-
-TEST(AutoSwitchGate, AFailedSwitchIsRetriedOnlyAfterItsMatchEndsOrTheKeyboardReturns)
-{
-    // Ticks while the game runs and profile 2 matches; profile 1 stays current throughout.
-    AutoSwitchGate gate;
-    ASSERT_TRUE(gate.shouldApply(2, 1));
-    gate.applied(2, false);
-    for (int tick = 0; tick < 5; ++tick)
-        EXPECT_FALSE(gate.shouldApply(2, 1)) << tick;
-
-    EXPECT_FALSE(gate.shouldApply(0, 1));  // the game ended
-    ASSERT_TRUE(gate.shouldApply(2, 1));   // and started again
-    gate.applied(2, false);
-    EXPECT_FALSE(gate.shouldApply(2, 1));
-
-    gate.deviceFound();  // the keyboard was plugged in again
-    ASSERT_TRUE(gate.shouldApply(2, 1));
-    gate.applied(2, true);
-    EXPECT_FALSE(gate.shouldApply(2, 2));  // now current: nothing more to do
 }

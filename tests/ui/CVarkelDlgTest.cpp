@@ -18,6 +18,7 @@
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "platform/WindowRegistry.h"
+#include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
 #include "support/BoxAnswerer.h"
@@ -366,10 +367,12 @@ TEST_F(MainDialogTest, RestoreAsksThenAppliesTheDefaultsWithTheRestoreTemplate)
 {
     CVarkelDlg &dlg = open();
     current().keys[3].normal.modifiers = 0x04;
+    SetWatchedProgram(current(), QStringLiteral("game"));
     BoxAnswerer boxes;
     dlg.Restore();
     EXPECT_EQ(boxes.texts, QStringList{Text(Tc::msg5)});
     EXPECT_FALSE(IsKeyChanged(current(), 3));
+    EXPECT_EQ(ProgramNameText(current()), QStringLiteral("game"));  // the user's choice, kept
     const QByteArray block = sentConfig();
     ASSERT_EQ(block.size(), 136);
     EXPECT_EQ(block[0], 0);  // game mode off
@@ -467,6 +470,29 @@ TEST_F(MainDialogTest, VisibilityFollowsTrayIconAndWhetherATrayIsPresent)
         EXPECT_EQ(ends, c.closeHides ? 0 : 1) << what;
         dialog.reset();
     }
+}
+
+// OK after "Update settings failed!" keeps the window, so the user sees the keyboard did not take
+// the settings; the edits are stored before anything is sent, so they are kept either way.
+TEST_F(MainDialogTest, OkAfterAFailedApplyKeepsTheWindowAndTheStoredEdits)
+{
+    g_AppOptions.TrayIcon = 3;
+    qputenv("LOWERDEV_SIM_FAIL", "3,4,5,6,7,8,9,10");
+    CVarkelDlg &dlg = open(true);
+    dlg.show();
+    current().keys[3].normal.modifiers = 0x04;
+    RecordingPrompt worker;  // the worker's box
+    BoxAnswerer boxes;
+    dlg.Ok();
+    settle();
+    EXPECT_EQ(worker.shown, QStringList("Error:    Update settings failed!      "));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(ends, 0);
+    ProfileList stored;
+    LoadProfileStore(stored);
+    const ProfileRecord *profile = stored.find(current().profileId);
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->keys[3].normal.modifiers, 0x04);
 }
 
 // The tray start (--tray, as at login) hides the window as TrayIcon 1 does, but only into a tray
@@ -616,6 +642,40 @@ TEST_F(AutoSwitchTest, AHiddenWindowSwitchesAndShowsTheProfileWhenShown)
     ASSERT_TRUE(dlg.isVisible());
     EXPECT_TRUE(dlg.ProfileButton(2).IsLatched());
     EXPECT_FALSE(dlg.ProfileButton(0).IsLatched());
+}
+
+// A switch sends the profile as stored: edits that wait for Apply stay in the window only; Cancel
+// drops them, so nothing the user cancelled reaches the keyboard later.
+TEST_F(AutoSwitchTest, ASwitchSendsTheStoredProfileAndCancelDropsUnappliedEdits)
+{
+    g_AppOptions.TrayIcon = 3;
+    storeProfiles(3);
+    ProfileList list;
+    LoadProfileStore(list);
+    SetProfileProgram(*list.at(1), QStringLiteral("game"));
+    ASSERT_TRUE(SaveProfileStore(list));
+    watchedId = list.at(1)->profileId;
+    CVarkelDlg &dlg = open(true);
+    dlg.SetProcessSource([this] { return processes; });
+    dlg.show();
+
+    KeyInfo &edited = SettingsStore::instance().findProfile(watchedId)->keys[3];
+    const KeyInfo stored = edited;
+    edited.normal.modifiers = 0x04;  // not applied
+    processes = {"game"};
+    dlg.SwitchTick();
+    const QList<QByteArray> switched = sent("");
+    ASSERT_FALSE(switched.isEmpty());
+    EXPECT_EQ(current().profileId, watchedId);
+    EXPECT_EQ(current().keys[3].normal.modifiers, 0x04);  // still in the window
+
+    dlg.CloseRequest();  // Cancel: hidden into the tray, the edit dropped
+    settle();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(std::memcmp(&current().keys[3], &stored, sizeof stored), 0);
+    QFile::remove(dir.path() + "/sim/trace.log");
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(sent(""), switched);  // the stored profile, as the switch sent it
 }
 
 TEST_F(AutoSwitchTest, AFailedSwitchChangesNothingAndIsNotRetried)
