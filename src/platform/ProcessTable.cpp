@@ -108,11 +108,16 @@ std::vector<RunningProcess> ProcessScanner::scan()
             char target[MaxLinkBytes];
             const QByteArrayView exeTarget(target, readExeTarget(::dirfd(proc), entry->d_name, target));
             Seen &seen = m_seen[pid];
-            if (seen.lastScan == 0 || seen.exeTarget != exeTarget) {
+            const bool exec = seen.lastScan == 0 || seen.exeTarget != exeTarget;
+            const bool unsettled = seen.scans < YoungScans || (seen.process.argv0Name.isEmpty() && !exeTarget.isEmpty());
+            if (exec)
+                seen.scans = 0;
+            if (exec || unsettled) {
                 seen.exeTarget = exeTarget.toByteArray();
                 seen.process = readProcess(::dirfd(proc), pid, entry->d_name, seen.exeTarget);
             }
             seen.lastScan = m_scanCount;
+            ++seen.scans;
             if (!seen.process.exeName.isEmpty() || !seen.process.argv0Name.isEmpty())
                 processes.push_back(seen.process);
         }

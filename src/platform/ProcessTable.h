@@ -14,10 +14,12 @@ struct RunningProcess {
     QString argv0Name;  // file name of argv[0]; empty when unreadable
 };
 
-// Scans procRoot again and again, as the automatic profile switch does on each tick. After the
-// first scan, a process costs one read of its exe link: argv[0] is read again only when the
-// process is new or its executable changed since the previous scan (it ran exec). A process
-// that replaces itself by the same executable under another argv[0] keeps the argv[0] seen first.
+// Scans procRoot again and again, as the automatic profile switch does on each tick. A settled
+// process costs one read of its exe link: argv[0] is read again when the process is new, when its
+// executable changed since the previous scan (it ran exec), during its first YoungScans scans (a
+// loader may rewrite argv[0] soon after it starts) and while argv[0] reads empty for a process
+// with an executable (a scan inside execve). A process that rewrites argv[0] later keeps the one
+// seen while it was young.
 class ProcessScanner {
 public:
     explicit ProcessScanner(QString procRoot = QStringLiteral("/proc"));
@@ -26,10 +28,12 @@ public:
     std::vector<RunningProcess> scan();
 
 private:
+    static constexpr unsigned YoungScans = 10;
     struct Seen {
         QByteArray exeTarget;  // the exe link as read, before the name is cut from it
         RunningProcess process;
         unsigned lastScan = 0;  // the scan that last found the process
+        unsigned scans = 0;     // how many scans found it
     };
     QString m_procRoot;
     std::unordered_map<int, Seen> m_seen;  // by pid

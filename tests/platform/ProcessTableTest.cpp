@@ -161,3 +161,32 @@ TEST_F(ProcessTableTest, AScannerFollowsExecEndAndStartBetweenScans)
 
     EXPECT_EQ(names(), (QStringList{"Game.bin", "tool"}));
 }
+
+// A loader rewrites argv[0] after it starts, or a scan reads cmdline inside execve (empty): the
+// scanner reads argv[0] again while the process is young and while it reads empty, then settles.
+TEST_F(ProcessTableTest, Argv0IsReadAgainWhileAProcessIsYoungOrItReadEmpty)
+{
+    add({"301", "/usr/bin/wine-preloader", raw("/usr/bin/wine-preloader\0"), true, "", ""});
+    add({"302", "/usr/bin/starter", QByteArray(), true, "", ""});
+    ProcessScanner scanner(root.path());
+    const auto rewrite = [&](const char *pid, const QByteArray &bytes) {
+        QFile cmdline(entryPath(pid) + "/cmdline");
+        ASSERT_TRUE(cmdline.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cmdline.write(bytes);
+    };
+    const auto names = [&] {
+        QStringList sorted = ProcessNames(scanner.scan());
+        sorted.sort();
+        return sorted;
+    };
+    EXPECT_EQ(names(), (QStringList{"starter", "wine-preloader"}));
+    rewrite("301", raw("C:\\Games\\Game.exe\0"));
+    EXPECT_EQ(names(), (QStringList{"Game.exe", "starter", "wine-preloader"}));
+
+    for (int scan = 0; scan < 20; ++scan)
+        names();
+    rewrite("302", raw("/opt/starter/Launcher\0"));  // empty until now: read again
+    EXPECT_EQ(names(), (QStringList{"Game.exe", "Launcher", "starter", "wine-preloader"}));
+    rewrite("301", raw("other\0"));  // settled: the exe link alone is read
+    EXPECT_EQ(names(), (QStringList{"Game.exe", "Launcher", "starter", "wine-preloader"}));
+}
