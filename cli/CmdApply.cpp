@@ -67,7 +67,7 @@ bool OpenKeyboard(CUSBDriver &driver)
         return false;
     if (driver.FindDev())
         return true;
-    if (driver.OpenError() == EACCES || driver.OpenError() == EPERM)
+    if (driver.AccessDenied())
         std::fprintf(stderr, "the keyboard was found but may not be opened: install the udev rule "
                              "70-varkel.rules and replug it\n");
     else

@@ -55,6 +55,7 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"delpro", "Profile: %1"},
     {"bkdone", "%1 was exported to %2."},
     {"bkin", "Imported: %1 macros added, %2 keys or gestures reset to their defaults."},
+    {"kbdenied", "The keyboard is connected, but this account may not open it. Install the udev rule (see the README) and replug the keyboard."},
 };
 
 std::array<QString, TextCount> texts;

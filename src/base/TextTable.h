@@ -45,6 +45,7 @@ enum class Tx : int {
     delete_named,     // the line naming the profile above tc_msg6: %1 its label
     exported,         // %1 the profile's label, %2 the file written
     imported,         // %1 macros added, %2 keys and gestures reset to their defaults
+    keyboard_denied,  // the keyboard is there, but this account may not open it
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

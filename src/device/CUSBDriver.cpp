@@ -3,6 +3,7 @@
 #include "DeviceProtocol.h"
 #include "base/Folders.h"
 #include "base/Log.h"
+#include "base/TextTable.h"
 #include "config/AppOptions.h"
 #include "device/InputListener.h"
 
@@ -342,4 +343,9 @@ QList<HidCollectionInfo> CUSBDriver::ListCollections()
     m_OpenHidDevice(Proto::UsagePage, Proto::Usage, Utf16(match), CollectFilter, &list, 0, 0, 0, OpenAccess,
                     &count);
     return list;
+}
+
+QString NoKeyboardText(const CUSBDriver &driver)
+{
+    return driver.AccessDenied() ? Text(Tx::keyboard_denied) : Text(Tc::msg15);
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -78,6 +79,8 @@ public:
     LowerdevHandle CmdHandle() const { return m_hCmd.load(); }
     // The errno of the last failed open in FindDev (EACCES: the user may not open the node).
     int OpenError() const { return m_openError; }
+    // True when FindDev found the keyboard but this account may not open it.
+    bool AccessDenied() const { return m_openError == EACCES || m_openError == EPERM; }
 
     // Report calls through the library; false when the entry is missing or the call failed.
     bool SetFeature(LowerdevHandle handle, const uint8_t *buffer, uint32_t length);
@@ -147,3 +150,7 @@ private:
     std::atomic<bool> m_cancelLockWaits{false};
     int m_openError = 0;
 };
+
+// What the user is told when the driver holds no keyboard: that none is connected, or that it is
+// but this account may not open it (the udev rule).
+QString NoKeyboardText(const CUSBDriver &driver);

@@ -173,7 +173,7 @@ bool CVarkelDlg::Initialise(Start start)
 bool CVarkelDlg::goOnWithoutKeyboard(Start start, bool intoTray)
 {
     if (start == Start::Shown) {
-        ShowMessage(this, Text(Tc::msg15));
+        ShowMessage(this, NoKeyboardText(m_driver));
         return false;
     }
     WriteLog(intoTray ? "No keyboard: waiting in the tray" : "No keyboard and no tray: the tray start ends");
@@ -449,7 +449,7 @@ void CVarkelDlg::ShowBalloon(const QString &text)
 void CVarkelDlg::ShowMain()
 {
     if (!m_driver.IsConnected()) {
-        ShowBalloon(Text(Tc::msg15));
+        ShowBalloon(NoKeyboardText(m_driver));
         if (Options().Suwnd == 0)
             return;
     }
@@ -511,7 +511,7 @@ void CVarkelDlg::endProgram()
 bool CVarkelDlg::readyToApply()
 {
     if (!m_driver.IsConnected() && Options().GoWithNoDev == 0) {
-        ShowMessage(this, Text(Tc::msg15));
+        ShowMessage(this, NoKeyboardText(m_driver));
         return false;
     }
     if (m_driver.CountDevices() > 1) {
@@ -664,14 +664,14 @@ void CVarkelDlg::DeviceChanged(DeviceEventKind kind, const QString &devicePath)
     case DeviceChangeResult::HideWindows:
         // Without a tray to come back from, the window stays, as without a tray icon.
         if (!TrayPresent()) {
-            ShowBalloon(Text(Tc::msg15));
+            ShowBalloon(NoKeyboardText(m_driver));
             return;
         }
         CloseTopWindows();
         hide();
         return;
     case DeviceChangeResult::ShowBalloon:
-        ShowBalloon(Text(Tc::msg15));
+        ShowBalloon(NoKeyboardText(m_driver));
         return;
     case DeviceChangeResult::Ignored:
     case DeviceChangeResult::NotFound:

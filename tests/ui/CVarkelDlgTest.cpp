@@ -49,6 +49,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -361,6 +362,22 @@ TEST_F(MainDialogTest, AnApplyWithAMissingMacroNamesTheKeyInOneBox)
     EXPECT_EQ(traceSteps(), QStringList({"key table", "config write"}));
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts[0], "The macro of key 5 is missing from the macro folder: the keyboard got no macro there.");
+}
+
+// A keyboard this account may not open is not "No keyboard found": the box says what to do.
+TEST_F(MainDialogTest, NeedsUser_AKeyboardThisAccountMayNotOpenSaysSo)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may open every keyboard";
+    const QByteArray sim = QFile::encodeName(dir.path() + "/sim");
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/sim"));
+    ASSERT_EQ(::chmod(sim.constData(), 0), 0);
+    g_AppOptions.Suwnd = 1;
+    BoxAnswerer boxes;
+    CVarkelDlg &dlg = open();
+    EXPECT_FALSE(dlg.Apply());
+    ::chmod(sim.constData(), 0700);
+    EXPECT_EQ(boxes.texts, QStringList{Text(Tx::keyboard_denied)});
 }
 
 TEST_F(MainDialogTest, RestoreAsksThenAppliesTheDefaultsWithTheRestoreTemplate)
