@@ -1,7 +1,9 @@
-// varkelctl options: every option as loaded, "Name=value" in the order of the option file.
+// varkelctl options: every option as loaded, "Name=value" in the order of the option file; a
+// value from the user's own option file ends in "  ; from <its path>".
 #include "Commands.h"
 
 #include "config/AppOptions.h"
+#include "config/OptionFile.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -67,8 +69,11 @@ int CmdOptions(const QStringList &args)
         {"LstBox_item_clr", colour(o.LstBox_item_clr)}, {"ClrKeyOv", colour(o.ClrKeyOv)},
         {"ClrKeyDn", colour(o.ClrKeyDn)}, {"ClrKeyHasFunc", colour(o.ClrKeyHasFunc)},
     };
-    for (const auto &[name, value] : lines)
-        std::printf("%s=%s\n", qUtf8Printable(name), qUtf8Printable(value));
+    // A value from the user's own option file says so; the rest come from the shipped cfg.ini.
+    for (const auto &[name, value] : lines) {
+        const QString source = UserOptionNames().contains(name) ? QStringLiteral("  ; from ") + UserOptionsPath() : QString();
+        std::printf("%s=%s%s\n", qUtf8Printable(name), qUtf8Printable(value), qUtf8Printable(source));
+    }
     for (int n = 0; n < LedOptCount; ++n) {
         const auto &p = o.LedOpt[size_t(n)];
         std::printf("LedOpt%d=%d,%d,%d,%d,%d,%d\n", n + 1, p[0], p[1], p[2], p[3], p[4], p[5]);

@@ -14,6 +14,7 @@ bool RunDataInitialisation(const QString &logFilePath)
     const IniFile cfg = IniFile::load(ProgramFile(QStringLiteral("cfg.ini")));
     if (!LoadOptions(cfg, logFilePath))
         return false;
+    LoadUserOptions(IniFile::load(UserOptionsPath()), UserOptionsPath(), logFilePath);
     LoadLedKeys(IniFile::load(ProgramFile(QStringLiteral("Led.ini"))));
     LoadFnKeys(cfg);
     if (Options().Gest != 0)

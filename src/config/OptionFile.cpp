@@ -6,6 +6,9 @@
 #include "config/KeyLayout.h"
 #include "config/NumberText.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
 
 AppOptions g_AppOptions;
 
@@ -215,4 +218,49 @@ bool LoadOptions(const IniFile &cfg, const QString &logFilePath)
 
     LoadKeySection(cfg);
     return true;
+}
+
+namespace {
+QStringList userOptionNames;
+}  // namespace
+
+QString UserOptionsPath()
+{
+    return Paths::userConfigFolder() + QStringLiteral("/varkel/cfg.ini");
+}
+
+void LoadUserOptions(const IniFile &user, const QString &path, const QString &logFilePath)
+{
+    AppOptions &o = g_AppOptions;
+    userOptionNames.clear();
+    const struct {
+        const char *name;
+        int *value;
+    } numbers[] = {
+        {"Suwnd", &o.Suwnd}, {"BtnTips", &o.BtnTips}, {"ApplyNow", &o.ApplyNow},
+        {"GoWithNoDev", &o.GoWithNoDev}, {"MacroDir", &o.MacroDir}, {"Debug", &o.Debug},
+    };
+    for (const QString &key : user.keys(Opt)) {
+        const auto number = std::find_if(std::begin(numbers), std::end(numbers),
+                                         [&](const auto &n) { return key.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0; });
+        if (number != std::end(numbers)) {
+            *number->value = readInt(user, number->name, *number->value);
+            userOptionNames << QLatin1String(number->name);
+        } else if (key.compare(QLatin1String("TrayIcon"), Qt::CaseInsensitive) == 0) {
+            o.TrayIcon = int16_t(readInt(user, "TrayIcon", o.TrayIcon));
+            userOptionNames << QStringLiteral("TrayIcon");
+        } else if (key.compare(QLatin1String("PSD"), Qt::CaseInsensitive) == 0) {
+            readPassword(user, o);
+            userOptionNames << QStringLiteral("PSD");
+        } else {
+            WriteLog("%s: %s is not an option a user may set here; it is ignored", qUtf8Printable(path), qUtf8Printable(key));
+        }
+    }
+    if (userOptionNames.contains(QStringLiteral("Debug")))
+        SetupLog(o.Debug, logFilePath);
+}
+
+const QStringList &UserOptionNames()
+{
+    return userOptionNames;
 }

@@ -85,6 +85,19 @@ bool IniFile::hasKey(const QString &section, const QString &key) const
     return find(section, key) != nullptr;
 }
 
+QStringList IniFile::keys(const QString &section) const
+{
+    for (const Section &s : m_sections) {
+        if (s.name.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        QStringList names;
+        for (const Entry &e : s.entries)
+            names << e.key;
+        return names;
+    }
+    return {};
+}
+
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue,
                             int bufferChars) const
 {

@@ -18,6 +18,8 @@ public:
 
     bool exists() const { return m_loaded; }
     bool hasKey(const QString &section, const QString &key) const;
+    // The keys of the first section of that name, in file order.
+    QStringList keys(const QString &section) const;
     // String value, at most bufferChars - 1 characters; missing key gives the default (also cut).
     QString readString(const QString &section, const QString &key, const QString &defaultValue,
                        int bufferChars) const;

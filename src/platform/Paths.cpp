@@ -37,6 +37,14 @@ QString Paths::localAppDataFolder()
     return QDir::homePath() + QStringLiteral("/.local/share");
 }
 
+QString Paths::userConfigFolder()
+{
+    const QString fromEnv = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
 QString Paths::findNoCase(const QString &folder, const QString &relativePath)
 {
     const QString asGiven = withSlash(folder) + relativePath;

@@ -10,6 +10,8 @@ QString executableFolder();
 QString desktopFolder();
 // The per-user local application-data folder ($XDG_DATA_HOME, else ~/.local/share), no trailing '/'.
 QString localAppDataFolder();
+// The per-user configuration folder ($XDG_CONFIG_HOME, else ~/.config), no trailing '/'.
+QString userConfigFolder();
 // folder + relative path, each component matched without regard to case. An exact match wins;
 // when nothing matches, the path is returned as given (so opening it fails normally).
 QString findNoCase(const QString &folder, const QString &relativePath);

@@ -1,7 +1,11 @@
 // varkelctl layout and options against the shipped data in the program folder.
 #include "support/Varkelctl.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,7 +46,8 @@ TEST(VarkelctlLayout, ReadableListingAndUsage)
 
 TEST(VarkelctlOptions, PrintsEveryOptionButNeverThePassword)
 {
-    const CtlRun run = varkelctl({"options"});
+    QTemporaryDir home;
+    const CtlRun run = RunVarkelctl({"options"}, WithDataHome(home.path()));
     ASSERT_EQ(run.status, 0);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.first(), QStringLiteral("Debug=0"));
@@ -51,4 +56,33 @@ TEST(VarkelctlOptions, PrintsEveryOptionButNeverThePassword)
     EXPECT_TRUE(lines.contains("PSD=(none)") || lines.contains("PSD=(set)"));
     EXPECT_TRUE(lines.last().startsWith("LedOpt17="));
     EXPECT_EQ(lines.size(), 49 + 17);
+}
+
+// The user's own option file sets what a user may choose, and says so; keyboard keys there are
+// ignored, and a file that cannot be an option file leaves the shipped values.
+TEST(VarkelctlOptions, TheUsersOptionFileOverridesTrayIconButNotTheKeyboard)
+{
+    QTemporaryDir home;
+    const QString folder = home.path() + "/config/varkel";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile file(folder + "/cfg.ini");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[OPT]\nTrayIcon=1\nVID=1\nSuwnd=1\n");
+    }
+    CtlRun run = RunVarkelctl({"options"}, WithDataHome(home.path()));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    const QString source = "  ; from " + folder + "/cfg.ini";
+    EXPECT_TRUE(lines.contains("TrayIcon=1" + source)) << run.out.toStdString();
+    EXPECT_TRUE(lines.contains("Suwnd=1" + source)) << run.out.toStdString();
+    EXPECT_TRUE(lines.contains("VID=4617"));
+
+    ASSERT_TRUE(QFile::remove(folder + "/cfg.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/cfg.ini").constData(), 0600), 0);
+    run = RunVarkelctl({"options"}, WithDataHome(home.path()));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    lines = run.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains("TrayIcon=3")) << run.out.toStdString();  // the shipped value
+    EXPECT_FALSE(run.out.contains("; from"));
 }

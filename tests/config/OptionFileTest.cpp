@@ -73,3 +73,21 @@ TEST(OptionFile, ListsAndTheirMessages)
         EXPECT_EQ(shown, c.message ? QStringList{c.message} : QStringList{}) << c.line;
     }
 }
+
+// Only the options a user may choose come from the user's file; the keyboard's and the skin's stay
+// the shipped ones.
+TEST(OptionFile, TheUsersFileSetsOnlyTheOptionsAUserMayChoose)
+{
+    load("VID=4617\nTrayIcon=2\nrcKB=280,180,954,365\n");
+    LoadUserOptions(IniFile::fromBytes("[OPT]\ntrayicon=1\nVID=1\nrcKB=1,2,3,4\nApplyNow=1\nPSD=01,02,03,04,05,06\n"),
+                    QStringLiteral("/home/u/.config/varkel/cfg.ini"), {});
+    EXPECT_EQ(Options().TrayIcon, 1);
+    EXPECT_EQ(Options().ApplyNow, 1);
+    EXPECT_EQ(Options().VID, 4617);
+    EXPECT_EQ(Options().rcKB.left, 280);
+    EXPECT_EQ(Options().PSD, (std::array<uint8_t, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(UserOptionNames(), (QStringList{"TrayIcon", "ApplyNow", "PSD"}));
+
+    LoadUserOptions(IniFile(), QStringLiteral("/home/u/.config/varkel/cfg.ini"), {});  // no file
+    EXPECT_TRUE(UserOptionNames().isEmpty());
+}

@@ -45,10 +45,13 @@ inline CtlRun RunVarkelctl(const QStringList &args,
     return run;
 }
 
-// The environment of this process with XDG_DATA_HOME set: varkelctl then uses that data folder.
+// The environment of this process with XDG_DATA_HOME set: varkelctl then uses that data folder,
+// and the user options of dataHome/config (none unless the test writes them), never the
+// developer's own.
 inline QProcessEnvironment WithDataHome(const QString &dataHome)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dataHome + QStringLiteral("/config"));
     return env;
 }
