@@ -1,6 +1,7 @@
 #pragma once
 // The system's file dialogs as the program uses them: one file of one kind (filter and suffix
-// such as "mck (*.mck)" and "mck"), or a folder. Each returns none when cancelled.
+// such as "mck (*.mck)" and "mck"), or a folder. Each returns none when cancelled. Each opens in
+// the folder of the last choice, else in Documents (else home).
 #include <QString>
 #include <optional>
 

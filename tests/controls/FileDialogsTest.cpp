@@ -3,6 +3,7 @@
 #include "controls/FileDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,7 +38,13 @@ TEST(FileDialogs, ASavedNameWithoutExtensionGetsTheSuffixAndCancelGivesNothing)
     EXPECT_EQ(AskSaveFile(nullptr, QStringLiteral("bk (*.bk)"), QStringLiteral("bk"), QStringLiteral("P1.bk")),
               dir.path() + QStringLiteral("/Office.bk"));
 
-    WhenTheDialogOpens([](QFileDialog &dialog) { dialog.reject(); });
+    // The next dialog opens where the last choice was made, not in the working folder.
+    QString opened;
+    WhenTheDialogOpens([&](QFileDialog &dialog) {
+        opened = dialog.directory().absolutePath();
+        dialog.reject();
+    });
     EXPECT_EQ(AskOpenFile(nullptr, QStringLiteral("mck (*.mck)"), QStringLiteral("mck")), std::nullopt);
+    EXPECT_EQ(opened, QDir(dir.path()).absolutePath());
 }
 }  // namespace
