@@ -10,9 +10,11 @@
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -32,6 +34,13 @@ constexpr std::ptrdiff_t MaxPendingRequests = 100;
 
 enum class Outcome { Pending, Succeeded, Failed };
 std::atomic<Outcome> progressOutcome{Outcome::Pending};
+
+// A switch waiting for the worker: the profile with its macros, and who hears the outcome.
+struct PendingSwitch {
+    std::unique_ptr<ApplySnapshot> snapshot;
+    QPointer<QObject> context;
+    std::function<void(bool)> done;
+};
 
 class ApplyWorker {
 public:
@@ -68,10 +77,24 @@ public:
             m_wakes.fetch_sub(1);
     }
 
+    // Runs on the requesting thread: the copy of profile and its macros is taken here.
+    void requestSwitch(const ProfileRecord &profile, QObject *context, std::function<void(bool)> done)
+    {
+        std::unique_ptr<ApplySnapshot> snapshot = TakeApplySnapshot(profile, MacroList::instance());
+        {
+            std::lock_guard lock(m_mutex);
+            m_switch = PendingSwitch{std::move(snapshot), context, std::move(done)};
+        }
+        if (m_wakes.fetch_add(1) < MaxPendingRequests)
+            m_requests.release();
+        else
+            m_wakes.fetch_sub(1);
+    }
+
     bool idle()
     {
         std::lock_guard lock(m_mutex);
-        return m_requestWord == 0 && !m_running;
+        return m_requestWord == 0 && !m_running && !m_switch.done;
     }
 
 private:
@@ -93,6 +116,12 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_running = false;
             }
+            // A switch runs on its own, after the user's apply.
+            if (PendingSwitch pending = takeSwitch(); pending.done) {
+                runSwitch(pending);
+                std::lock_guard lock(m_mutex);
+                m_running = false;
+            }
         }
     }
 
@@ -102,6 +131,23 @@ private:
         snapshot = std::move(m_snapshot);
         m_running = m_requestWord != 0;
         return std::exchange(m_requestWord, 0);
+    }
+
+    PendingSwitch takeSwitch()
+    {
+        std::lock_guard lock(m_mutex);
+        m_running = m_running || m_switch.done;
+        return std::exchange(m_switch, PendingSwitch{});
+    }
+
+    // The outcome goes back to the requesting thread, unless its context is gone.
+    void runSwitch(PendingSwitch &pending)
+    {
+        const bool applied = pending.snapshot && ApplySetting(m_driver, &pending.snapshot->profile, pending.snapshot->macros,
+                                                              NoWindow, 0, ApplyFlag::All);
+        if (pending.context)
+            QMetaObject::invokeMethod(pending.context, [done = std::move(pending.done), applied] { done(applied); },
+                                      Qt::QueuedConnection);
     }
 
     void apply(uint32_t flags, ApplySnapshot *snapshot)
@@ -153,6 +199,7 @@ private:
     std::mutex m_mutex;
     uint32_t m_requestWord = 0;                  // guarded by m_mutex
     std::unique_ptr<ApplySnapshot> m_snapshot;   // guarded by m_mutex
+    PendingSwitch m_switch;                      // guarded by m_mutex
     bool m_running = false;                      // guarded by m_mutex
     std::thread m_thread;
 };
@@ -194,6 +241,13 @@ void RequestApplyWithProgress()
 bool ProgressApplySucceeded()
 {
     return progressOutcome.load() == Outcome::Succeeded;
+}
+
+void RequestSwitch(const ProfileRecord &profile, QObject *context, std::function<void(bool)> done)
+{
+    std::lock_guard lock(workerMutex);
+    if (worker)
+        worker->requestSwitch(profile, context, std::move(done));
 }
 
 bool ApplyWorkerIdle()

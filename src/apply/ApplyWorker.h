@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+class QObject;
+
 class CUSBDriver;
 struct ProfileRecord;
 
@@ -24,6 +26,11 @@ void RequestApply(uint32_t flags);
 void RequestApplyWithProgress();
 // True when the apply of the latest RequestApplyWithProgress has ended and succeeded.
 bool ProgressApplySucceeded();
+// Requests an apply of all of profile, copied here with the macros it uses, in a run of its own
+// after any apply that runs or waits: a switch never merges into the user's Apply. done runs on
+// context's thread with whether the keyboard took it, unless context is gone by then; a switch
+// not started yet is replaced by a newer one (its done never runs).
+void RequestSwitch(const ProfileRecord &profile, QObject *context, std::function<void(bool applied)> done);
 // True when nothing is queued and nothing runs (also when no worker runs).
 bool ApplyWorkerIdle();
 // Stops the worker: an apply that is running is completed, requests not yet started are

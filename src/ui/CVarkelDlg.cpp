@@ -681,9 +681,9 @@ void CVarkelDlg::DeviceChanged(DeviceEventKind kind, const QString &devicePath)
 
 void CVarkelDlg::SwitchTick()
 {
-    // Never inside another tick (the sequence lock is recursive) nor under a modal window (the
-    // picker or the progress dialog work on the current profile), never beside the worker.
-    if (m_inTick || QApplication::activeModalWidget())
+    // Never under a modal window (the picker or the progress dialog work on the current
+    // profile), never while a switch is with the worker.
+    if (m_switching || QApplication::activeModalWidget())
         return;
     const ProfileList &profiles = store().profileList();
     if (!AnyProfileNamesProgram(profiles))
@@ -697,48 +697,50 @@ void CVarkelDlg::SwitchTick()
     // Without the keyboard the switch waits for it; with two it could not tell which is meant.
     if (wanted == 0 || !m_driver.IsConnected() || m_driver.CountDevices() > 1)
         return;
-    if (!store().findProfile(wanted)) {
-        WriteLog("Automatic switch to profile 0x%x dropped: the profile is gone", wanted);
-        m_switchGate.applied(wanted, false);
-        return;
-    }
     const auto match = std::find_if(matches.begin(), matches.end(),
                                     [&](const AutoSwitchMatch &m) { return m.profile->profileId == wanted; });
     const QString why = match != matches.end() ? QStringLiteral("%1 runs").arg(match->processName)
                                                : QStringLiteral("back: no watched program runs");
-    const SwitchResult result = switchTo(wanted, QStringLiteral("Automatic switch to profile 0x%1 (%2)").arg(wanted, 0, 16).arg(why));
-    if (result != SwitchResult::Busy)
-        m_switchGate.applied(wanted, result == SwitchResult::Applied);
+    const bool requested = requestSwitch(wanted, QStringLiteral("Automatic switch to profile 0x%1 (%2)").arg(wanted, 0, 16).arg(why),
+                                         [this, wanted](bool applied) { m_switchGate.applied(wanted, applied); });
+    if (!requested) {
+        WriteLog("Automatic switch to profile 0x%x dropped: the profile is gone", wanted);
+        m_switchGate.applied(wanted, false);
+    }
 }
 
-// The switch's step: the profile as stored (edits not applied stay in the window) is applied on
-// this thread, never beside the worker and without waiting for the keyboard; once applied it
-// becomes current and its id is stored.
-CVarkelDlg::SwitchResult CVarkelDlg::switchTo(uint32_t id, const QString &logLine)
+// A switch goes to the worker with the profile as stored (edits not applied stay in the window);
+// the user-interface thread never waits for the keyboard. Once the keyboard took it, the profile
+// becomes current and its id is stored; then answers whether it was applied. False when the
+// profile is gone.
+bool CVarkelDlg::requestSwitch(uint32_t id, const QString &logLine, std::function<void(bool)> then)
 {
-    if (!ApplyWorkerIdle())
-        return SwitchResult::Busy;
-    const SequenceLock sequence = m_driver.TryLockSequence();
-    if (!sequence.ownsLock())
-        return SwitchResult::Busy;
     ProfileList stored;
     LoadProfileStore(stored);
     const ProfileRecord *profile = stored.find(id) ? stored.find(id) : store().findProfile(id);
     if (!profile)
-        return SwitchResult::Failed;
-    m_inTick = true;
+        return false;
     WriteLog("%s", qUtf8Printable(logLine));
-    const bool applied = ApplySetting(&m_driver, profile, MacroList::instance(), NoWindow, 0, ApplyFlag::All);
-    m_inTick = false;
-    if (!applied)
-        return SwitchResult::Failed;
+    m_switching = true;
+    RequestSwitch(*profile, this, [this, id, then = std::move(then)](bool applied) {
+        m_switching = false;
+        if (applied)
+            switchedTo(id);
+        then(applied);
+    });
+    return true;
+}
+
+void CVarkelDlg::switchedTo(uint32_t id)
+{
+    if (!store().findProfile(id))
+        return;  // deleted while the keyboard took it
     if (isVisible())
         SelectProfile(id);
     else
         store().setCurrentProfile(id);
     if (const FileResult saved = SaveCurrentId(store().currentProfile()); !saved)
         WriteLog("Switch to profile 0x%x: %s", id, qUtf8Printable(saved.reason));
-    return SwitchResult::Applied;
 }
 
 void CVarkelDlg::TrayProfileChosen(uint32_t id)
@@ -752,14 +754,15 @@ void CVarkelDlg::TrayProfileChosen(uint32_t id)
         ShowBalloon(Text(Tc::msg11));
         return;
     }
-    const bool busy = m_inTick || QApplication::activeModalWidget();
-    const SwitchResult result = busy ? SwitchResult::Busy : switchTo(id, QStringLiteral("Tray switch to profile 0x%1").arg(id, 0, 16));
-    if (result == SwitchResult::Busy) {
+    if (m_switching || QApplication::activeModalWidget()) {
         m_trayChoice = id;
         m_trayRetry.start();
-    } else if (result == SwitchResult::Applied) {
-        m_switchGate.userChose();
+        return;
     }
+    requestSwitch(id, QStringLiteral("Tray switch to profile 0x%1").arg(id, 0, 16), [this](bool applied) {
+        if (applied)
+            m_switchGate.userChose();
+    });
 }
 
 QMenu *CVarkelDlg::TrayMenu()

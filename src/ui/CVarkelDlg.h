@@ -171,8 +171,8 @@ private:
     void profileCommandDone(ProfileCommandOutcome outcome);
     void openSelectMenu();
     void fillTrayProfiles();
-    enum class SwitchResult { Applied, Failed, Busy };
-    SwitchResult switchTo(uint32_t id, const QString &logLine);
+    bool requestSwitch(uint32_t id, const QString &logLine, std::function<void(bool)> then);
+    void switchedTo(uint32_t id);
     void dropUnappliedEdits();
 
     TrayHost &m_tray;
@@ -202,9 +202,8 @@ private:
     KeyPicker m_picker;
     MacroEditor m_macroEditor;
     ProcessSource m_processNames;
-    // The automatic switch: a tick never runs inside another, and a failed switch is not tried
-    // again until its match ends or the keyboard comes back.
-    bool m_inTick = false;
+    // The automatic switch: one switch at a time is with the worker; the gate keeps the rules.
+    bool m_switching = false;
     AutoSwitchGate m_switchGate;
     bool m_tornDown = false;
 };

@@ -617,6 +617,14 @@ protected:
             record.programName[i] = char16_t(program[i].unicode());
     }
 
+    // One tick, then the worker's switch and its outcome on this thread.
+    void tick(CVarkelDlg &dlg)
+    {
+        dlg.SwitchTick();
+        ASSERT_TRUE(WaitFor([] { return ApplyWorkerIdle(); }, 15000));
+        settle();
+    }
+
     QStringList processes;
     uint32_t watchedId = 0;
 };
@@ -625,15 +633,15 @@ TEST_F(AutoSwitchTest, AWatchedProgramSelectsAndAppliesItsProfile)
 {
     CVarkelDlg &dlg = openWatching(QStringLiteral("game"));
     processes = {"bash", "sleep"};
-    dlg.SwitchTick();
+    tick(dlg);
     EXPECT_TRUE(traceSteps().isEmpty());
     processes << "GAME.EXE";
-    dlg.SwitchTick();
+    tick(dlg);
     EXPECT_EQ(current().profileId, watchedId);
     EXPECT_EQ(LoadCurrentId(), watchedId);
     EXPECT_EQ(traceSteps(), QStringList({"key table", "config write"}));
     EXPECT_TRUE(dlg.ProfileButton(1).IsLatched());
-    dlg.SwitchTick();  // already current: nothing more
+    tick(dlg);  // already current: nothing more
     EXPECT_EQ(traceSteps().size(), 2);
 }
 
@@ -650,7 +658,7 @@ TEST_F(AutoSwitchTest, AHiddenWindowSwitchesAndShowsTheProfileWhenShown)
     CVarkelDlg &dlg = open(true);
     dlg.SetProcessSource([] { return QStringList{"game"}; });
     ASSERT_FALSE(dlg.isVisible());
-    dlg.SwitchTick();
+    tick(dlg);
     EXPECT_EQ(current().profileId, list.at(2)->profileId);
     EXPECT_EQ(LoadCurrentId(), list.at(2)->profileId);
     EXPECT_FALSE(dlg.ProfileButton(2).IsLatched());
@@ -680,7 +688,7 @@ TEST_F(AutoSwitchTest, ASwitchSendsTheStoredProfileAndCancelDropsUnappliedEdits)
     const KeyInfo stored = edited;
     edited.normal.modifiers = 0x04;  // not applied
     processes = {"game"};
-    dlg.SwitchTick();
+    tick(dlg);
     const QList<QByteArray> switched = sent("");
     ASSERT_FALSE(switched.isEmpty());
     EXPECT_EQ(current().profileId, watchedId);
@@ -701,19 +709,30 @@ TEST_F(AutoSwitchTest, AFailedSwitchChangesNothingAndIsNotRetried)
     CVarkelDlg &dlg = openWatching(QStringLiteral("game"));
     const uint32_t before = current().profileId;
     processes = {"game"};
-    dlg.SwitchTick();
+    tick(dlg);
     EXPECT_EQ(current().profileId, before);
     EXPECT_NE(LoadCurrentId(), watchedId);
     const int lines = int(log().count("Automatic switch"));
-    dlg.SwitchTick();
-    dlg.SwitchTick();
+    tick(dlg);
+    tick(dlg);
     EXPECT_EQ(int(log().count("Automatic switch")), lines);
 }
 
+// A tick hands the switch to the worker and returns: it never waits for the keyboard, even held
+// by another program; the switch runs once the keyboard is free. Under a modal window a tick does
+// nothing.
 TEST_F(AutoSwitchTest, ATickNeverWaitsForTheKeyboardNorRunsUnderAModalWindow)
 {
     CVarkelDlg &dlg = openWatching(QStringLiteral("game"));
     processes = {"game"};
+    QDialog modal(&dlg);
+    QTimer::singleShot(0, &modal, [&] {
+        dlg.SwitchTick();
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(ApplyWorkerIdle());
+    EXPECT_TRUE(traceSteps().isEmpty());
     {
         // Held by another program: its own open of the keyboard, locked.
         KeyboardLockHolder otherProgram(dir.path() + "/sim");
@@ -721,26 +740,16 @@ TEST_F(AutoSwitchTest, ATickNeverWaitsForTheKeyboardNorRunsUnderAModalWindow)
         QElapsedTimer timer;
         timer.start();
         dlg.SwitchTick();
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(timer.elapsed(), 100);
+        QTest::qWait(300);
         EXPECT_TRUE(traceSteps().isEmpty());
+        EXPECT_NE(LoadCurrentId(), watchedId);
     }
-    HeldSequenceLock other(dlg.Driver());  // held by the worker of this process
-    QElapsedTimer timer;
-    timer.start();
-    dlg.SwitchTick();
-    EXPECT_LT(timer.elapsed(), 100);
-    other.release();
-    EXPECT_TRUE(traceSteps().isEmpty());
-
-    QDialog modal(&dlg);
-    QTimer::singleShot(0, &modal, [&] {
-        dlg.SwitchTick();
-        modal.reject();
-    });
-    modal.exec();
-    EXPECT_TRUE(traceSteps().isEmpty());
-    dlg.SwitchTick();
-    EXPECT_FALSE(traceSteps().isEmpty());
+    ASSERT_TRUE(WaitFor([] { return ApplyWorkerIdle(); }, 15000));
+    settle();
+    EXPECT_EQ(traceSteps(), QStringList({"key table", "config write"}));
+    EXPECT_EQ(LoadCurrentId(), watchedId);
+    EXPECT_EQ(current().profileId, watchedId);
 }
 
 TEST_F(MainDialogTest, TeardownStopsTheWorkerAndEmptiesTheLists)

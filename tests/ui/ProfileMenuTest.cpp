@@ -4,6 +4,7 @@
 // labels, and the profiles of the tray menu.
 #include "WinMessage.h"
 #include "apply/ApplySetting.h"
+#include "apply/ApplyWorker.h"
 #include "base/Messages.h"
 #include "base/TextTable.h"
 #include "config/AppOptions.h"
@@ -92,6 +93,12 @@ protected:
     {
         CloseSkinnedMenu();
         MainWindowFixture::TearDown();
+    }
+    // A switch runs on the worker; its outcome comes back to this thread.
+    void switchDone()
+    {
+        ASSERT_TRUE(WaitFor([] { return ApplyWorkerIdle(); }, 15000));
+        WaitFor([] { return false; }, 100);
     }
     // Stores profiles with the given names (ids 0xA1, 0xA2, ...), the first one current, and
     // opens the window with recording hooks and the menu library of the program folder.
@@ -272,6 +279,7 @@ TEST_F(ProfileMenuTest, ACommandActsOnTheProfileItsMenuWasOpenedFor)
     dlg.SetProcessSource([] { return QStringList{"game"}; });
     rightClick(1);
     dlg.SwitchTick();
+    switchDone();
     ASSERT_EQ(currentId(), IdAt(2));
     command(ProfileCommand::Export);
     // Without a menu opened since, a command is for the current profile.
@@ -323,8 +331,9 @@ TEST_F(ProfileMenuTest, RenameAsksWithTheNameAndStoresANewOne)
         EXPECT_EQ(boxes.seen[0].mode, 2);
         EXPECT_EQ(boxes.seen[0].message, Text(Tx::rename_prompt));
         EXPECT_EQ(boxes.seen[0].field, before) << c.answer;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(boxes.seen[1].message, Text(Tx::name_needed)) << c.answer;
+        }
         EXPECT_EQ(ProfileNameText(*store().findProfile(IdAt(1))), c.name) << c.answer;
         EXPECT_EQ(dlg.ProfileButton(1).Text(), c.name) << c.answer;
         EXPECT_EQ(recorder.calls, c.calls) << c.answer;
@@ -387,6 +396,7 @@ TEST_F(ProfileMenuTest, ProgramToWatchAsksWithTheProgramAndStoresTheAnswer)
     store().setCurrentProfile(IdAt(0));
     dlg.SetProcessSource([] { return QStringList{"GAME"}; });
     dlg.SwitchTick();
+    switchDone();
     EXPECT_EQ(currentId(), IdAt(2));
 }
 
@@ -471,6 +481,7 @@ TEST_F(ProfileMenuTest, TheTrayMenuSwitchesProfilesLikeTheAutomaticSwitch)
     profiles->actions()[0]->trigger();  // already current
     EXPECT_TRUE(traceSteps().isEmpty());
     profiles->actions()[3]->trigger();
+    switchDone();
     EXPECT_EQ(currentId(), IdAt(3));
     EXPECT_EQ(LoadCurrentId(), IdAt(3));
     EXPECT_EQ(traceSteps(), QStringList({"key table", "config write"}));
