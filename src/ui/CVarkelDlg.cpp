@@ -23,8 +23,6 @@
 #include "macro/MacroList.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/Paths.h"
-#include "platform/ProcessTable.h"
-#include "settings/AutoSwitch.h"
 #include "settings/KeyAssignment.h"
 #include "settings/MacroUse.h"
 #include "settings/ProfileEdits.h"
@@ -104,20 +102,18 @@ int positionOf(const ProfileList &profiles, const ProfileRecord *profile)
 
 }  // namespace
 
-CVarkelDlg::CVarkelDlg(TrayHost &tray, QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint), m_tray(tray)
+CVarkelDlg::CVarkelDlg(TrayHost &tray, QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint),
+      m_tray(tray),
+      m_switcher(m_driver, [this](uint32_t id) { switchedTo(id); }, [this](const QString &text) { ShowBalloon(text); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_font = SkinFont(14, 400);
     m_timer.setInterval(TimerPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, &CVarkelDlg::SwitchTick);
-    // One scanner for all ticks: it reads a process's command line only when the process is new.
-    m_processNames = [scanner = std::make_shared<ProcessScanner>()] { return ProcessNames(scanner->scan()); };
     m_reloadRetry.setSingleShot(true);
     m_reloadRetry.setInterval(ReloadRetryMs);
     connect(&m_reloadRetry, &QTimer::timeout, this, &CVarkelDlg::ShowMain);
-    m_trayRetry.setSingleShot(true);
-    m_trayRetry.setInterval(ReloadRetryMs);
-    connect(&m_trayRetry, &QTimer::timeout, this, [this] { TrayProfileChosen(m_trayChoice); });
 }
 
 QRect CVarkelDlg::CurrentProfileTextRect()
@@ -552,7 +548,7 @@ bool CVarkelDlg::Apply()
     const QStringList lost = current ? PlacesWithMissingMacros(*current, MacroList::instance()) : QStringList();
     const bool applied = runProgressApply();
     if (applied)
-        m_switchGate.userChose();
+        m_switcher.userApplied();
     if (!lost.isEmpty())
         ShowMessage(this, QStringLiteral("The macro of %1 is missing from the macro folder: the keyboard got no macro there.").arg(lost.join(QStringLiteral(", "))));
     return applied;
@@ -659,7 +655,7 @@ void CVarkelDlg::DeviceChanged(DeviceEventKind kind, const QString &devicePath)
         QTimer::singleShot(ArrivalRetryDelay, this, [this, kind, devicePath] { DeviceChanged(kind, devicePath); });
         return;
     case DeviceChangeResult::Connected:
-        m_switchGate.deviceFound();
+        m_switcher.keyboardArrived();
         return;
     case DeviceChangeResult::HideWindows:
         // Without a tray to come back from, the window stays, as without a tray icon.
@@ -681,88 +677,22 @@ void CVarkelDlg::DeviceChanged(DeviceEventKind kind, const QString &devicePath)
 
 void CVarkelDlg::SwitchTick()
 {
-    // Never under a modal window (the picker or the progress dialog work on the current
-    // profile), never while a switch is with the worker.
-    if (m_switching || QApplication::activeModalWidget())
-        return;
-    const ProfileList &profiles = store().profileList();
-    if (!AnyProfileNamesProgram(profiles))
-        return;
-    const std::vector<AutoSwitchMatch> matches = FindAutoSwitchProfiles(profiles, m_processNames());
-    std::vector<uint32_t> selected;
-    for (const AutoSwitchMatch &match : matches)
-        selected.push_back(match.profile->profileId);
-    // What the keyboard holds is what was last applied, whatever the window shows.
-    const uint32_t wanted = m_switchGate.tick(selected, LoadCurrentId());
-    // Without the keyboard the switch waits for it; with two it could not tell which is meant.
-    if (wanted == 0 || !m_driver.IsConnected() || m_driver.CountDevices() > 1)
-        return;
-    const auto match = std::find_if(matches.begin(), matches.end(),
-                                    [&](const AutoSwitchMatch &m) { return m.profile->profileId == wanted; });
-    const QString why = match != matches.end() ? QStringLiteral("%1 runs").arg(match->processName)
-                                               : QStringLiteral("back: no watched program runs");
-    const bool requested = requestSwitch(wanted, QStringLiteral("Automatic switch to profile 0x%1 (%2)").arg(wanted, 0, 16).arg(why),
-                                         [this, wanted](bool applied) { m_switchGate.applied(wanted, applied); });
-    if (!requested) {
-        WriteLog("Automatic switch to profile 0x%x dropped: the profile is gone", wanted);
-        m_switchGate.applied(wanted, false);
-    }
-}
-
-// A switch goes to the worker with the profile as stored (edits not applied stay in the window);
-// the user-interface thread never waits for the keyboard. Once the keyboard took it, the profile
-// becomes current and its id is stored; then answers whether it was applied. False when the
-// profile is gone.
-bool CVarkelDlg::requestSwitch(uint32_t id, const QString &logLine, std::function<void(bool)> then)
-{
-    ProfileList stored;
-    LoadProfileStore(stored);
-    const ProfileRecord *profile = stored.find(id) ? stored.find(id) : store().findProfile(id);
-    if (!profile)
-        return false;
-    WriteLog("%s", qUtf8Printable(logLine));
-    m_switching = true;
-    RequestSwitch(*profile, this, [this, id, then = std::move(then)](bool applied) {
-        m_switching = false;
-        if (applied)
-            switchedTo(id);
-        then(applied);
-    });
-    return true;
-}
-
-void CVarkelDlg::switchedTo(uint32_t id)
-{
-    if (!store().findProfile(id))
-        return;  // deleted while the keyboard took it
-    if (isVisible())
-        SelectProfile(id);
-    else
-        store().setCurrentProfile(id);
-    if (const FileResult saved = SaveCurrentId(store().currentProfile()); !saved)
-        WriteLog("Switch to profile 0x%x: %s", id, qUtf8Printable(saved.reason));
+    m_switcher.tick();
 }
 
 void CVarkelDlg::TrayProfileChosen(uint32_t id)
 {
-    m_trayChoice = 0;
-    if (!store().findProfile(id) || id == LoadCurrentId())
-        return;  // already on the keyboard
-    if (!m_driver.IsConnected())
-        return;
-    if (m_driver.CountDevices() > 1) {
-        ShowBalloon(Text(Tc::msg11));
-        return;
-    }
-    if (m_switching || QApplication::activeModalWidget()) {
-        m_trayChoice = id;
-        m_trayRetry.start();
-        return;
-    }
-    requestSwitch(id, QStringLiteral("Tray switch to profile 0x%1").arg(id, 0, 16), [this](bool applied) {
-        if (applied)
-            m_switchGate.userChose();
-    });
+    m_switcher.trayChoice(id);
+}
+
+// The keyboard took a background switch: a shown window selects the profile, a hidden one
+// makes it current for when it is shown.
+void CVarkelDlg::switchedTo(uint32_t id)
+{
+    if (isVisible())
+        SelectProfile(id);
+    else
+        store().setCurrentProfile(id);
 }
 
 QMenu *CVarkelDlg::TrayMenu()
@@ -918,7 +848,7 @@ void CVarkelDlg::Teardown()
     m_tornDown = true;
     m_timer.stop();
     m_reloadRetry.stop();
-    m_trayRetry.stop();
+    m_switcher.stop();
     CloseTopWindows();
     WriteLog("Teardown: stop apply worker");
     if (m_workerStarted)

@@ -9,8 +9,8 @@
 #include "device/CUSBDriver.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/WindowRegistry.h"
-#include "settings/AutoSwitch.h"
 #include "ui/ProfileCommands.h"
+#include "ui/ProfileSwitcher.h"
 
 #include <QImage>
 #include <QPointer>
@@ -47,8 +47,7 @@ public:
     using KeyPicker = std::function<bool(QWidget *owner, int keyIndex, KeyInfo &key)>;
     // The macro editor, run modally; inUse tells whether a macro may not be deleted.
     using MacroEditor = std::function<void(QWidget *owner, const std::function<bool(uint32_t macroId)> &inUse)>;
-    // The running processes' names, for the automatic switch (a seam for tests).
-    using ProcessSource = std::function<QStringList()>;
+    using ProcessSource = ProfileSwitcher::ProcessSource;
 
     static constexpr int TimerPeriodMs = 1300;
     static constexpr int ConfigCommand = 24576;
@@ -105,7 +104,7 @@ public:
     void SetMacroEditor(MacroEditor editor) { m_macroEditor = std::move(editor); }
     void SetLightingPanel(MainPanel *panel) { m_lighting = panel; }
     void SetGesturePanel(MainPanel *panel) { m_gesture = panel; }
-    void SetProcessSource(ProcessSource source) { m_processNames = std::move(source); }
+    void SetProcessSource(ProcessSource source) { m_switcher.setProcessSource(std::move(source)); }
     void SetProfileCommandHooks(ProfileCommandHooks hooks) { m_profileHooks = std::move(hooks); }
 
     bool ShowAllowed() const { return m_showAllowed; }
@@ -171,12 +170,12 @@ private:
     void profileCommandDone(ProfileCommandOutcome outcome);
     void openSelectMenu();
     void fillTrayProfiles();
-    bool requestSwitch(uint32_t id, const QString &logLine, std::function<void(bool)> then);
     void switchedTo(uint32_t id);
     void dropUnappliedEdits();
 
     TrayHost &m_tray;
     CUSBDriver m_driver;
+    ProfileSwitcher m_switcher;  // the automatic switch and the tray's choices
     QImage m_main;
     QIcon m_icon;
     std::array<CPngBtn, 3> m_profileButtons;
@@ -194,16 +193,10 @@ private:
     DeviceMonitor *m_monitor = nullptr;  // a child object
     QMenu *m_trayMenu = nullptr;
     QMenu *m_trayProfiles = nullptr;  // a child of m_trayMenu
-    uint32_t m_trayChoice = 0;        // a tray choice waiting for the keyboard
-    QTimer m_trayRetry;
     ProfileCommandHooks m_profileHooks;
     uint32_t m_menuProfileId = 0;     // the profile whose menu is open; 0: the current one
     int m_menuButton = ProfileButtonCount - 1;  // the button the menus open under
     KeyPicker m_picker;
     MacroEditor m_macroEditor;
-    ProcessSource m_processNames;
-    // The automatic switch: one switch at a time is with the worker; the gate keeps the rules.
-    bool m_switching = false;
-    AutoSwitchGate m_switchGate;
     bool m_tornDown = false;
 };
