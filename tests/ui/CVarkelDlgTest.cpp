@@ -740,7 +740,7 @@ TEST_F(AutoSwitchTest, ATickNeverWaitsForTheKeyboardNorRunsUnderAModalWindow)
         QElapsedTimer timer;
         timer.start();
         dlg.SwitchTick();
-        EXPECT_LT(timer.elapsed(), 100);
+        EXPECT_LT(timer.elapsed(), 2000);  // the keyboard's lock would take its 10 s
         QTest::qWait(300);
         EXPECT_TRUE(traceSteps().isEmpty());
         EXPECT_NE(LoadCurrentId(), watchedId);

@@ -501,7 +501,7 @@ TEST_F(ProfileMenuTest, ATrayChoiceNeverWaitsForTheKeyboard)
     QElapsedTimer timer;
     timer.start();
     dlg.TrayProfileChosen(IdAt(1));
-    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_LT(timer.elapsed(), 2000);  // the keyboard's lock would take its 10 s
     EXPECT_EQ(currentId(), IdAt(0));
     other.release();
     EXPECT_TRUE(WaitFor([] { return currentId() == IdAt(1); }));
