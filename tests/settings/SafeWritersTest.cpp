@@ -85,8 +85,9 @@ TEST_F(SafeWritersTest, AFullDiskKeepsTheOldFileOfEveryWriterAndSaysWhy)
              StMacro macro = MacroRecordOf(0x4242);
              FileResult failure;
              const MacroFileWrite written = WriteMacroFile(path("m.mck"), macro, &failure);
-             if (written != MacroFileWrite::Written)
+             if (written != MacroFileWrite::Written) {
                  EXPECT_NE(macro.MacroFlags & MacroFlagUnsaved, 0u) << "a failed write must leave the macro unsaved";
+             }
              return written == MacroFileWrite::Written ? FileResult{} : failure;
          }},
         {"p.bk",

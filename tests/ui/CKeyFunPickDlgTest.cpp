@@ -31,11 +31,6 @@
 #include <cstring>
 #include <functional>
 
-// Failures show strings as text.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
