@@ -39,7 +39,7 @@ std::atomic<Outcome> progressOutcome{Outcome::Pending};
 struct PendingSwitch {
     std::unique_ptr<ApplySnapshot> snapshot;
     QPointer<QObject> context;
-    std::function<void(bool)> done;
+    std::function<void(SwitchOutcome)> done;
 };
 
 class ApplyWorker {
@@ -78,7 +78,7 @@ public:
     }
 
     // Runs on the requesting thread: the copy of profile and its macros is taken here.
-    void requestSwitch(const ProfileRecord &profile, QObject *context, std::function<void(bool)> done)
+    void requestSwitch(const ProfileRecord &profile, QObject *context, std::function<void(SwitchOutcome)> done)
     {
         std::unique_ptr<ApplySnapshot> snapshot = TakeApplySnapshot(profile, MacroList::instance());
         {
@@ -140,13 +140,20 @@ private:
         return std::exchange(m_switch, PendingSwitch{});
     }
 
-    // The outcome goes back to the requesting thread, unless its context is gone.
+    // The outcome goes back to the requesting thread, unless its context is gone. The lock is
+    // only tried: a switch never keeps the user's Apply waiting behind another program.
     void runSwitch(PendingSwitch &pending)
     {
-        const bool applied = pending.snapshot && ApplySetting(m_driver, &pending.snapshot->profile, pending.snapshot->macros,
-                                                              NoWindow, 0, ApplyFlag::All);
+        // Held through the apply, which takes it again.
+        const SequenceLock sequence = m_driver ? m_driver->TryLockSequence() : SequenceLock();
+        SwitchOutcome outcome = SwitchOutcome::Failed;
+        if (!sequence.ownsLock())
+            outcome = m_driver && m_driver->LockBusy() ? SwitchOutcome::Busy : SwitchOutcome::Failed;
+        else if (pending.snapshot && ApplySetting(m_driver, &pending.snapshot->profile, pending.snapshot->macros,
+                                                  NoWindow, 0, ApplyFlag::All))
+            outcome = SwitchOutcome::Applied;
         if (pending.context)
-            QMetaObject::invokeMethod(pending.context, [done = std::move(pending.done), applied] { done(applied); },
+            QMetaObject::invokeMethod(pending.context, [done = std::move(pending.done), outcome] { done(outcome); },
                                       Qt::QueuedConnection);
     }
 
@@ -158,7 +165,7 @@ private:
         MacroList noMacros;
         const bool applied = ApplySetting(m_driver, snapshot ? &snapshot->profile : nullptr,
                                           snapshot ? snapshot->macros : noMacros, window, Msg::ApplyProgress, flags);
-        if (!applied)
+        if (!applied && !(m_driver && m_driver->LockWaitCancelled()))
             ShowPrompt(QStringLiteral("   Update settings failed!      "), QStringLiteral("Error"), PromptIcon::Warning);
         if (flags & ApplyFlag::Progress)
             progressOutcome.store(applied ? Outcome::Succeeded : Outcome::Failed);
@@ -243,7 +250,12 @@ bool ProgressApplySucceeded()
     return progressOutcome.load() == Outcome::Succeeded;
 }
 
-void RequestSwitch(const ProfileRecord &profile, QObject *context, std::function<void(bool)> done)
+bool ProgressApplyPending()
+{
+    return progressOutcome.load() == Outcome::Pending;
+}
+
+void RequestSwitch(const ProfileRecord &profile, QObject *context, std::function<void(SwitchOutcome)> done)
 {
     std::lock_guard lock(workerMutex);
     if (worker)

@@ -23,14 +23,21 @@ bool StartApplyWorker(CUSBDriver *driver, ApplyProfileSource profile = CurrentPr
 // of the process-wide macros it uses.
 void RequestApply(uint32_t flags);
 // Requests a full apply with progress reports to the progress dialog, which the worker closes.
+// An apply whose wait for the keyboard the user cancelled (CancelCurrentLockWait) fails without
+// the failure box.
 void RequestApplyWithProgress();
 // True when the apply of the latest RequestApplyWithProgress has ended and succeeded.
 bool ProgressApplySucceeded();
+// True while the apply of the latest RequestApplyWithProgress has not ended.
+bool ProgressApplyPending();
+// What became of a switch: the keyboard took it, it failed, or another program was writing to
+// the keyboard, so it was not started (the caller tries again later).
+enum class SwitchOutcome { Applied, Failed, Busy };
 // Requests an apply of all of profile, copied here with the macros it uses, in a run of its own
-// after any apply that runs or waits: a switch never merges into the user's Apply. done runs on
-// context's thread with whether the keyboard took it, unless context is gone by then; a switch
-// not started yet is replaced by a newer one (its done never runs).
-void RequestSwitch(const ProfileRecord &profile, QObject *context, std::function<void(bool applied)> done);
+// after any apply that runs or waits: a switch never merges into the user's Apply, and it never
+// waits for the keyboard's lock. done runs on context's thread with the outcome, unless context
+// is gone by then; a switch not started yet is replaced by a newer one (its done never runs).
+void RequestSwitch(const ProfileRecord &profile, QObject *context, std::function<void(SwitchOutcome)> done);
 // True when nothing is queued and nothing runs (also when no worker runs).
 bool ApplyWorkerIdle();
 // Stops the worker: an apply that is running is completed, requests not yet started are

@@ -56,12 +56,18 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"bkdone", "%1 was exported to %2."},
     {"bkin", "Imported: %1 macros added, %2 keys or gestures reset to their defaults."},
     {"kbdenied", "The keyboard is connected, but this account may not open it. Install the udev rule (see the README) and replug the keyboard."},
+    {"lockwait", "Waiting for another program writing to the keyboard…"},
+    {"stcon", "Keyboard connected."},
+    {"stbusy", "Keyboard connected; another program is writing to it."},
+    {"stnone", "No keyboard connected. Apply stores your settings; plug the keyboard in and apply to write them."},
+    {"stpro", "On the keyboard: %1"},
+    {"offline", "Your settings are stored. Nothing was written to the keyboard: %1"},
 };
 
 std::array<QString, TextCount> texts;
 QString englishText(int extra)
 {
-    return QString::fromLatin1(ExtraTexts[extra].english);
+    return QString::fromUtf8(ExtraTexts[extra].english);
 }
 
 std::array<QString, ExtraTextCount> extraTexts = [] {

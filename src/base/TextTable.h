@@ -46,6 +46,12 @@ enum class Tx : int {
     exported,         // %1 the profile's label, %2 the file written
     imported,         // %1 macros added, %2 keys and gestures reset to their defaults
     keyboard_denied,  // the keyboard is there, but this account may not open it
+    lock_wait,        // an apply waits while another program writes to the keyboard
+    status_connected,  // the status line: the keyboard is there
+    status_busy,       // the status line: another program is writing to the keyboard
+    status_absent,     // the status line: no keyboard; what Apply does meanwhile
+    status_profile,    // the status line's second part: %1 the profile on the keyboard
+    stored_offline,    // Apply without the keyboard: the settings were stored, not sent
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

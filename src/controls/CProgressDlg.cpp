@@ -2,6 +2,7 @@
 
 #include "WinMessage.h"
 #include "base/Messages.h"
+#include "base/TextTable.h"
 #include "base/UserPrompt.h"
 #include "config/AppOptions.h"
 #include "controls/CreatePngButton.h"
@@ -18,6 +19,10 @@
 #include <cstdio>
 
 const QString CProgressDlg::WindowCaption = QStringLiteral("MyProgressDlg..");
+
+namespace {
+constexpr int WaitingGap = 12;  // between the Cancel button and the bar
+}  // namespace
 
 int ProgressBarRightEdge(int pos, int minimum, int maximum, int barStart, int barEnd)
 {
@@ -93,8 +98,23 @@ bool CProgressDlg::Initialise()
     CreatePngButton(m_close, this, QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"),
                     QStringLiteral("exit_ov.png"), setup, setup.backgroundPoint.x(), setup.backgroundPoint.y());
     connect(&m_close, &QAbstractButton::clicked, this, [this] { done(ResultCancel); });
+
+    // Right-aligned with the bar's end, above it; shown while the apply waits.
+    setup.backgroundPoint = QPoint(m_barEnd - options.BtnWH.x, m_barTop - options.BtnWH.y - WaitingGap);
+    setup.text = Text(Tc::cancel);
+    CreatePngButton(m_cancel, this, QStringLiteral("btn_nr.png"), QStringLiteral("btn_ov.png"),
+                    QStringLiteral("btn_nr.png"), setup, setup.backgroundPoint.x(), setup.backgroundPoint.y());
+    m_cancel.setVisible(false);
+    connect(&m_cancel, &QAbstractButton::clicked, this, [this] { done(ResultCancel); });
     setWindowTitle(WindowCaption);
     return true;
+}
+
+void CProgressDlg::ShowWaiting(const QString &text)
+{
+    m_waitingText = text;
+    m_cancel.setVisible(true);
+    update();
 }
 
 int CProgressDlg::Run()
@@ -164,12 +184,16 @@ void CProgressDlg::Render(QPainter &painter) const
         const QRect part(0, 0, right, height());
         painter.drawImage(part, m_bar, part);
     }
-    if (m_text.isEmpty())
-        return;
     painter.setFont(m_font);
     painter.setPen(ColorFromRef(Options().Txt_clr));
-    painter.drawText(m_textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(m_text, Qt::ElideRight, m_textRect.width()));
+    if (!m_text.isEmpty())
+        painter.drawText(m_textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         painter.fontMetrics().elidedText(m_text, Qt::ElideRight, m_textRect.width()));
+    if (m_waitingText.isEmpty())
+        return;
+    // Left of the Cancel button, two lines at most.
+    const QRect waiting(m_barStart, m_cancel.y(), m_cancel.x() - m_barStart - WaitingGap, m_cancel.height());
+    painter.drawText(waiting, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_waitingText);
 }
 
 void CProgressDlg::paintEvent(QPaintEvent *)

@@ -23,6 +23,11 @@ public:
     void SetRange(int minimum, int maximum);
     void SetDebugOutput(bool on) { m_debug = on; }
 
+    // Shows text under the caption with a Cancel button, which ends the dialog like the close
+    // button (the apply is waiting for something the user may give up on).
+    void ShowWaiting(const QString &text);
+    QString WaitingText() const { return m_waitingText; }
+
     int Pos() const { return m_pos; }
     // Loads the skin and places the window; false (a close request already posted) when an
     // image is missing.
@@ -30,6 +35,7 @@ public:
     int Run();
     void Render(QPainter &painter) const;
     CPngBtn &CloseButton() { return m_close; }
+    CPngBtn &CancelButton() { return m_cancel; }
 
 public slots:
     void reject() override;
@@ -50,10 +56,12 @@ private:
     QString m_backgroundPath, m_barPath;
     QImage m_background, m_bar;
     CPngBtn m_close;
+    CPngBtn m_cancel;
     int m_min = 0, m_max = 10, m_pos = 0;
     int m_barStart = 0, m_barEnd = 0, m_barTop = 0, m_barBottom = 0;
     QString m_text;
     QRect m_textRect;
+    QString m_waitingText;
     bool m_debug = false;
     QFont m_font;
 };

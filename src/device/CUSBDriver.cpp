@@ -7,6 +7,7 @@
 #include "config/AppOptions.h"
 #include "device/InputListener.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -246,32 +247,60 @@ bool CUSBDriver::TryLockOnce()
         return false;
     }
     ++m_sequenceDepth;
+    m_lockError = 0;
     return true;
 }
 
+namespace {
+int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
 SequenceLock CUSBDriver::LockSequence()
 {
-    using Clock = std::chrono::steady_clock;
     constexpr std::chrono::milliseconds Poll{20};
-    const Clock::time_point deadline = Clock::now() + m_lockWait;
+    m_cancelCurrentWait.store(false);
+    const int64_t started = SteadyMs();
+    // Whoever watches the wait learns of it from here on, until it ends one way or the other.
+    struct WaitMark {
+        std::atomic<int64_t> &mark;
+        ~WaitMark() { mark.store(0); }
+    } waitMark{m_waitStartedMs};
+    m_waitStartedMs.store(started);
     for (;;) {
         // The holder taking it again (a command inside an apply) always gets it.
         if (TryLockOnce())
             return SequenceLock(this);
-        if (m_cancelLockWaits.load()) {
+        if (m_cancelLockWaits.load() || m_cancelCurrentWait.load()) {
             m_lockError = ECANCELED;
+            WriteLog("The wait for the keyboard lock was cancelled");
             return {};
         }
         if (m_lockError != EWOULDBLOCK) {
             WriteLog("The keyboard cannot be locked: %s", qUtf8Printable(LockFailureText()));
             return {};
         }
-        if (Clock::now() >= deadline) {
+        if (SteadyMs() - started >= m_lockWait.count()) {
             WriteLog("The keyboard stayed locked by another program for %lld ms", (long long)m_lockWait.count());
             return {};
         }
         std::this_thread::sleep_for(Poll);
     }
+}
+
+std::chrono::milliseconds CUSBDriver::LockWaitedFor() const
+{
+    const int64_t started = m_waitStartedMs.load();
+    return std::chrono::milliseconds(started == 0 ? 0 : std::max<int64_t>(1, SteadyMs() - started));
+}
+
+void CUSBDriver::CancelCurrentLockWait()
+{
+    if (m_waitStartedMs.load() != 0)
+        m_cancelCurrentWait.store(true);
 }
 
 SequenceLock CUSBDriver::TryLockSequence()

@@ -100,6 +100,15 @@ public:
     std::chrono::milliseconds LockWait() const { return m_lockWait; }
     // Ends every wait for the lock at once, now and later (the program is closing).
     void CancelLockWaits() { m_cancelLockWaits.store(true); }
+    // How long the wait for the lock that runs now has lasted; zero while nothing waits.
+    std::chrono::milliseconds LockWaitedFor() const;
+    // Ends the wait that runs now (the user gave up on it); later waits wait as usual.
+    void CancelCurrentLockWait();
+    // True when the last lock that failed was given up by CancelCurrentLockWait or CancelLockWaits.
+    bool LockWaitCancelled() const { return m_lockError.load() == ECANCELED; }
+    // True when the last try at the lock found it held by someone else (a lock taken since
+    // clears it).
+    bool LockBusy() const { return m_lockError.load() == EWOULDBLOCK; }
     QString LockFailureText() const;
 
     // The input collection for the listener, and reads on it.
@@ -148,6 +157,8 @@ private:
     std::atomic<int> m_lockError{0};
     std::chrono::milliseconds m_lockWait{10000};
     std::atomic<bool> m_cancelLockWaits{false};
+    std::atomic<int64_t> m_waitStartedMs{0};  // steady clock; 0: nothing waits
+    std::atomic<bool> m_cancelCurrentWait{false};
     int m_openError = 0;
 };
 

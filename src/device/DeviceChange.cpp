@@ -5,13 +5,6 @@
 #include "device/CUSBDriver.h"
 
 #include <QRegularExpression>
-#include <chrono>
-#include <thread>
-
-namespace {
-constexpr int ArrivalTries = 3;
-constexpr auto ArrivalWait = std::chrono::milliseconds(100);
-}  // namespace
 
 bool HidIdsFromPath(const QString &devicePath, uint16_t &vendorId, uint16_t &productId)
 {
@@ -46,12 +39,7 @@ DeviceChangeResult OnDeviceChange(CUSBDriver &driver, DeviceEventKind kind, cons
             WriteLog("Device IN during a report sequence, retry in %d ms", int(ArrivalRetryDelay.count()));
             return DeviceChangeResult::Busy;
         }
-        for (int attempt = 0; attempt < ArrivalTries; ++attempt) {
-            std::this_thread::sleep_for(ArrivalWait);
-            if (driver.FindDev())
-                return DeviceChangeResult::Connected;
-        }
-        return DeviceChangeResult::NotFound;
+        return driver.FindDev() ? DeviceChangeResult::Connected : DeviceChangeResult::NotFound;
     }
 
     WriteLog("Device OUT");
@@ -60,6 +48,5 @@ DeviceChangeResult OnDeviceChange(CUSBDriver &driver, DeviceEventKind kind, cons
     // The nodes of one keyboard leave one after the other: only the first one is news.
     if (!wasConnected)
         return DeviceChangeResult::Ignored;
-    const int tray = Options().TrayIcon;
-    return tray == 1 || tray == 3 ? DeviceChangeResult::HideWindows : DeviceChangeResult::ShowBalloon;
+    return DeviceChangeResult::Removed;
 }

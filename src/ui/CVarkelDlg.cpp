@@ -11,7 +11,6 @@
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
 #include "controls/CMsgDlg.h"
-#include "controls/CProgressDlg.h"
 #include "controls/CreatePngButton.h"
 #include "controls/MenuLibrary.h"
 #include "controls/OffscreenFrame.h"
@@ -28,10 +27,13 @@
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
+#include "ui/ApplyProgress.h"
 #include "ui/CGestDlg.h"
 #include "ui/CKBColorDlg.h"
 #include "ui/CLedDlg.h"
+#include "ui/KeyboardLink.h"
 #include "ui/ProfileCommands.h"
+#include "ui/MainTray.h"
 #include "ui/ProfileMenu.h"
 #include "ui/TrayHost.h"
 #include "ui/WindowShape.h"
@@ -105,10 +107,18 @@ int positionOf(const ProfileList &profiles, const ProfileRecord *profile)
 CVarkelDlg::CVarkelDlg(TrayHost &tray, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint),
       m_tray(tray),
-      m_switcher(m_driver, [this](uint32_t id) { switchedTo(id); }, [this](const QString &text) { ShowBalloon(text); })
+      m_switcher(m_driver, [this](uint32_t id) { switchedTo(id); }, [this](const QString &text) { ShowBalloon(text); }),
+      m_link(m_driver, {[this] { m_switcher.keyboardArrived(); }, [this] { ShowBalloon(NoKeyboardText(m_driver)); },
+                        [this] { update(StatusTextRect()); }}),
+      m_trayIcon(tray, this,
+                 {[this] { PostWinMessage(this, Msg::TrayNotify, 0, Msg::TrayRestore); },
+                  [this](uint32_t id) { TrayProfileChosen(id); }, [this] { runCommand(ConfigCommand); },
+                  [this] { runCommand(ExitCommand); }, [this] { trayLeft(); }, [this] { noTrayCame(); }})
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_font = SkinFont(14, 400);
+    // The user sees the wait and may cancel it (ApplyProgress); past this it fails.
+    m_driver.SetLockWait(ApplyLockWait);
     m_timer.setInterval(TimerPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, &CVarkelDlg::SwitchTick);
     m_reloadRetry.setSingleShot(true);
@@ -138,7 +148,11 @@ bool CVarkelDlg::Initialise(Start start)
     // found.
     std::future<std::vector<FolderMacro>> macros =
         std::async(std::launch::async, ReadMacroFolder, MacroFolderPath(), Options().MacroDir != 0);
-    const bool intoTray = TrayPresent() && (Options().TrayIcon == 1 || start == Start::InTray);
+    const int trayMode = Options().TrayIcon;
+    const bool trayWanted = trayMode == 1 || trayMode == 3;
+    // A tray start (at login) counts on the notification area, which may come after the program.
+    const bool trayStart = trayWanted && start == Start::InTray;
+    const bool intoTray = trayStart || (TrayPresent() && trayMode == 1);
     m_showAllowed = !intoTray;
     m_icon = programIcon();
     setWindowIcon(m_icon);
@@ -149,19 +163,39 @@ bool CVarkelDlg::Initialise(Start start)
     startBackground();
     if (!findKeyboard() && Options().Suwnd == 0 && !goOnWithoutKeyboard(start, intoTray))
         return false;
-    if (m_driver.CountDevices() > 1)
+    if (m_link.recount() > 1)
         ShowMessage(this, Text(Tc::msg11));
     StartApplyWorker(&m_driver);
     m_workerStarted = true;
     MacroList::instance().clear();
     AddFolderMacrosToList(macros.get(), MacroList::instance());
-    if (TrayPresent())
-        m_tray.add(m_icon, WindowTitle(), TrayMenu(), [this] { PostWinMessage(this, Msg::TrayNotify, 0, Msg::TrayRestore); });
+    if (trayWanted)
+        m_trayIcon.start(m_icon, WindowTitle(), trayStart ? m_trayStartWait : std::chrono::milliseconds(0));
     // The profiles are loaded here too: started hidden, the automatic switch needs them.
     LoadProfiles();
+    refreshStatus();
     if (m_showAllowed)
         ShowMain();
     return true;
+}
+
+// The notification area went away: the window it held comes back.
+void CVarkelDlg::trayLeft()
+{
+    if (!isVisible())
+        ShowMain();
+}
+
+// A tray start found no notification area in time: the window shows, or, when it may not show
+// (no keyboard, no Suwnd), the program ends quietly as it would have at once.
+void CVarkelDlg::noTrayCame()
+{
+    if (m_driver.IsConnected() || Options().Suwnd != 0) {
+        ShowMain();
+        return;
+    }
+    WriteLog("No keyboard and no tray: the tray start ends");
+    endProgram();
 }
 
 // Without the keyboard (and Suwnd) a shown start says so and ends. A tray start, as at login,
@@ -438,8 +472,7 @@ void CVarkelDlg::CloseTopWindows()
 
 void CVarkelDlg::ShowBalloon(const QString &text)
 {
-    if (m_tray.added())
-        m_tray.showBalloon(QStringLiteral("Info"), text);
+    m_trayIcon.balloon(text);
 }
 
 void CVarkelDlg::ShowMain()
@@ -504,51 +537,51 @@ void CVarkelDlg::endProgram()
     PostWinMessage(this, Msg::Close);
 }
 
+// Without the keyboard, or with two, nothing is written: the settings are stored all the same,
+// and the box says why the keyboard did not get them.
 bool CVarkelDlg::readyToApply()
 {
-    if (!m_driver.IsConnected() && Options().GoWithNoDev == 0) {
-        ShowMessage(this, NoKeyboardText(m_driver));
-        return false;
-    }
-    if (m_driver.CountDevices() > 1) {
-        ShowMessage(this, Text(Tc::msg11));
-        return false;
-    }
-    return true;
+    QString why;
+    if (!m_driver.IsConnected() && Options().GoWithNoDev == 0)
+        why = NoKeyboardText(m_driver);
+    else if (m_link.recount() > 1)
+        why = Text(Tc::msg11);
+    if (why.isEmpty())
+        return true;
+    if (saveStores())
+        ShowMessage(this, Text(Tx::stored_offline).arg(why));
+    refreshStatus();
+    return false;
 }
 
 bool CVarkelDlg::runProgressApply()
 {
-    CProgressDlg progress(this);
-    progress.SetImagePaths(SkinPath(QStringLiteral("progress_nr.png")), SkinPath(QStringLiteral("progress_ov.png")));
-    progress.SetBar(45, 101, 486, 123);
-    progress.SetText(Text(Tc::msg12), QRect(15, 12, 440, 20));
-    progress.SetRange(0, 100);
     // Stored first: a program ended during the apply still finds what the keyboard was sent.
     saveStores();
-    RequestApplyWithProgress();
-    progress.Run();
-    return ProgressApplySucceeded();
+    return RunApplyProgress(this, m_driver);
 }
 
 // A failure is shown; the profiles stay in memory, so the next apply stores them again.
-void CVarkelDlg::saveStores()
+bool CVarkelDlg::saveStores()
 {
-    if (const FileResult saved = store().save(); !saved)
+    const FileResult saved = store().save();
+    if (!saved)
         ShowMessage(this, StoreFailureMessage(saved.reason));
+    return bool(saved);
 }
 
 bool CVarkelDlg::Apply()
 {
+    ProfileRecord *current = store().currentProfile();
+    if (m_lighting && current)
+        m_lighting->WriteBack(*current);
     if (!readyToApply())
         return false;
-    const ProfileRecord *current = store().currentProfile();
-    if (m_lighting && current)
-        m_lighting->WriteBack(*store().currentProfile());
     const QStringList lost = current ? PlacesWithMissingMacros(*current, MacroList::instance()) : QStringList();
     const bool applied = runProgressApply();
     if (applied)
         m_switcher.userApplied();
+    refreshStatus();
     if (!lost.isEmpty())
         ShowMessage(this, QStringLiteral("The macro of %1 is missing from the macro folder: the keyboard got no macro there.").arg(lost.join(QStringLiteral(", "))));
     return applied;
@@ -648,36 +681,19 @@ void CVarkelDlg::openMacroEditor()
     m_macroEditor(this, [](uint32_t macroId) { return IsMacroInUse(store().profileList(), macroId); });
 }
 
+// The window stays as it is either way: edits go on without the keyboard, and the status line
+// says what changed.
 void CVarkelDlg::DeviceChanged(DeviceEventKind kind, const QString &devicePath)
 {
-    switch (OnDeviceChange(m_driver, kind, devicePath)) {
-    case DeviceChangeResult::Busy:
-        QTimer::singleShot(ArrivalRetryDelay, this, [this, kind, devicePath] { DeviceChanged(kind, devicePath); });
-        return;
-    case DeviceChangeResult::Connected:
-        m_switcher.keyboardArrived();
-        return;
-    case DeviceChangeResult::HideWindows:
-        // Without a tray to come back from, the window stays, as without a tray icon.
-        if (!TrayPresent()) {
-            ShowBalloon(NoKeyboardText(m_driver));
-            return;
-        }
-        CloseTopWindows();
-        hide();
-        return;
-    case DeviceChangeResult::ShowBalloon:
-        ShowBalloon(NoKeyboardText(m_driver));
-        return;
-    case DeviceChangeResult::Ignored:
-    case DeviceChangeResult::NotFound:
-        return;
-    }
+    m_link.notice(kind, devicePath);
 }
 
+// The status line follows the tick too: another program may take or leave the keyboard.
 void CVarkelDlg::SwitchTick()
 {
     m_switcher.tick();
+    if (isVisible())
+        refreshStatus();
 }
 
 void CVarkelDlg::TrayProfileChosen(uint32_t id)
@@ -693,36 +709,17 @@ void CVarkelDlg::switchedTo(uint32_t id)
         SelectProfile(id);
     else
         store().setCurrentProfile(id);
+    refreshStatus();
+}
+
+void CVarkelDlg::refreshStatus()
+{
+    m_link.refreshStatus();
 }
 
 QMenu *CVarkelDlg::TrayMenu()
 {
-    if (m_trayMenu)
-        return m_trayMenu;
-    m_trayMenu = new QMenu(this);
-    m_trayProfiles = m_trayMenu->addMenu(Text(Tc::protitle));
-    connect(m_trayProfiles, &QMenu::aboutToShow, this, &CVarkelDlg::fillTrayProfiles);
-    m_trayMenu->addAction(Text(Tc::config), this, [this] { runCommand(ConfigCommand); });
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(Text(Tc::exit), this, [this] { runCommand(ExitCommand); });
-    return m_trayMenu;
-}
-
-void CVarkelDlg::fillTrayProfiles()
-{
-    m_trayProfiles->clear();
-    const ProfileRecord *current = store().currentProfile();
-    int position = 0;
-    for (const ProfileRecord *profile : store().profileList()) {
-        const uint32_t id = profile->profileId;
-        QAction *action = m_trayProfiles->addAction(ProfileLabel(*profile, position++), this,
-                                                    [this, id] {
-                                                        CloseSkinnedMenu();
-                                                        TrayProfileChosen(id);
-                                                    });
-        action->setCheckable(true);
-        action->setChecked(profile == current);
-    }
+    return m_trayIcon.menu();
 }
 
 void CVarkelDlg::runCommand(int command)
@@ -806,6 +803,15 @@ void CVarkelDlg::Render(QPainter &painter) const
     const QString current = CurrentProfileText();
     painter.drawText(CurrentProfileRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(current, Qt::ElideRight, CurrentProfileRect.width()));
+    painter.drawText(StatusTextRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_link.status());
+}
+
+// Left of OK, Cancel and Apply, under the keyboard's panel: up to three lines.
+QRect CVarkelDlg::StatusTextRect() const
+{
+    const AppOptions &options = Options();
+    const int left = options.rcKB.left;
+    return QRect(left, options.ptApplyBtn.y - 8, options.ptApplyBtn.x - 16 - left, 58);
 }
 
 QString CVarkelDlg::CurrentProfileText() const
@@ -855,7 +861,7 @@ void CVarkelDlg::Teardown()
         StopApplyWorker();
     store().clear();
     MacroList::instance().clear();
-    m_tray.remove();
+    m_trayIcon.stop();
     if (Options().Pop != 0)
         m_driver.StopListener();
     if (m_monitor)

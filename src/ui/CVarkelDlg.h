@@ -11,6 +11,8 @@
 #include "platform/WindowRegistry.h"
 #include "ui/ProfileCommands.h"
 #include "ui/ProfileSwitcher.h"
+#include "ui/KeyboardLink.h"
+#include "ui/MainTray.h"
 
 #include <QImage>
 #include <QPointer>
@@ -81,8 +83,9 @@ public:
     void ShowMain();
     void ShowBalloon(const QString &text);
     // A hot-plug notice for a device node, as the device monitor delivers it: reconnects the
-    // keyboard, or hides the window or shows the balloon when it leaves. An arrival during a
-    // report sequence is handed in again after ArrivalRetryDelay.
+    // keyboard (tried again after ArrivalWait while it cannot be opened yet, ArrivalTries times
+    // in all), or shows the balloon when it leaves; the status line follows. An arrival during
+    // a report sequence is handed in again after ArrivalRetryDelay.
     void DeviceChanged(DeviceEventKind kind, const QString &devicePath);
     // The close request of the close button and Cancel: hide into the tray, or end.
     void CloseRequest();
@@ -106,6 +109,8 @@ public:
     void SetGesturePanel(MainPanel *panel) { m_gesture = panel; }
     void SetProcessSource(ProcessSource source) { m_switcher.setProcessSource(std::move(source)); }
     void SetProfileCommandHooks(ProfileCommandHooks hooks) { m_profileHooks = std::move(hooks); }
+    // How long a tray start waits for a notification area before it shows the window.
+    void SetTrayStartWait(std::chrono::milliseconds wait) { m_trayStartWait = wait; }
 
     bool ShowAllowed() const { return m_showAllowed; }
     bool TrayPresent() const;
@@ -115,6 +120,10 @@ public:
     // The current profile as named under the profile buttons (tc_msg34 and its label) when no
     // button stands for it; empty otherwise. CurrentProfileTextRect is where it is drawn.
     QString CurrentProfileText() const;
+    // The line under the keyboard's picture: whether the keyboard can be written, and the
+    // profile on it. StatusTextRect is where it is drawn.
+    QString StatusText() const { return m_link.status(); }
+    QRect StatusTextRect() const;
     static QRect CurrentProfileTextRect();
     CPngBtn &ProfileButton(int n) { return m_profileButtons[size_t(n)]; }
     CPngBtn &OkButton() { return m_ok; }
@@ -162,20 +171,26 @@ private:
     void openMacroEditor();
     void endProgram();
     bool runProgressApply();
-    void saveStores();
+    bool saveStores();
     bool readyToApply();
     void refreshPicture();
     void bindProfileButtons();
     void showProfileLabels();
     void profileCommandDone(ProfileCommandOutcome outcome);
     void openSelectMenu();
-    void fillTrayProfiles();
     void switchedTo(uint32_t id);
     void dropUnappliedEdits();
+    void trayLeft();
+    // Reads the keyboard's state and the profile on it again for the status line.
+    void refreshStatus();
+    void noTrayCame();
 
     TrayHost &m_tray;
     CUSBDriver m_driver;
     ProfileSwitcher m_switcher;  // the automatic switch and the tray's choices
+    KeyboardLink m_link;  // hot-plug notices and the status line
+    MainTray m_trayIcon;
+    std::chrono::milliseconds m_trayStartWait = TrayWatch::StartWait;
     QImage m_main;
     QIcon m_icon;
     std::array<CPngBtn, 3> m_profileButtons;
@@ -191,8 +206,6 @@ private:
     QTimer m_timer;
     QTimer m_reloadRetry;
     DeviceMonitor *m_monitor = nullptr;  // a child object
-    QMenu *m_trayMenu = nullptr;
-    QMenu *m_trayProfiles = nullptr;  // a child of m_trayMenu
     ProfileCommandHooks m_profileHooks;
     uint32_t m_menuProfileId = 0;     // the profile whose menu is open; 0: the current one
     int m_menuButton = ProfileButtonCount - 1;  // the button the menus open under

@@ -53,7 +53,12 @@ void ProfileSwitcher::tick()
     const QString why = match != matches.end() ? QStringLiteral("%1 runs").arg(match->processName)
                                                : QStringLiteral("back: no watched program runs");
     const QString line = QStringLiteral("Automatic switch to profile 0x%1 (%2)").arg(wanted, 0, 16).arg(why);
-    if (!request(wanted, line, [this, wanted](bool applied) { m_gate.applied(wanted, applied); })) {
+    // Another program writing to the keyboard: the next tick asks again.
+    const auto outcome = [this, wanted](SwitchOutcome result) {
+        if (result != SwitchOutcome::Busy)
+            m_gate.applied(wanted, result == SwitchOutcome::Applied);
+    };
+    if (!request(wanted, line, outcome)) {
         WriteLog("Automatic switch to profile 0x%x dropped: the profile is gone", wanted);
         m_gate.applied(wanted, false);
     }
@@ -75,15 +80,19 @@ void ProfileSwitcher::trayChoice(uint32_t id)
         m_trayRetry.start();
         return;
     }
-    request(id, QStringLiteral("Tray switch to profile 0x%1").arg(id, 0, 16), [this](bool applied) {
-        if (applied)
+    request(id, QStringLiteral("Tray switch to profile 0x%1").arg(id, 0, 16), [this, id](SwitchOutcome result) {
+        if (result == SwitchOutcome::Applied)
             m_gate.userChose();
+        if (result == SwitchOutcome::Busy) {  // another program is writing to the keyboard
+            m_trayChoice = id;
+            m_trayRetry.start();
+        }
     });
 }
 
 // The profile as stored goes to the worker (one in memory only, not stored yet, as it is); then
 // answers on this thread whether the keyboard took it. False when the profile is gone.
-bool ProfileSwitcher::request(uint32_t id, const QString &logLine, std::function<void(bool)> then)
+bool ProfileSwitcher::request(uint32_t id, const QString &logLine, std::function<void(SwitchOutcome)> then)
 {
     ProfileList stored;
     LoadProfileStore(stored);
@@ -92,15 +101,18 @@ bool ProfileSwitcher::request(uint32_t id, const QString &logLine, std::function
         return false;
     WriteLog("%s", qUtf8Printable(logLine));
     m_switching = true;
-    RequestSwitch(*profile, this, [this, id, then = std::move(then)](bool applied) {
+    RequestSwitch(*profile, this, [this, id, then = std::move(then)](SwitchOutcome outcome) {
         m_switching = false;
+        if (outcome == SwitchOutcome::Busy)
+            WriteLog("Switch to profile 0x%x waits: another program is writing to the keyboard", id);
         // A profile deleted meanwhile stays deleted; curid.dct names what the keyboard holds.
-        if (applied && store().findProfile(id)) {
-            m_switched(id);
+        // Stored before the window hears of it: the window reads what the keyboard holds there.
+        if (outcome == SwitchOutcome::Applied && store().findProfile(id)) {
             if (const FileResult saved = SaveCurrentId(store().findProfile(id)); !saved)
                 WriteLog("Switch to profile 0x%x: %s", id, qUtf8Printable(saved.reason));
+            m_switched(id);
         }
-        then(applied);
+        then(outcome);
     });
     return true;
 }

@@ -4,6 +4,7 @@
 // profile as stored to the apply worker, so the user-interface thread never waits for the
 // keyboard and edits not applied never reach it; once the keyboard took it, the window is told
 // (it selects the profile) and curid.dct is stored.
+#include "apply/ApplyWorker.h"
 #include "settings/AutoSwitch.h"
 
 #include <QObject>
@@ -37,7 +38,7 @@ public:
     void stop() { m_trayRetry.stop(); }
 
 private:
-    bool request(uint32_t id, const QString &logLine, std::function<void(bool applied)> then);
+    bool request(uint32_t id, const QString &logLine, std::function<void(SwitchOutcome)> then);
 
     CUSBDriver &m_driver;
     std::function<void(uint32_t)> m_switched;

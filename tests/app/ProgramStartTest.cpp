@@ -68,6 +68,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DESKTOP_DIR", folder("desk"));
         env.insert("XDG_DATA_HOME", dir.path() + "/data");
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");  // never the user's own options
         env.insert("XDG_RUNTIME_DIR", runtime);
         env.insert("LOWERDEV_SIM", dir.path() + "/sim");
         env.insert("LOWERDEV_SIM_COUNT", keyboards);
@@ -192,16 +193,26 @@ TEST_F(ProgramStart, ASecondStartHandsOverToTheFirstAndEnds)
 }
 
 // Started at login without the keyboard and without a tray (the offscreen platform has none),
-// the tray start ends by itself without a box, which would hold the program up.
+// with a tray icon wanted and the window not to be shown without the keyboard (the user's
+// options: TrayIcon=3, Suwnd=0), the tray start waits its ten seconds for a notification area,
+// then ends by itself without a box, which would hold the program up.
 TEST_F(ProgramStart, TrayStartWithoutKeyboardOrTrayEndsQuietly)
 {
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/config/varkel"));
+    QFile options(dir.path() + "/config/varkel/cfg.ini");
+    ASSERT_TRUE(options.open(QIODevice::WriteOnly));
+    options.write("[OPT]\nTrayIcon=3\nSuwnd=0\n");
+    options.close();
     arguments = QStringList{"--tray"};
     keyboards = QStringLiteral("0");
     QProcess p;
     start(p, folder("run"));
-    EXPECT_EQ(p.state(), QProcess::NotRunning);
+    ASSERT_EQ(p.state(), QProcess::Running);
+    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     const QString text = log();
+    EXPECT_TRUE(text.contains("No notification area came in time")) << qPrintable(text);
     EXPECT_TRUE(text.contains("No keyboard and no tray: the tray start ends")) << qPrintable(text);
     EXPECT_TRUE(text.endsWith("   Driver exit"));
 }

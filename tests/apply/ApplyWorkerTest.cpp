@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -208,6 +209,51 @@ TEST_F(ApplyWorkerTest, BoxesDuringTheStopAreLoggedNotShown)
     EXPECT_TRUE(prompts.shown.isEmpty());
     EXPECT_TRUE(log().contains("Box not shown while stopping: Error:    Update settings failed!      "));
     EXPECT_FALSE(PromptsSilenced());
+}
+
+// A switch never waits for the keyboard: held elsewhere, it comes back Busy with nothing sent
+// (the caller asks again later), and once the keyboard is free it is applied.
+TEST_F(ApplyWorkerTest, ASwitchFindingTheKeyboardHeldComesBackBusyUnsent)
+{
+    ASSERT_TRUE(StartApplyWorker(driver.get(), source()));
+    QObject context;
+    std::vector<SwitchOutcome> outcomes;
+    const auto heard = [&](SwitchOutcome outcome) { outcomes.push_back(outcome); };
+    holdKeyboard();
+    const auto asked = std::chrono::steady_clock::now();
+    RequestSwitch(record, &context, heard);
+    ASSERT_TRUE(WaitFor([&] { return outcomes.size() == 1; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);  // the lock's wait would take 10 s
+    EXPECT_EQ(outcomes[0], SwitchOutcome::Busy);
+    EXPECT_TRUE(steps().isEmpty());
+
+    release();
+    RequestSwitch(record, &context, heard);
+    ASSERT_TRUE(WaitFor([&] { return outcomes.size() == 2; }));
+    EXPECT_EQ(outcomes[1], SwitchOutcome::Applied);
+    EXPECT_EQ(steps(), FullApply);
+}
+
+// The user gave up a progress apply waiting for the keyboard: it fails without the failure box
+// (the user knows), the dialog is still closed, and nothing is sent once the keyboard is free.
+TEST_F(ApplyWorkerTest, AProgressApplyWhoseWaitTheUserCancelsFailsWithoutABox)
+{
+    MessageRecorder dialog;
+    WindowRegistry::add(QStringLiteral("MyProgressDlg.."), &dialog);
+    ASSERT_TRUE(StartApplyWorker(driver.get(), source()));
+    holdKeyboard();
+    RequestApplyWithProgress();
+    ASSERT_TRUE(WaitFor([&] { return driver->LockWaitedFor() > 0ms; }));
+    EXPECT_TRUE(ProgressApplyPending());
+    driver->CancelCurrentLockWait();
+    ASSERT_TRUE(WaitFor([&] { return dialog.received.contains("16:0"); }));
+    WindowRegistry::remove(&dialog);
+    release();
+    EXPECT_FALSE(ProgressApplyPending());
+    EXPECT_FALSE(ProgressApplySucceeded());
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_TRUE(WaitFor([] { return ApplyWorkerIdle(); }));
+    EXPECT_TRUE(steps().isEmpty());
 }
 
 }  // namespace

@@ -142,7 +142,6 @@ TEST(DevicePath, NamesTheIdsOfTheHidDevice)
 
 TEST_F(Driver, ArrivalOpensTheKeyboardAndRemovalDropsIt)
 {
-    g_AppOptions.TrayIcon = 3;
     CUSBDriver driver;
     ASSERT_TRUE(driver.LoadLowerdev());
     EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Arrival, OtherPath), DeviceChangeResult::Ignored);
@@ -153,28 +152,21 @@ TEST_F(Driver, ArrivalOpensTheKeyboardAndRemovalDropsIt)
 
     EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Removal, OtherPath), DeviceChangeResult::Ignored);
     EXPECT_TRUE(driver.IsConnected());
-    EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Removal, KeyboardPath), DeviceChangeResult::HideWindows);
+    EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Removal, KeyboardPath), DeviceChangeResult::Removed);
     EXPECT_FALSE(driver.IsConnected());
     EXPECT_TRUE(Log().contains("Device OUT"));
     // The keyboard's other nodes leave too: nothing more to tell the user.
     EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Removal, KeyboardPath), DeviceChangeResult::Ignored);
-
-    g_AppOptions.TrayIcon = 2;
-    ASSERT_TRUE(driver.FindDev());
-    EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Removal, KeyboardPath), DeviceChangeResult::ShowBalloon);
 }
 
-TEST_F(Driver, ArrivalTriesThreeTimesOneHundredMillisecondsApart)
+// An arrival makes one try: the window, whose thread this is, tries again later.
+TEST_F(Driver, ArrivalMakesOneTry)
 {
     setenv("LOWERDEV_SIM_COUNT", "0", 1);
     CUSBDriver driver;
     ASSERT_TRUE(driver.LoadLowerdev());
-    const auto start = Clock::now();
     EXPECT_EQ(OnDeviceChange(driver, DeviceEventKind::Arrival, KeyboardPath), DeviceChangeResult::NotFound);
-    const auto elapsed = Clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(300));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(2000));  // not a fourth try, with room for a loaded machine
-    EXPECT_EQ(Log().count("FindDev: looking for"), 3);
+    EXPECT_EQ(Log().count("FindDev: looking for"), 1);
 }
 
 // An arrival during a report sequence (an apply on the worker, or varkelctl) must not close and
@@ -225,4 +217,35 @@ TEST_F(Driver, SequenceLockExcludesOtherHoldersOfTheKeyboard)
     const auto waiting = Clock::now();
     EXPECT_FALSE(first.LockSequence().ownsLock());
     EXPECT_GE(Clock::now() - waiting, std::chrono::milliseconds(200));
+}
+
+// A wait for a held keyboard can be watched while it runs and given up by the user; the next
+// wait waits again, and a lock that is free is taken without being counted as a wait.
+TEST_F(Driver, AWaitForTheLockCanBeWatchedAndCancelledOnce)
+{
+    CUSBDriver holder, waiter;
+    Connect(holder);
+    Connect(waiter);
+    EXPECT_EQ(waiter.LockWaitedFor(), std::chrono::milliseconds(0));
+    {
+        const SequenceLock held = holder.LockSequence();
+        waiter.SetLockWait(std::chrono::seconds(20));
+        std::future<bool> waited = std::async(std::launch::async, [&] { return waiter.LockSequence().ownsLock(); });
+        while (waiter.LockWaitedFor() < std::chrono::milliseconds(100))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto cancelled = Clock::now();
+        waiter.CancelCurrentLockWait();
+        EXPECT_FALSE(waited.get());
+        EXPECT_LT(Clock::now() - cancelled, std::chrono::milliseconds(1000));
+        EXPECT_TRUE(waiter.LockWaitCancelled());
+        EXPECT_EQ(waiter.LockWaitedFor(), std::chrono::milliseconds(0));
+
+        waiter.SetLockWait(std::chrono::milliseconds(200));
+        const auto again = Clock::now();
+        EXPECT_FALSE(waiter.LockSequence().ownsLock());
+        EXPECT_GE(Clock::now() - again, std::chrono::milliseconds(200));
+        EXPECT_TRUE(waiter.LockBusy());
+    }
+    waiter.CancelCurrentLockWait();  // nothing waits: no later wait is affected
+    EXPECT_TRUE(waiter.LockSequence().ownsLock());
 }

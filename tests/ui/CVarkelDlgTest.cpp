@@ -32,6 +32,7 @@
 #include "ui/CGestDlg.h"
 #include "ui/CKBColorDlg.h"
 #include "ui/CLedDlg.h"
+#include "ui/ApplyProgress.h"
 #include "ui/CVarkelDlg.h"
 #include "ui/TrayHost.h"
 #include "ui/WindowShape.h"
@@ -375,9 +376,10 @@ TEST_F(MainDialogTest, NeedsUser_AKeyboardThisAccountMayNotOpenSaysSo)
     g_AppOptions.Suwnd = 1;
     BoxAnswerer boxes;
     CVarkelDlg &dlg = open();
+    EXPECT_EQ(dlg.StatusText(), Text(Tx::keyboard_denied));
     EXPECT_FALSE(dlg.Apply());
     ::chmod(sim.constData(), 0700);
-    EXPECT_EQ(boxes.texts, QStringList{Text(Tx::keyboard_denied)});
+    EXPECT_EQ(boxes.texts, QStringList{Text(Tx::stored_offline).arg(Text(Tx::keyboard_denied))});
 }
 
 TEST_F(MainDialogTest, RestoreAsksThenAppliesTheDefaultsWithTheRestoreTemplate)
@@ -396,25 +398,58 @@ TEST_F(MainDialogTest, RestoreAsksThenAppliesTheDefaultsWithTheRestoreTemplate)
     EXPECT_EQ(block.mid(8 + 16, 2), QByteArray::fromHex("ff23"));
 }
 
-TEST_F(MainDialogTest, WithoutOneKeyboardNothingIsSent)
+// Without the keyboard, or with two, Apply sends nothing but stores the settings, and the box
+// and the status line say why; the window starts without the keyboard (Suwnd, as shipped).
+TEST_F(MainDialogTest, WithoutOneKeyboardApplyStoresAndSaysWhyNothingWasSent)
 {
     const struct {
         const char *count;
         QStringList boxes;  // at start, then at apply
+        QString status;
     } cases[] = {
-        {"0", {Text(Tc::msg15)}},  // started anyway (Suwnd), then refused
-        {"2", {Text(Tc::msg11), Text(Tc::msg11)}},
+        {"0", {Text(Tx::stored_offline).arg(Text(Tc::msg15))}, Text(Tx::status_absent)},
+        {"2", {Text(Tc::msg11), Text(Tx::stored_offline).arg(Text(Tc::msg11))}, Text(Tc::msg11)},
     };
-    g_AppOptions.Suwnd = 1;
     for (const auto &c : cases) {
         qputenv("LOWERDEV_SIM_COUNT", c.count);
         BoxAnswerer boxes;
         CVarkelDlg &dlg = open();
+        EXPECT_TRUE(dlg.isVisible()) << c.count;
+        EXPECT_EQ(dlg.StatusText(), c.status) << c.count;
+        current().keys[3].normal.modifiers = 0x04;
         EXPECT_FALSE(dlg.Apply()) << c.count;
         EXPECT_EQ(boxes.texts, c.boxes) << c.count;
         EXPECT_TRUE(traceSteps().isEmpty()) << c.count;
+        ProfileList stored;
+        LoadProfileStore(stored);
+        ASSERT_NE(stored.find(current().profileId), nullptr) << c.count;
+        EXPECT_EQ(stored.find(current().profileId)->keys[3].normal.modifiers, 0x04) << c.count;
         dialog.reset();
     }
+}
+
+// The status line names the profile on the keyboard (the one last applied), and says when
+// another program is writing to the keyboard.
+TEST_F(MainDialogTest, TheStatusLineNamesTheProfileOnTheKeyboardAndABusyKeyboard)
+{
+    storeProfiles(2, 1);
+    CVarkelDlg &dlg = open();
+    EXPECT_EQ(dlg.StatusText(), Text(Tx::status_connected) + " " + Text(Tx::status_profile).arg("Stored2"));
+    dlg.SelectProfile(SettingsStore::instance().profileList().at(0)->profileId);
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(dlg.StatusText(), Text(Tx::status_connected) + " " + Text(Tx::status_profile).arg("Stored1"));
+    ASSERT_TRUE(WaitFor([] { return ApplyWorkerIdle(); }));  // the program's own apply is not "another program"
+    dlg.TrayProfileChosen(SettingsStore::instance().profileList().at(1)->profileId);  // a background switch
+    EXPECT_TRUE(WaitFor([&] { return dlg.StatusText().endsWith(Text(Tx::status_profile).arg("Stored2")); }));
+    ASSERT_TRUE(WaitFor([] { return ApplyWorkerIdle(); }));
+
+    {
+        KeyboardLockHolder otherProgram(dir.path() + "/sim");
+        dlg.SwitchTick();
+        EXPECT_EQ(dlg.StatusText(), Text(Tx::status_busy) + " " + Text(Tx::status_profile).arg("Stored2"));
+    }
+    dlg.SwitchTick();
+    EXPECT_TRUE(dlg.StatusText().startsWith(Text(Tx::status_connected)));
 }
 
 // The progress dialog shows the worker's steps and is closed by it when the apply is over.
@@ -512,11 +547,13 @@ TEST_F(MainDialogTest, OkAfterAFailedApplyKeepsTheWindowAndTheStoredEdits)
     EXPECT_EQ(profile->keys[3].normal.modifiers, 0x04);
 }
 
-// The tray start (--tray, as at login) hides the window as TrayIcon 1 does, but only into a tray
-// that is there to bring it back; without the keyboard it raises no box: it waits in the tray, or
-// ends quietly when there is none.
-TEST_F(MainDialogTest, TrayStartHidesIntoAPresentTrayAndRaisesNoBoxWithoutTheKeyboard)
+// The tray start (--tray, as at login) hides the window as TrayIcon 1 does and raises no box. It
+// counts on a notification area, which may come a moment after the program: without one the
+// window waits hidden, then shows, or, when it may not show (no keyboard), the program ends.
+TEST_F(MainDialogTest, TrayStartHidesIntoTheTrayWaitsForOneAndRaisesNoBoxWithoutTheKeyboard)
 {
+    enum After { Hidden, Shown, Ended };
+    g_AppOptions.Suwnd = 0;  // the window may not show without the keyboard
     const struct {
         int trayIcon;
         bool trayPresent;
@@ -524,11 +561,12 @@ TEST_F(MainDialogTest, TrayStartHidesIntoAPresentTrayAndRaisesNoBoxWithoutTheKey
         bool goesOn;  // else Initialise ends the program
         bool visible;
         bool iconAdded;
+        After afterWait;  // when no tray came
     } cases[] = {
-        {3, true, "1", true, false, true},    {3, false, "1", true, true, false},
-        {2, true, "1", true, true, false},    {1, true, "1", true, false, true},
-        {3, true, "0", true, false, true},    {3, false, "0", false, false, false},
-        {2, true, "0", false, false, false},
+        {3, true, "1", true, false, true, Hidden},  {3, false, "1", true, false, false, Shown},
+        {2, true, "1", true, true, false, Shown},   {1, true, "1", true, false, true, Hidden},
+        {3, true, "0", true, false, true, Hidden},  {3, false, "0", true, false, false, Ended},
+        {2, true, "0", false, false, false, Ended},
     };
     for (const auto &c : cases) {
         g_AppOptions.TrayIcon = int16_t(c.trayIcon);
@@ -538,20 +576,49 @@ TEST_F(MainDialogTest, TrayStartHidesIntoAPresentTrayAndRaisesNoBoxWithoutTheKey
         BoxAnswerer boxes;
         tray = std::make_unique<FakeTray>(c.trayPresent);
         dialog = std::make_unique<CVarkelDlg>(*tray);
+        int ended = 0;
+        QObject::connect(dialog.get(), &CVarkelDlg::programEnds, [&] { ++ended; });
+        dialog->SetTrayStartWait(std::chrono::milliseconds(300));
         EXPECT_EQ(dialog->Initialise(CVarkelDlg::Start::InTray), c.goesOn) << what;
         settle();
         EXPECT_EQ(dialog->isVisible(), c.visible) << what;
         EXPECT_EQ(tray->added(), c.iconAdded) << what;
+        if (c.goesOn) {
+            QTest::qWait(500);
+            EXPECT_EQ(dialog->isVisible(), c.afterWait == Shown) << what;
+            EXPECT_EQ(ended, c.afterWait == Ended ? 1 : 0) << what;
+        }
         EXPECT_TRUE(boxes.texts.isEmpty()) << what;
         dialog.reset();
     }
 }
 
-// Waiting in the tray without the keyboard, the window keeps its no-keyboard rule (the balloon
-// instead of the window) until the keyboard arrives; then the icon brings it up with the profiles.
+// A notification area that comes during the tray start's wait takes the icon and the window
+// stays hidden; when it goes away, the window comes back.
+TEST_F(MainDialogTest, ATrayThatComesLateTakesTheIconAndOneThatLeavesGivesTheWindowBack)
+{
+    g_AppOptions.TrayIcon = 3;
+    tray = std::make_unique<FakeTray>(false);
+    dialog = std::make_unique<CVarkelDlg>(*tray);
+    dialog->SetTrayStartWait(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(dialog->Initialise(CVarkelDlg::Start::InTray));
+    QTest::qWait(200);
+    tray->present = true;
+    ASSERT_TRUE(WaitFor([&] { return tray->added(); }, 2000));
+    QTest::qWait(1600);  // past the wait
+    EXPECT_FALSE(dialog->isVisible());
+
+    tray->present = false;
+    ASSERT_TRUE(WaitFor([&] { return dialog->isVisible(); }, 2000));
+    EXPECT_FALSE(tray->added());
+}
+
+// Waiting in the tray without the keyboard, the window keeps its no-keyboard rule without Suwnd
+// (the balloon instead of the window) until the keyboard arrives; then the icon brings it up with the profiles.
 TEST_F(MainDialogTest, TrayStartWithoutTheKeyboardShowsTheWindowOnceTheKeyboardArrives)
 {
     g_AppOptions.TrayIcon = 3;
+    g_AppOptions.Suwnd = 0;
     storeProfiles(3, 1);
     qputenv("LOWERDEV_SIM_COUNT", "0");
     BoxAnswerer boxes;
@@ -718,9 +785,9 @@ TEST_F(AutoSwitchTest, AFailedSwitchChangesNothingAndIsNotRetried)
     EXPECT_EQ(int(log().count("Automatic switch")), lines);
 }
 
-// A tick hands the switch to the worker and returns: it never waits for the keyboard, even held
-// by another program; the switch runs once the keyboard is free. Under a modal window a tick does
-// nothing.
+// A tick hands the switch to the worker and returns: it never waits for the keyboard. Held by
+// another program, the switch is not sent and the next tick asks again. Under a modal window a
+// tick does nothing.
 TEST_F(AutoSwitchTest, ATickNeverWaitsForTheKeyboardNorRunsUnderAModalWindow)
 {
     CVarkelDlg &dlg = openWatching(QStringLiteral("game"));
@@ -741,15 +808,71 @@ TEST_F(AutoSwitchTest, ATickNeverWaitsForTheKeyboardNorRunsUnderAModalWindow)
         timer.start();
         dlg.SwitchTick();
         EXPECT_LT(timer.elapsed(), 2000);  // the keyboard's lock would take its 10 s
-        QTest::qWait(300);
+        ASSERT_TRUE(WaitFor([&] { return log().contains("waits: another program is writing to the keyboard"); }));
+        EXPECT_LT(timer.elapsed(), 2000);
         EXPECT_TRUE(traceSteps().isEmpty());
         EXPECT_NE(LoadCurrentId(), watchedId);
     }
-    ASSERT_TRUE(WaitFor([] { return ApplyWorkerIdle(); }, 15000));
+    dlg.SwitchTick();
+    ASSERT_TRUE(WaitFor([] { return ApplyWorkerIdle(); }));
     settle();
     EXPECT_EQ(traceSteps(), QStringList({"key table", "config write"}));
     EXPECT_EQ(LoadCurrentId(), watchedId);
     EXPECT_EQ(current().profileId, watchedId);
+}
+
+// Another program is writing to the keyboard: Apply's progress says so after a moment and
+// offers Cancel. Cancel ends the apply with no failure box and nothing sent, the edit stays
+// stored, and the program still ends at once.
+TEST_F(MainDialogScreens, AnApplyWaitingForTheKeyboardSaysSoAndCancelGivesItUp)
+{
+    CVarkelDlg &dlg = open();
+    dlg.show();
+    current().keys[3].normal.modifiers = 0x04;
+    KeyboardLockHolder otherProgram(dir.path() + "/sim");
+    ASSERT_TRUE(otherProgram.held());
+    RecordingPrompt worker;  // the worker's box, if any
+    BoxAnswerer boxes;
+    QString waitingText;
+    bool cancelVisible = false;
+    qint64 shownAfter = 0;
+    QElapsedTimer timer;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *progress = qobject_cast<CProgressDlg *>(QApplication::activeModalWidget());
+        if (!progress || progress->WaitingText().isEmpty())
+            return;
+        watch.stop();
+        shownAfter = timer.elapsed();
+        waitingText = progress->WaitingText();
+        cancelVisible = progress->CancelButton().isVisible();
+        SaveScreen(*progress, QStringLiteral("apply-lock-wait.png"));
+        progress->CancelButton().click();
+    });
+    watch.start(20);
+    timer.start();
+    EXPECT_FALSE(dlg.Apply());
+    EXPECT_GE(shownAfter, qint64(ApplyWaitShownAfter.count()));
+    EXPECT_EQ(waitingText, Text(Tx::lock_wait));
+    EXPECT_TRUE(cancelVisible);
+    EXPECT_TRUE(WaitFor([] { return ApplyWorkerIdle(); }));
+    otherProgram.release();
+    settle();
+    EXPECT_TRUE(worker.shown.isEmpty()) << qPrintable(worker.shown.join('\n'));
+    EXPECT_TRUE(traceSteps().isEmpty());
+    ProfileList stored;
+    LoadProfileStore(stored);
+    ASSERT_NE(stored.find(current().profileId), nullptr);
+    EXPECT_EQ(stored.find(current().profileId)->keys[3].normal.modifiers, 0x04);
+
+    // Held again, an OK that waits is given up by the program's end within a second.
+    KeyboardLockHolder again(dir.path() + "/sim");
+    QTimer::singleShot(400, [&] {
+        timer.restart();
+        dlg.Teardown();
+    });
+    dlg.Apply();
+    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 TEST_F(MainDialogTest, TeardownStopsTheWorkerAndEmptiesTheLists)
@@ -826,31 +949,25 @@ TEST_F(MainDialogTest, ACloseRequestEndsTheProgramWhileTheWorkerWaitsForABox)
     QCoreApplication::exec();
 }
 
-// The keyboard's removal hides the window into a present tray (TrayIcon 1 or 3), else asks for
-// the balloon, which only a tray icon can show; notices of other devices change nothing.
-TEST_F(MainDialogTest, RemovingTheKeyboardHidesTheWindowOrAsksForTheBalloon)
+// The keyboard's removal leaves the window and its dialogs as they are: the balloon (which only
+// a tray icon can show) and the status line say so, and an arrival brings the keyboard back
+// with no box. Notices of other devices change nothing.
+TEST_F(MainDialogTest, RemovingTheKeyboardKeepsTheWindowAndTellsTheStatusLine)
 {
     const struct {
         int trayIcon;
         bool trayPresent;
-        bool iconExists;  // TrayIcon 2 never adds one: the test puts one there
-        bool hidden;
-        bool topWindowsClosed;
         bool balloon;
-    } cases[] = {
-        {3, true, false, true, true, false},
-        {3, false, false, false, false, false},  // no tray: as without a tray icon
-        {2, true, false, false, false, false},
-        {2, false, true, false, false, true},
-    };
+    } cases[] = {{3, true, true}, {3, false, false}, {2, true, false}};
     const QString keyboard = hidrawPath("0003:1209:0005.000A");
     for (const auto &c : cases) {
         g_AppOptions.TrayIcon = int16_t(c.trayIcon);
+        BoxAnswerer boxes;
         CVarkelDlg &dlg = open(c.trayPresent);
         const std::string what = std::to_string(c.trayIcon) + (c.trayPresent ? " present" : " absent");
         ASSERT_TRUE(dlg.isVisible()) << what;
         ASSERT_TRUE(dlg.Driver().IsConnected()) << what;
-        tray->isAdded = tray->isAdded || c.iconExists;
+        EXPECT_TRUE(dlg.StatusText().startsWith(Text(Tx::status_connected))) << what;
         MessageSink topWindow;
         WindowRegistry::add(QStringLiteral("MacroTopWindow"), &topWindow);
 
@@ -860,20 +977,43 @@ TEST_F(MainDialogTest, RemovingTheKeyboardHidesTheWindowOrAsksForTheBalloon)
                 dlg.DeviceChanged(kind, other);
         settle();
         EXPECT_TRUE(dlg.Driver().IsConnected()) << what;
-        EXPECT_TRUE(dlg.isVisible()) << what;
-        EXPECT_TRUE(topWindow.messages.empty()) << what;
         EXPECT_TRUE(tray->balloons.isEmpty()) << what;
 
         dlg.DeviceChanged(DeviceEventKind::Removal, keyboard);
         settle();
         EXPECT_FALSE(dlg.Driver().IsConnected()) << what;
-        EXPECT_EQ(!dlg.isVisible(), c.hidden) << what;
-        EXPECT_EQ(topWindow.messages, c.topWindowsClosed ? std::vector<uint32_t>{Msg::Close} : std::vector<uint32_t>{})
-            << what;
+        EXPECT_TRUE(dlg.isVisible()) << what;
+        EXPECT_TRUE(topWindow.messages.empty()) << what;
         EXPECT_EQ(tray->balloons, c.balloon ? QStringList{"Info: " + Text(Tc::msg15)} : QStringList{}) << what;
+        EXPECT_EQ(dlg.StatusText(), Text(Tx::status_absent)) << what;
+
+        dlg.DeviceChanged(DeviceEventKind::Arrival, keyboard);
+        EXPECT_TRUE(dlg.Driver().IsConnected()) << what;
+        EXPECT_TRUE(dlg.StatusText().startsWith(Text(Tx::status_connected))) << what;
+        EXPECT_TRUE(boxes.texts.isEmpty()) << what;
         WindowRegistry::remove(&topWindow);
         dialog.reset();
     }
+}
+
+// An arrival whose keyboard cannot be opened yet is tried again later, three times in all; the
+// window's thread never waits for it.
+TEST_F(MainDialogTest, AnArrivalThatFindsNoKeyboardIsTriedAgainWithoutBlocking)
+{
+    g_AppOptions.Suwnd = 1;
+    qputenv("LOWERDEV_SIM_COUNT", "0");
+    CVarkelDlg &dlg = open();
+    const int before = int(log().count("FindDev: looking for"));
+    QElapsedTimer timer;
+    timer.start();
+    dlg.DeviceChanged(DeviceEventKind::Arrival, hidrawPath("0003:1209:0005.000A"));
+    EXPECT_LT(timer.elapsed(), qint64((ArrivalTries * ArrivalWait).count()));  // the tries do not wait here
+    EXPECT_EQ(log().count("FindDev: looking for"), before + 1);
+    EXPECT_TRUE(WaitFor([&] { return log().count("FindDev: looking for") == before + ArrivalTries; }));
+    settle();
+    settle();
+    EXPECT_EQ(log().count("FindDev: looking for"), before + ArrivalTries);
+    EXPECT_EQ(dlg.StatusText(), Text(Tx::status_absent));
 }
 
 // An arrival reconnects; one that comes while another thread runs a report sequence is handed

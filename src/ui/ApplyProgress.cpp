@@ -1,0 +1,36 @@
+#include "ui/ApplyProgress.h"
+
+#include "apply/ApplyWorker.h"
+#include "base/TextTable.h"
+#include "controls/CProgressDlg.h"
+#include "controls/SkinImage.h"
+#include "device/CUSBDriver.h"
+
+#include <QTimer>
+
+namespace {
+constexpr int WaitWatchMs = 50;
+}  // namespace
+
+bool RunApplyProgress(QWidget *parent, CUSBDriver &driver)
+{
+    CProgressDlg progress(parent);
+    progress.SetImagePaths(SkinPath(QStringLiteral("progress_nr.png")), SkinPath(QStringLiteral("progress_ov.png")));
+    progress.SetBar(45, 101, 486, 123);
+    progress.SetText(Text(Tc::msg12), QRect(15, 12, 440, 20));
+    progress.SetRange(0, 100);
+
+    QTimer waitWatch;
+    waitWatch.setInterval(WaitWatchMs);
+    QObject::connect(&waitWatch, &QTimer::timeout, &progress, [&] {
+        if (progress.WaitingText().isEmpty() && driver.LockWaitedFor() >= ApplyWaitShownAfter)
+            progress.ShowWaiting(Text(Tx::lock_wait));
+    });
+    waitWatch.start();
+    RequestApplyWithProgress();
+    progress.Run();
+    // Closed by the user (Cancel or the close button): an apply still waiting never starts.
+    if (ProgressApplyPending())
+        driver.CancelCurrentLockWait();
+    return ProgressApplySucceeded();
+}
