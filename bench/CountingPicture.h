@@ -1,7 +1,7 @@
 #pragma once
 // A keyboard picture that counts the pixels each of its paints covers, so that a benchmark can
 // show how much of the picture a change repaints.
-#include "ui/CKBColorDlg.h"
+#include "ui/keys/CKBColorDlg.h"
 
 #include <QPaintEvent>
 #include <cstdint>

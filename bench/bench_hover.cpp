@@ -3,7 +3,7 @@
 // window's backing store), against a repaint of the whole picture. Offscreen platform.
 #include "CountingPicture.h"
 #include "config/KeyLayout.h"
-#include "ui/CKBColorDlg.h"
+#include "ui/keys/CKBColorDlg.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -10,8 +10,8 @@
 #include "config/KeyLayout.h"
 #include "controls/SkinImage.h"
 #include "settings/SettingsStore.h"
-#include "ui/CKBColorDlg.h"
-#include "ui/CLedDlg.h"
+#include "ui/keys/CKBColorDlg.h"
+#include "ui/lighting/CLedDlg.h"
 
 #include <QApplication>
 #include <QPaintEvent>

@@ -12,7 +12,7 @@
 #include "macro/MacroFolder.h"
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
-#include "ui/CMacroDlg.h"
+#include "ui/macros/CMacroDlg.h"
 
 #include <QApplication>
 #include <QDir>

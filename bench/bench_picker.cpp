@@ -8,7 +8,7 @@
 #include "macro/MacroFile.h"
 #include "macro/MacroFolder.h"
 #include "macro/MacroRecord.h"
-#include "ui/CKeyFunPickDlg.h"
+#include "ui/keys/CKeyFunPickDlg.h"
 
 #include <QApplication>
 #include <QDir>

@@ -14,8 +14,8 @@
 #include "macro/MacroFile.h"
 #include "macro/MacroRecord.h"
 #include "platform/SingleInstance.h"
-#include "ui/CVarkelDlg.h"
-#include "ui/TrayHost.h"
+#include "ui/main/CVarkelDlg.h"
+#include "ui/main/TrayHost.h"
 
 #include <QApplication>
 #include <QDir>

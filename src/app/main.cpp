@@ -6,11 +6,11 @@
 #include "controls/QtUserPrompt.h"
 #include "platform/PoolThreads.h"
 #include "platform/SafeFile.h"
-#include "ui/CKeyFunPickDlg.h"
-#include "ui/CMacroDlg.h"
-#include "ui/CVarkelDlg.h"
-#include "ui/ProfileCommands.h"
-#include "ui/TrayHost.h"
+#include "ui/keys/CKeyFunPickDlg.h"
+#include "ui/macros/CMacroDlg.h"
+#include "ui/main/CVarkelDlg.h"
+#include "ui/profiles/ProfileCommands.h"
+#include "ui/main/TrayHost.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // A tray host for window tests: present or not as the test says, and it records what the main
 // window does with it (the icon's tip and activation, balloons).
-#include "ui/TrayHost.h"
+#include "ui/main/TrayHost.h"
 
 #include <QStringList>
 #include <functional>

@@ -8,7 +8,7 @@
 #include "base/Folders.h"
 #include "base/Log.h"
 #include "support/FakeTray.h"
-#include "ui/CVarkelDlg.h"
+#include "ui/main/CVarkelDlg.h"
 
 #include <QCoreApplication>
 #include <QDir>

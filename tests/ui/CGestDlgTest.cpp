@@ -1,7 +1,7 @@
 // The gesture page: its layout, the slot selection, the function menu with its sub-menus, what
 // each choice writes into the selected slot of the current profile (the slot's matrix position
 // kept), the dialogs it asks and what cancelling them leaves, and the label rules.
-#include "ui/CGestDlg.h"
+#include "ui/keys/CGestDlg.h"
 
 #include "KBColorTestSupport.h"
 #include "app/DataInit.h"

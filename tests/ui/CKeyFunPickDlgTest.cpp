@@ -19,7 +19,7 @@
 #include "platform/WindowRegistry.h"
 #include "support/BoxAnswerer.h"
 #include "support/Screens.h"
-#include "ui/CKeyFunPickDlg.h"
+#include "ui/keys/CKeyFunPickDlg.h"
 
 #include <QApplication>
 #include <QDir>

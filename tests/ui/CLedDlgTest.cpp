@@ -20,9 +20,9 @@
 #include "support/MainWindowFixture.h"
 #include "support/Screens.h"
 #include "support/WaitFor.h"
-#include "ui/CLedDlg.h"
-#include "ui/CVarkelDlg.h"
-#include "ui/TrayHost.h"
+#include "ui/lighting/CLedDlg.h"
+#include "ui/main/CVarkelDlg.h"
+#include "ui/main/TrayHost.h"
 
 #include <QApplication>
 #include <QColorDialog>

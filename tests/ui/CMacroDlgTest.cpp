@@ -20,7 +20,7 @@
 #include "platform/WindowRegistry.h"
 #include "support/FolderState.h"
 #include "support/Screens.h"
-#include "ui/CMacroDlg.h"
+#include "ui/macros/CMacroDlg.h"
 
 #include <QApplication>
 #include <QDir>

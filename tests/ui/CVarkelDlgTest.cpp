@@ -29,13 +29,13 @@
 #include "support/Screens.h"
 #include "support/SimInput.h"
 #include "support/WaitFor.h"
-#include "ui/CGestDlg.h"
-#include "ui/CKBColorDlg.h"
-#include "ui/CLedDlg.h"
-#include "ui/ApplyProgress.h"
-#include "ui/CVarkelDlg.h"
-#include "ui/TrayHost.h"
-#include "ui/WindowShape.h"
+#include "ui/keys/CGestDlg.h"
+#include "ui/keys/CKBColorDlg.h"
+#include "ui/lighting/CLedDlg.h"
+#include "ui/main/ApplyProgress.h"
+#include "ui/main/CVarkelDlg.h"
+#include "ui/main/TrayHost.h"
+#include "ui/main/WindowShape.h"
 
 #include <QAction>
 #include <QApplication>

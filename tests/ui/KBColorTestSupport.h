@@ -6,7 +6,7 @@
 
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
-#include "ui/CKBColorDlg.h"
+#include "ui/keys/CKBColorDlg.h"
 
 #include <QImage>
 #include <QPainter>

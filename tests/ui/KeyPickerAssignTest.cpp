@@ -19,10 +19,10 @@
 #include "support/MainWindowFixture.h"
 #include "support/RecordingPrompt.h"
 #include "support/WaitFor.h"
-#include "ui/CKBColorDlg.h"
-#include "ui/CKeyFunPickDlg.h"
-#include "ui/CVarkelDlg.h"
-#include "ui/TrayHost.h"
+#include "ui/keys/CKBColorDlg.h"
+#include "ui/keys/CKeyFunPickDlg.h"
+#include "ui/main/CVarkelDlg.h"
+#include "ui/main/TrayHost.h"
 
 #include <QApplication>
 #include <QDir>

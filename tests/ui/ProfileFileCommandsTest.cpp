@@ -20,8 +20,8 @@
 #include "support/HeldSequenceLock.h"
 #include "support/MainWindowFixture.h"
 #include "support/WaitFor.h"
-#include "ui/CVarkelDlg.h"
-#include "ui/ProfileCommands.h"
+#include "ui/main/CVarkelDlg.h"
+#include "ui/profiles/ProfileCommands.h"
 
 #include <QApplication>
 #include <QFile>

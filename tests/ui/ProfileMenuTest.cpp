@@ -19,9 +19,9 @@
 #include "support/Screens.h"
 #include "support/SkinnedMenus.h"
 #include "support/WaitFor.h"
-#include "ui/CVarkelDlg.h"
-#include "ui/ProfileCommands.h"
-#include "ui/ProfileMenu.h"
+#include "ui/main/CVarkelDlg.h"
+#include "ui/profiles/ProfileCommands.h"
+#include "ui/profiles/ProfileMenu.h"
 
 #include <cerrno>
 #include <QAction>

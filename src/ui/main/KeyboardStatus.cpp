@@ -1,9 +1,9 @@
-#include "ui/KeyboardStatus.h"
+#include "ui/main/KeyboardStatus.h"
 
 #include "base/TextTable.h"
 #include "device/CUSBDriver.h"
 #include "settings/ProfileList.h"
-#include "ui/ProfileMenu.h"
+#include "ui/profiles/ProfileMenu.h"
 
 namespace {
 
@@ -17,17 +17,6 @@ KeyboardState StateOf(CUSBDriver &driver, uint32_t keyboards, bool ownApplyIdle)
     return othersWriting ? KeyboardState::Busy : KeyboardState::Connected;
 }
 
-QString LabelOf(const ProfileList &profiles, uint32_t id)
-{
-    int position = 0;
-    for (const ProfileRecord *profile : profiles) {
-        if (profile->profileId == id)
-            return ProfileLabel(*profile, position);
-        ++position;
-    }
-    return {};
-}
-
 }  // namespace
 
 KeyboardStatus ReadKeyboardStatus(CUSBDriver &driver, uint32_t keyboards, bool ownApplyIdle, const ProfileList &profiles,
@@ -35,7 +24,7 @@ KeyboardStatus ReadKeyboardStatus(CUSBDriver &driver, uint32_t keyboards, bool o
 {
     KeyboardStatus status;
     status.state = StateOf(driver, keyboards, ownApplyIdle);
-    status.onKeyboard = LabelOf(profiles, onKeyboardId);
+    status.onKeyboard = ListedProfileLabel(profiles, onKeyboardId);
     return status;
 }
 

@@ -1,4 +1,4 @@
-#include "ui/ProfileCommands.h"
+#include "ui/profiles/ProfileCommands.h"
 
 #include "base/Log.h"
 #include "base/TextTable.h"

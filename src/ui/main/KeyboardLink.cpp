@@ -1,11 +1,11 @@
-#include "ui/KeyboardLink.h"
+#include "ui/main/KeyboardLink.h"
 
 #include "apply/ApplyWorker.h"
 #include "device/CUSBDriver.h"
 #include "device/DeviceChange.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
-#include "ui/KeyboardStatus.h"
+#include "ui/main/KeyboardStatus.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "ui/ApplyProgress.h"
+#include "ui/main/ApplyProgress.h"
 
 #include "apply/ApplyWorker.h"
 #include "base/TextTable.h"

@@ -1,10 +1,10 @@
-#include "ui/MainTray.h"
+#include "ui/main/MainTray.h"
 
 #include "base/TextTable.h"
 #include "controls/MenuLibrary.h"
 #include "settings/SettingsStore.h"
-#include "ui/ProfileMenu.h"
-#include "ui/TrayHost.h"
+#include "ui/profiles/ProfileMenu.h"
+#include "ui/main/TrayHost.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "ui/CKBColorDlg.h"
+#include "ui/keys/CKBColorDlg.h"
 
 #include "WinMessage.h"
 #include "base/Messages.h"

@@ -1,4 +1,4 @@
-#include "ui/CKeyFunPickDlg.h"
+#include "ui/keys/CKeyFunPickDlg.h"
 
 #include "WinMessage.h"
 #include "base/Log.h"

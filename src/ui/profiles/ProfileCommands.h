@@ -12,7 +12,7 @@
 // A hook left empty makes its command do nothing but log (the delete, export and import
 // commands) or leaves the change in memory until the next apply stores it (the store hooks).
 #include "platform/SafeFile.h"
-#include "ui/ProfileMenu.h"
+#include "ui/profiles/ProfileMenu.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "ui/CMacroDlg.h"
+#include "ui/macros/CMacroDlg.h"
 
 #include "WinMessage.h"
 #include "base/Folders.h"

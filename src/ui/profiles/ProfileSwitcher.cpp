@@ -1,4 +1,4 @@
-#include "ui/ProfileSwitcher.h"
+#include "ui/profiles/ProfileSwitcher.h"
 
 #include "apply/ApplyWorker.h"
 #include "base/Log.h"

@@ -18,8 +18,8 @@
 #include "controls/CPngBtn.h"
 #include "controls/CPngSliderBar.h"
 #include "settings/LightingModel.h"
-#include "ui/CColorBtnDlg.h"
-#include "ui/CVarkelDlg.h"
+#include "ui/lighting/CColorBtnDlg.h"
+#include "ui/main/CVarkelDlg.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "ui/KeyHitTest.h"
+#include "ui/keys/KeyHitTest.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/CColorBtnDlg.h"
+#include "ui/lighting/CColorBtnDlg.h"
 
 #include "WinMessage.h"
 #include "base/Messages.h"

@@ -1,4 +1,4 @@
-#include "ui/ProfileMenu.h"
+#include "ui/profiles/ProfileMenu.h"
 
 #include "base/TextTable.h"
 #include "config/AppOptions.h"
@@ -44,6 +44,17 @@ QString ProfileLabel(const ProfileRecord &profile, int position)
 {
     const QString name = ProfileNameText(profile);
     return name.isEmpty() ? QStringLiteral("%1 %2").arg(Text(Tc::protitle)).arg(position + 1) : name;
+}
+
+QString ListedProfileLabel(const ProfileList &profiles, uint32_t id)
+{
+    int position = 0;
+    for (const ProfileRecord *profile : profiles) {
+        if (profile->profileId == id)
+            return ProfileLabel(*profile, position);
+        ++position;
+    }
+    return {};
 }
 
 void ShowProfileMenu(QObject *owner, const QWidget &button, int flags, std::span<const MenuExItem> items)

@@ -1,4 +1,4 @@
-#include "ui/CLedDlg.h"
+#include "ui/lighting/CLedDlg.h"
 
 #include "WinMessage.h"
 #include "apply/ApplyWorker.h"
@@ -15,7 +15,7 @@
 #include "controls/SliderMath.h"
 #include "controls/SwallowedKeys.h"
 #include "settings/SettingsStore.h"
-#include "ui/CKBColorDlg.h"
+#include "ui/keys/CKBColorDlg.h"
 
 #include <QColorDialog>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "ui/CGestDlg.h"
+#include "ui/keys/CGestDlg.h"
 
 #include "WinMessage.h"
 #include "base/Messages.h"

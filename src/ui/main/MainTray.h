@@ -2,7 +2,7 @@
 // The main window's place in the notification area: the icon with its menu (the profiles, the
 // window, exit) whenever a host is there, its balloons, and at a tray start the wait for a host
 // (TrayWatch).
-#include "ui/TrayWatch.h"
+#include "ui/main/TrayWatch.h"
 
 #include <QIcon>
 #include <QObject>

@@ -6,7 +6,7 @@
 // index) and changes no settings itself.
 #include "config/KeyInfo.h"
 #include "settings/LightingModel.h"
-#include "ui/KeyHitTest.h"
+#include "ui/keys/KeyHitTest.h"
 
 #include <QImage>
 #include <QPainterPath>

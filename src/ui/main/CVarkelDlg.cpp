@@ -1,4 +1,4 @@
-#include "ui/CVarkelDlg.h"
+#include "ui/main/CVarkelDlg.h"
 
 #include "WinMessage.h"
 #include "apply/ApplySetting.h"
@@ -27,16 +27,17 @@
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
-#include "ui/ApplyProgress.h"
-#include "ui/CGestDlg.h"
-#include "ui/CKBColorDlg.h"
-#include "ui/CLedDlg.h"
-#include "ui/KeyboardLink.h"
-#include "ui/ProfileCommands.h"
-#include "ui/MainTray.h"
-#include "ui/ProfileMenu.h"
-#include "ui/TrayHost.h"
-#include "ui/WindowShape.h"
+#include "ui/main/ApplyProgress.h"
+#include "ui/keys/CGestDlg.h"
+#include "ui/keys/CKBColorDlg.h"
+#include "ui/lighting/CLedDlg.h"
+#include "ui/main/KeyboardLink.h"
+#include "ui/profiles/ProfileCommands.h"
+#include "ui/main/MainTray.h"
+#include "ui/main/ProgramIcon.h"
+#include "ui/profiles/ProfileMenu.h"
+#include "ui/main/TrayHost.h"
+#include "ui/main/WindowShape.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,31 +56,12 @@ namespace {
 
 constexpr int ReloadRetryMs = 100;
 const QRect VersionRect(31, 606, 200, 20);
-const std::array<QRect, 3> ProfileButtonRects{QRect(30, 87, 223, 25), QRect(30, 122, 223, 25),
-                                              QRect(30, 157, 223, 25)};
 const QRect CurrentProfileRect(30, 185, 223, 25);
-const QPoint MacroButtonAt(30, 219);
-const QPoint RestoreButtonAt(30, 575);
 const char *const TopWindowTitles[] = {"VarkelMsgTopWindow", "KeyFunPickTopWindow", "MacroTopWindow"};
 
 SettingsStore &store()
 {
     return SettingsStore::instance();
-}
-
-QIcon programIcon()
-{
-    const QString path = ProgramFile(QStringLiteral("appico.ico"));
-    QIcon icon(path);
-    if (!icon.availableSizes().isEmpty())
-        return icon;
-    WriteLog("Load Icon err=%x", 2);
-    QImage builtIn(32, 32, QImage::Format_ARGB32_Premultiplied);
-    builtIn.fill(QColor(40, 40, 48));
-    QPainter painter(&builtIn);
-    painter.setPen(QPen(QColor(0, 200, 255), 3));
-    painter.drawRoundedRect(QRect(5, 9, 22, 14), 3, 3);
-    return QIcon(QPixmap::fromImage(builtIn));
 }
 
 // Centred on the screen in each direction, or 10 when it does not fit.
@@ -89,17 +71,6 @@ QPoint centredOnScreen(QSize size)
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     auto axis = [](int free) { return free < 2 ? 10 : free / 2; };
     return QPoint(area.x() + axis(area.width() - size.width()), area.y() + axis(area.height() - size.height()));
-}
-
-int positionOf(const ProfileList &profiles, const ProfileRecord *profile)
-{
-    int position = 0;
-    for (const ProfileRecord *listed : profiles) {
-        if (listed == profile)
-            return position;
-        ++position;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -154,7 +125,7 @@ bool CVarkelDlg::Initialise(Start start)
     const bool trayStart = trayWanted && start == Start::InTray;
     const bool intoTray = trayStart || (TrayPresent() && trayMode == 1);
     m_showAllowed = !intoTray;
-    m_icon = programIcon();
+    m_icon = ProgramIcon();
     setWindowIcon(m_icon);
     setWindowTitle(WindowTitle());
     if (!layout())
@@ -224,8 +195,12 @@ bool CVarkelDlg::layout()
         setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(m_main.size());
     move(centredOnScreen(m_main.size()));
-    createButtons();
-    createPicture();
+    const AppOptions &options = Options();
+    const QRect picture(options.rcKB.left, options.rcKB.top, options.rcKB.right - options.rcKB.left,
+                        options.rcKB.bottom - options.rcKB.top);
+    m_buttons.create(this, m_main, m_font, picture, options.Gest != 0);
+    connectButtons();
+    createPicture(picture);
     auto *lighting = new CLedDlg(this, m_main, m_picture);
     lighting->SetMenuChoiceHandler([this](intptr_t flags, uintptr_t itemId) { ProfileMenuChosen(flags, itemId); });
     SetLightingPanel(lighting);
@@ -234,87 +209,46 @@ bool CVarkelDlg::layout()
     return true;
 }
 
-void CVarkelDlg::createButtons()
+// What the buttons do; MainButtons places them.
+void CVarkelDlg::connectButtons()
 {
-    const AppOptions &options = Options();
-    auto place = [&](CPngBtn &button, const QString &normal, const QString &hover, const QString &down,
-                     QPoint at, const QString &text) {
-        PngButtonSetup setup;
-        setup.parentBackground = &m_main;
-        setup.backgroundPoint = at;
-        setup.tooltip = options.BtnTips != 0;
-        setup.text = text;
-        if (!CreatePngButton(button, this, normal, hover, down, setup, at.x(), at.y()))
-            button.hide();
-        button.SetFont(m_font);
-    };
-    place(m_min, QStringLiteral("min_nr.png"), QStringLiteral("min_ov.png"), QStringLiteral("min_ov.png"),
-          QPoint(options.ptMin.x, options.ptMin.y), {});
-    place(m_close, QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"), QStringLiteral("exit_ov.png"),
-          QPoint(options.ptExit.x, options.ptExit.y), {});
-    const QString buttonNr = QStringLiteral("button_nr.png"), buttonDn = QStringLiteral("button_dn.png");
-    for (int n = 0; n < 3; ++n)
-        place(m_profileButtons[size_t(n)], buttonNr, buttonNr, buttonDn, ProfileButtonRects[size_t(n)].topLeft(),
-              QStringLiteral("%1 %2").arg(Text(Tc::protitle)).arg(n + 1));
-    place(m_macro, buttonNr, buttonNr, buttonDn, MacroButtonAt, Text(Tc::page2));
-    place(m_restore, buttonNr, buttonNr, buttonDn, RestoreButtonAt, Text(Tc::restore));
-    const QPoint okAt(options.ptApplyBtn.x, options.ptApplyBtn.y);
-    const int step = options.BtnWH.x + options.ApplyH;
-    const QString btnNr = QStringLiteral("btn_nr.png"), btnOv = QStringLiteral("btn_ov.png");
-    place(m_ok, btnNr, btnOv, btnNr, okAt, Text(Tc::ok));
-    place(m_cancel, btnNr, btnOv, btnNr, okAt + QPoint(step, 0), Text(Tc::cancel));
-    place(m_apply, btnNr, btnOv, btnNr, okAt + QPoint(2 * step, 0), Text(Tc::apply));
-
     for (int n = 0; n < 3; ++n) {
-        connect(&m_profileButtons[size_t(n)], &QAbstractButton::clicked, this, [this, n] {
+        connect(&m_buttons.profiles[size_t(n)], &QAbstractButton::clicked, this, [this, n] {
             CloseSkinnedMenu();
             SelectProfile(m_profileIds[size_t(n)]);
         });
-        m_profileButtons[size_t(n)].installEventFilter(this);
+        m_buttons.profiles[size_t(n)].installEventFilter(this);
     }
-    OnClickClosingMenu(m_close, this, &CVarkelDlg::CloseRequest);
-    OnClickClosingMenu(m_cancel, this, &CVarkelDlg::CloseRequest);
-    OnClickClosingMenu(m_ok, this, &CVarkelDlg::Ok);
-    OnClickClosingMenu(m_restore, this, &CVarkelDlg::Restore);
-    OnClickClosingMenu(m_macro, this, &CVarkelDlg::openMacroEditor);
-    connect(&m_apply, &QAbstractButton::clicked, this, [this] {
+    OnClickClosingMenu(m_buttons.close, this, &CVarkelDlg::CloseRequest);
+    OnClickClosingMenu(m_buttons.cancel, this, &CVarkelDlg::CloseRequest);
+    OnClickClosingMenu(m_buttons.ok, this, &CVarkelDlg::Ok);
+    OnClickClosingMenu(m_buttons.restore, this, &CVarkelDlg::Restore);
+    OnClickClosingMenu(m_buttons.macro, this, &CVarkelDlg::openMacroEditor);
+    connect(&m_buttons.apply, &QAbstractButton::clicked, this, [this] {
         CloseSkinnedMenu();
         Apply();
     });
-    connect(&m_min, &QAbstractButton::clicked, this, [this] {
+    connect(&m_buttons.min, &QAbstractButton::clicked, this, [this] {
         CloseSkinnedMenu();
         showMinimized();
     });
+    for (CPngBtn *button : {&m_buttons.keyboardPage, &m_buttons.gesturePage}) {
+        const bool keyboard = button == &m_buttons.keyboardPage;
+        connect(button, &QAbstractButton::clicked, this, [this, keyboard] {
+            CloseSkinnedMenu();
+            showPage(keyboard);
+        });
+    }
 }
 
-void CVarkelDlg::createPicture()
+void CVarkelDlg::createPicture(const QRect &rect)
 {
-    const AppOptions &options = Options();
-    const QRect rect(options.rcKB.left, options.rcKB.top, options.rcKB.right - options.rcKB.left,
-                     options.rcKB.bottom - options.rcKB.top);
     m_picture = new CKBColorDlg(this);
     m_picture->setGeometry(rect);
     m_picture->SetBackground(m_main, rect);
     m_picture->LoadLayout();
     m_picture->show();
     m_hintRect = QRect(QPoint(rect.left() + 4, rect.bottom() + 1 + 5), QPoint(rect.left() + 500 - 1, rect.bottom() + 1 + 45 - 1));
-
-    const bool gestures = options.Gest != 0;
-    const QString kbNr = QStringLiteral("kb_nr.png"), gestNr = QStringLiteral("guest_nr.png");
-    for (CPngBtn *button : {&m_kbPage, &m_gestPage}) {
-        const bool keyboard = button == &m_kbPage;
-        const QPoint at(rect.left() + (keyboard ? 0 : 57 + 20), rect.top() - 50);
-        PngButtonSetup setup;
-        setup.parentBackground = &m_main;
-        setup.backgroundPoint = at;
-        const QString image = keyboard ? kbNr : gestNr;
-        if (!CreatePngButton(*button, this, image, image, image, setup, at.x(), at.y()) || !gestures)
-            button->hide();
-        connect(button, &QAbstractButton::clicked, this, [this, keyboard] {
-            CloseSkinnedMenu();
-            showPage(keyboard);
-        });
-    }
 }
 
 // The gesture page, behind the keyboard picture until its page button is pressed. Its macro
@@ -366,7 +300,7 @@ void CVarkelDlg::showProfileLabels()
 {
     for (int n = 0; n < 3; ++n)
         if (const ProfileRecord *profile = store().findProfile(m_profileIds[size_t(n)]))
-            m_profileButtons[size_t(n)].SetText(ProfileLabel(*profile, n));
+            m_buttons.profiles[size_t(n)].SetText(ProfileLabel(*profile, n));
     update(CurrentProfileRect);
 }
 
@@ -376,7 +310,7 @@ void CVarkelDlg::SelectProfile(uint32_t id)
         return;
     store().setCurrentProfile(id);
     for (int n = 0; n < 3; ++n)
-        m_profileButtons[size_t(n)].SetLatched(m_profileIds[size_t(n)] == id);
+        m_buttons.profiles[size_t(n)].SetLatched(m_profileIds[size_t(n)] == id);
     update(CurrentProfileRect);
     RefreshViews();
 }
@@ -391,14 +325,14 @@ void CVarkelDlg::OpenProfileMenu(int n)
     SelectProfile(id);
     m_menuProfileId = id;
     m_menuButton = n;
-    ShowProfileMenu(m_lighting->widget(), m_profileButtons[size_t(n)], ProfileMenuFlags::Commands,
+    ShowProfileMenu(m_lighting->widget(), m_buttons.profiles[size_t(n)], ProfileMenuFlags::Commands,
                     ProfileCommandItems(store().profileList().count()));
 }
 
 void CVarkelDlg::openSelectMenu()
 {
     if (m_lighting)
-        ShowProfileMenu(m_lighting->widget(), m_profileButtons[size_t(m_menuButton)], ProfileMenuFlags::Select,
+        ShowProfileMenu(m_lighting->widget(), m_buttons.profiles[size_t(m_menuButton)], ProfileMenuFlags::Select,
                         ProfileSelectItems(store().profileList()));
 }
 
@@ -764,7 +698,7 @@ bool CVarkelDlg::eventFilter(QObject *watched, QEvent *event)
         static_cast<QMouseEvent *>(event)->button() != Qt::RightButton)
         return QWidget::eventFilter(watched, event);
     for (int n = 0; n < 3; ++n) {
-        if (watched == &m_profileButtons[size_t(n)]) {
+        if (watched == &m_buttons.profiles[size_t(n)]) {
             CloseSkinnedMenu();
             OpenProfileMenu(n);
             return true;
@@ -819,7 +753,7 @@ QString CVarkelDlg::CurrentProfileText() const
     const ProfileRecord *current = store().currentProfile();
     if (!current || std::find(m_profileIds.begin(), m_profileIds.end(), current->profileId) != m_profileIds.end())
         return {};
-    return Text(Tc::msg34) + ProfileLabel(*current, positionOf(store().profileList(), current));
+    return Text(Tc::msg34) + ListedProfileLabel(store().profileList(), current->profileId);
 }
 
 void CVarkelDlg::paintEvent(QPaintEvent *)

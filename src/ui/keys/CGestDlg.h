@@ -11,8 +11,8 @@
 //   SetGesturePanel(page);        // RefreshViews() then calls Refresh()
 #include "config/KeyInfo.h"
 #include "controls/CPngBtn.h"
-#include "ui/CKeyFunPickDlg.h"
-#include "ui/CVarkelDlg.h"
+#include "ui/keys/CKeyFunPickDlg.h"
+#include "ui/main/CVarkelDlg.h"
 
 #include <QFont>
 #include <QImage>

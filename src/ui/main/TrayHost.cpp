@@ -1,4 +1,4 @@
-#include "ui/TrayHost.h"
+#include "ui/main/TrayHost.h"
 
 #include <QSystemTrayIcon>
 

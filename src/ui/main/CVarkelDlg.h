@@ -9,10 +9,11 @@
 #include "device/CUSBDriver.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/WindowRegistry.h"
-#include "ui/ProfileCommands.h"
-#include "ui/ProfileSwitcher.h"
-#include "ui/KeyboardLink.h"
-#include "ui/MainTray.h"
+#include "ui/profiles/ProfileCommands.h"
+#include "ui/profiles/ProfileSwitcher.h"
+#include "ui/main/KeyboardLink.h"
+#include "ui/main/MainButtons.h"
+#include "ui/main/MainTray.h"
 
 #include <QImage>
 #include <QPointer>
@@ -125,15 +126,15 @@ public:
     QString StatusText() const { return m_link.status(); }
     QRect StatusTextRect() const;
     static QRect CurrentProfileTextRect();
-    CPngBtn &ProfileButton(int n) { return m_profileButtons[size_t(n)]; }
-    CPngBtn &OkButton() { return m_ok; }
-    CPngBtn &CancelButton() { return m_cancel; }
-    CPngBtn &ApplyButton() { return m_apply; }
-    CPngBtn &RestoreButton() { return m_restore; }
-    CPngBtn &MacroButton() { return m_macro; }
-    CPngBtn &CloseButton() { return m_close; }
-    CPngBtn &KeyboardPageButton() { return m_kbPage; }
-    CPngBtn &GesturePageButton() { return m_gestPage; }
+    CPngBtn &ProfileButton(int n) { return m_buttons.profiles[size_t(n)]; }
+    CPngBtn &OkButton() { return m_buttons.ok; }
+    CPngBtn &CancelButton() { return m_buttons.cancel; }
+    CPngBtn &ApplyButton() { return m_buttons.apply; }
+    CPngBtn &RestoreButton() { return m_buttons.restore; }
+    CPngBtn &MacroButton() { return m_buttons.macro; }
+    CPngBtn &CloseButton() { return m_buttons.close; }
+    CPngBtn &KeyboardPageButton() { return m_buttons.keyboardPage; }
+    CPngBtn &GesturePageButton() { return m_buttons.gesturePage; }
     const QImage &MainImage() const { return m_main; }
     QRect HintRect() const { return m_hintRect; }
     // Paints the whole window at (0,0) into any painter.
@@ -157,8 +158,8 @@ protected:
 
 private:
     bool layout();
-    void createButtons();
-    void createPicture();
+    void connectButtons();
+    void createPicture(const QRect &rect);
     void createGesturePage();
     void startBackground();
     bool findKeyboard();
@@ -193,9 +194,8 @@ private:
     std::chrono::milliseconds m_trayStartWait = TrayWatch::StartWait;
     QImage m_main;
     QIcon m_icon;
-    std::array<CPngBtn, 3> m_profileButtons;
     std::array<uint32_t, 3> m_profileIds{};
-    CPngBtn m_min, m_close, m_ok, m_cancel, m_apply, m_macro, m_restore, m_kbPage, m_gestPage;
+    MainButtons m_buttons;
     CKBColorDlg *m_picture = nullptr;  // a child widget
     MainPanel *m_lighting = nullptr;
     MainPanel *m_gesture = nullptr;

@@ -1,7 +1,7 @@
-#include "ui/TrayWatch.h"
+#include "ui/main/TrayWatch.h"
 
 #include "base/Log.h"
-#include "ui/TrayHost.h"
+#include "ui/main/TrayHost.h"
 
 namespace {
 constexpr int PollMs = 500;

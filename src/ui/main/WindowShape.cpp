@@ -1,4 +1,4 @@
-#include "ui/WindowShape.h"
+#include "ui/main/WindowShape.h"
 
 #include <QPainter>
 #include <vector>

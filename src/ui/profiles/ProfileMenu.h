@@ -41,6 +41,8 @@ std::vector<MenuExItem> ProfileSelectItems(const ProfileList &profiles);
 // A profile's label: its name; for an empty name "%s n" of tc_protitle with its 1-based
 // position, as the default names read.
 QString ProfileLabel(const ProfileRecord &profile, int position);
+// The label of the profile with this id in profiles; empty when it is not there.
+QString ListedProfileLabel(const ProfileList &profiles, uint32_t id);
 
 // Opens items as a skinned menu for owner, placed as a combo button's menu under button and as
 // wide as it; flags come back as lParam with the choice.
