@@ -60,8 +60,12 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"stcon", "Keyboard connected."},
     {"stbusy", "Keyboard connected; another program is writing to it."},
     {"stnone", "No keyboard connected. Apply stores your settings; plug the keyboard in and apply to write them."},
-    {"stpro", "On the keyboard: %1"},
+    {"stpro", "On the keyboard: %1."},
     {"offline", "Your settings are stored. Nothing was written to the keyboard: %1"},
+    {"stedit", "Changes not applied yet."},
+    {"unapp", "%1 has changes that are not applied yet."},
+    {"discard", "Discard"},
+    {"stay", "Stay"},
 };
 
 std::array<QString, TextCount> texts;

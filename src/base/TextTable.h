@@ -52,6 +52,10 @@ enum class Tx : int {
     status_absent,     // the status line: no keyboard; what Apply does meanwhile
     status_profile,    // the status line's second part: %1 the profile on the keyboard
     stored_offline,    // Apply without the keyboard: the settings were stored, not sent
+    status_unapplied,  // the status line: the current profile holds edits not applied
+    unapplied_ask,     // question before leaving edits not applied: %1 the profile's label
+    discard,           // the question's answer that drops the edits
+    stay,              // the question's answer that goes back to the window
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

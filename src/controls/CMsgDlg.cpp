@@ -79,7 +79,9 @@ void CMsgDlg::createButtons()
                     closeSetup.backgroundPoint.y());
 
     const QPoint cancelAt(width() - options.BtnWH.x - 30, height() - options.BtnWH.y - 15);
-    const QPoint okAt = m_mode == 1 ? cancelAt : QPoint(cancelAt.x() - options.BtnWH.x - 20, cancelAt.y());
+    const QPoint step(options.BtnWH.x + 20, 0);
+    const bool threeAnswers = m_mode == 5 && m_answers.size() == 3;
+    const QPoint okAt = m_mode == 1 ? cancelAt : cancelAt - (threeAnswers ? 2 * step : step);
     auto makeButton = [&](CPngBtn &button, const QPoint &at, const QString &text) {
         PngButtonSetup setup;
         setup.parentBackground = &m_background;
@@ -89,10 +91,14 @@ void CMsgDlg::createButtons()
         CreatePngButton(button, this, QStringLiteral("btn_nr.png"), QStringLiteral("btn_ov.png"),
                         QStringLiteral("btn_nr.png"), setup, at.x(), at.y());
     };
-    makeButton(m_ok, okAt, Text(Tc::ok));
-    makeButton(m_cancel, cancelAt, Text(Tc::cancel));
+    makeButton(m_ok, okAt, threeAnswers ? m_answers[0] : Text(Tc::ok));
+    makeButton(m_cancel, cancelAt, threeAnswers ? m_answers[2] : Text(Tc::cancel));
     if (m_mode == 1)
         m_cancel.setVisible(false);
+    if (threeAnswers) {
+        makeButton(m_other, cancelAt - step, m_answers[1]);
+        connect(&m_other, &QAbstractButton::clicked, this, [this] { done(ResultOther); });
+    }
     connect(&m_close, &QAbstractButton::clicked, this, &CMsgDlg::onCancel);
     connect(&m_cancel, &QAbstractButton::clicked, this, &CMsgDlg::onCancel);
     connect(&m_ok, &QAbstractButton::clicked, this, &CMsgDlg::onOk);
@@ -267,6 +273,15 @@ int AskConfirm(QWidget *owner, const QString &text)
     CMsgDlg dialog(owner);
     dialog.SetMode(5);
     dialog.SetMessageText(text);
+    return dialog.Run();
+}
+
+int AskChoice(QWidget *owner, const QString &text, const QString &ok, const QString &other, const QString &cancel)
+{
+    CMsgDlg dialog(owner);
+    dialog.SetMode(5);
+    dialog.SetMessageText(text);
+    dialog.SetAnswers(ok, other, cancel);
     return dialog.Run();
 }
 

@@ -8,12 +8,14 @@
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QStringList>
 
 class CMsgDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int ResultOk = 1;
     static constexpr int ResultCancel = 2;
+    static constexpr int ResultOther = 3;  // the third answer of a question that has one
     static constexpr int EditControlId = 513;
 
     explicit CMsgDlg(QWidget *owner = nullptr);
@@ -29,6 +31,12 @@ public:
     // Mode 2: OK with an empty field ends with OK and an empty text result, not with Cancel.
     void SetEmptyAccepted(bool on) { m_emptyAccepted = on; }
     void SetMaxLength(int chars) { m_maxLength = chars; }
+    // A question (mode 5) with three answers: ok, other (ResultOther) and cancel, in that order
+    // from the left, the buttons carrying these texts.
+    void SetAnswers(const QString &ok, const QString &other, const QString &cancel)
+    {
+        m_answers = {ok, other, cancel};
+    }
 
     int Mode() const { return m_mode; }
     QString MessageText() const { return m_message; }
@@ -45,6 +53,7 @@ public:
     // Access for the owner's tests and the gallery.
     CPngBtn &OkButton() { return m_ok; }
     CPngBtn &CancelButton() { return m_cancel; }
+    CPngBtn &OtherButton() { return m_other; }
     CPngBtn &CloseButton() { return m_close; }
     QLineEdit *EditField() const { return m_edit; }
     void Render(QPainter &painter) const;
@@ -75,12 +84,13 @@ private:
     QString m_initialText;
     bool m_emptyAccepted = false;
     int m_maxLength = 259;
+    QStringList m_answers;  // ok, other, cancel; empty: OK and Cancel
     QString m_textResult;
     int m_numberResult = 0;
     KeyCombo m_combo;
     QImage m_background;
     QImage m_icon;
-    CPngBtn m_close, m_ok, m_cancel;
+    CPngBtn m_close, m_ok, m_cancel, m_other;
     QLineEdit *m_edit = nullptr;
     QFont m_textFont;
     QFont m_editFont;
@@ -90,6 +100,8 @@ private:
 int ShowMessage(QWidget *owner, const QString &text);
 // Mode 5 with the message; the dialog's result.
 int AskConfirm(QWidget *owner, const QString &text);
+// Mode 5 with the message and three answers (see SetAnswers); the dialog's result.
+int AskChoice(QWidget *owner, const QString &text, const QString &ok, const QString &other, const QString &cancel);
 // What OK with an empty field means to AskText.
 enum class EmptyText { Cancels, Accepted };
 // Mode 2, the field starting with initial and taking at most maxChars characters (259 at most):

@@ -562,9 +562,20 @@ def run(s):
     s.screenshot("watch-program")
     s.keys(prompt, "Return")
     s.wait_gone(TITLE_MSG)
-    s.click(main, *profile_button[0])                              # the menu selected profile 2
-    # Profile 1 goes onto the keyboard (the Apply stores profile 2's changed key too): selecting
-    # alone sends nothing, and the switch compares with what the keyboard holds.
+    # Leaving profile 2 (the menu selected it) with its changed key not applied asks first; the
+    # answer Apply (the first of three buttons, 57 x 30 each, 20 apart, the last 30 from the
+    # right and 15 from the bottom) stores and sends profile 2, then selects profile 1.
+    applied_before = len(s.applies())
+    s.click(main, *profile_button[0])
+    box = s.wait_window(TITLE_MSG)
+    s.screenshot("unapplied-question")
+    s.click(box, 540 - 30 - 3 * 57 - 2 * 20 + 28, 200 - 15 - 15)
+    s.wait_gone(TITLE_MSG)
+    s.wait_apply(applied_before + 1, "the apply of profile 2 the question asked for")
+    wait_for("the apply worker to finish", lambda: s.log_text().count("Apply Over") >= applied_before + 1)
+    s.wait_gone(TITLE_PROGRESS)
+    # Profile 1 goes onto the keyboard: selecting alone sends nothing, and the switch compares
+    # with what the keyboard holds.
     apply_by_button(len(s.applies()) + 1, "the apply of profile 1")
     listing = s.varkelctl("profiles")
     s.check(f"profile 2 watches {WATCHED} in the saved profiles",

@@ -761,8 +761,11 @@ TEST_F(AutoSwitchTest, ASwitchSendsTheStoredProfileAndCancelDropsUnappliedEdits)
     EXPECT_EQ(current().profileId, watchedId);
     EXPECT_EQ(current().keys[3].normal.modifiers, 0x04);  // still in the window
 
-    dlg.CloseRequest();  // Cancel: hidden into the tray, the edit dropped
+    EXPECT_TRUE(dlg.StatusText().endsWith(Text(Tx::status_unapplied)));
+    BoxAnswerer discard(CMsgDlg::ResultOther);
+    dlg.CloseRequest();  // Cancel: asked, then hidden into the tray with the edit dropped
     settle();
+    EXPECT_EQ(discard.texts.size(), 1);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(std::memcmp(&current().keys[3], &stored, sizeof stored), 0);
     QFile::remove(dir.path() + "/sim/trace.log");
@@ -819,6 +822,58 @@ TEST_F(AutoSwitchTest, ATickNeverWaitsForTheKeyboardNorRunsUnderAModalWindow)
     EXPECT_EQ(traceSteps(), QStringList({"key table", "config write"}));
     EXPECT_EQ(LoadCurrentId(), watchedId);
     EXPECT_EQ(current().profileId, watchedId);
+}
+
+// Leaving edits not applied (another profile chosen, the window closed) asks first: Apply
+// stores and sends them, Discard puts the stored profile back, Stay leaves everything as it is.
+// The profile's button carries a mark meanwhile.
+TEST_F(MainDialogScreens, LeavingEditsNotAppliedAsksApplyDiscardOrStay)
+{
+    const struct {
+        const char *label;
+        int answer;
+        bool moved;    // the other profile is selected
+        bool applied;  // the edit is stored and sent
+        bool kept;     // the edit is still in the window
+    } cases[] = {
+        {"apply", CMsgDlg::ResultOk, true, true, true},
+        {"discard", CMsgDlg::ResultOther, true, false, false},
+        {"stay", CMsgDlg::ResultCancel, false, false, true},
+    };
+    for (const auto &c : cases) {
+        storeProfiles(2, 0);
+        QFile::remove(dir.path() + "/sim/trace.log");
+        CVarkelDlg &dlg = open(true);
+        dlg.show();
+        const uint32_t first = current().profileId;
+        EXPECT_EQ(dlg.ProfileButton(0).Text(), "Stored1") << c.label;
+        current().keys[3].normal.modifiers = 0x04;
+        dlg.SwitchTick();
+        EXPECT_EQ(dlg.ProfileButton(0).Text(), "Stored1 *") << c.label;
+        BoxAnswerer boxes([&](CMsgDlg &box) {
+            if (c.answer == CMsgDlg::ResultOk)
+                SaveScreen(box, QStringLiteral("main-unapplied-question.png"));
+            box.done(c.answer);
+        });
+        QTest::mouseClick(&dlg.ProfileButton(1), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{Text(Tx::unapplied_ask).arg("Stored1")}) << c.label;
+        EXPECT_EQ(current().profileId != first, c.moved) << c.label;
+        EXPECT_EQ(SettingsStore::instance().findProfile(first)->keys[3].normal.modifiers == 0x04, c.kept) << c.label;
+        ProfileList stored;
+        LoadProfileStore(stored);
+        EXPECT_EQ(stored.find(first)->keys[3].normal.modifiers == 0x04, c.applied) << c.label;
+        EXPECT_EQ(traceSteps().contains("key table"), c.applied) << c.label;
+        EXPECT_EQ(dlg.ProfileButton(0).Text(), c.kept && !c.applied ? "Stored1 *" : "Stored1") << c.label;
+        if (!c.moved) {
+            // Closing asks too; Stay keeps the window.
+            dlg.CloseRequest();
+            settle();
+            EXPECT_EQ(boxes.texts.size(), 2) << c.label;
+            EXPECT_TRUE(dlg.isVisible()) << c.label;
+        }
+        dialog.reset();
+    }
 }
 
 // Another program is writing to the keyboard: Apply's progress says so after a moment and

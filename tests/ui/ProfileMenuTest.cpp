@@ -10,6 +10,7 @@
 #include "config/AppOptions.h"
 #include "controls/CMsgDlg.h"
 #include "controls/MenuLibrary.h"
+#include "settings/ImmediateProfileEdit.h"
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
@@ -47,11 +48,13 @@ QString itemText(const MenuExItem &item)
 }
 
 
-// Profile command hooks that record each call as "name id [value]" and answer as told.
+// Profile command hooks that record each call as "name id [value]" and answer as told; a store
+// told to succeed stores for real, so that the window sees no edit waiting for an apply.
 struct RecordingHooks {
     QStringList calls;
     bool answer = true;
     FileResult stored() const { return answer ? FileResult{} : FileResult::fromErrno(ENOSPC); }
+    FileResult stored(const std::function<FileResult()> &store) const { return answer ? store() : stored(); }
     std::function<void(uint32_t)> onDelete;
 
     ProfileCommandHooks hooks()
@@ -73,15 +76,15 @@ struct RecordingHooks {
         };
         h.storeName = [this](uint32_t id, const QString &name) {
             calls << QStringLiteral("name %1 %2").arg(id, 0, 16).arg(name);
-            return stored();
+            return stored([&] { return StoreNameAtOnce(store().profileList(), id, name); });
         };
         h.storeProgram = [this](uint32_t id, const QString &program) {
             calls << QStringLiteral("program %1 %2").arg(id, 0, 16).arg(program);
-            return stored();
+            return stored([&] { return StoreProgramAtOnce(store().profileList(), id, program); });
         };
         h.storeNewProfile = [this](uint32_t id) {
             calls << QStringLiteral("new %1").arg(id, 0, 16);
-            return stored();
+            return stored([&] { return StoreNewProfileAtOnce(store().profileList()); });
         };
         return h;
     }

@@ -11,13 +11,11 @@
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
 #include "controls/CMsgDlg.h"
-#include "controls/CreatePngButton.h"
 #include "controls/MenuLibrary.h"
 #include "controls/OffscreenFrame.h"
 #include "controls/SkinFont.h"
 #include "controls/SkinImage.h"
 #include "controls/SwallowedKeys.h"
-#include "device/DeviceChange.h"
 #include "macro/MacroFolder.h"
 #include "macro/MacroList.h"
 #include "platform/DeviceMonitor.h"
@@ -27,28 +25,23 @@
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
-#include "ui/main/ApplyProgress.h"
 #include "ui/keys/CGestDlg.h"
 #include "ui/keys/CKBColorDlg.h"
 #include "ui/lighting/CLedDlg.h"
+#include "ui/main/ApplyProgress.h"
 #include "ui/main/KeyboardLink.h"
-#include "ui/profiles/ProfileCommands.h"
 #include "ui/main/MainTray.h"
 #include "ui/main/ProgramIcon.h"
-#include "ui/profiles/ProfileMenu.h"
 #include "ui/main/TrayHost.h"
 #include "ui/main/WindowShape.h"
+#include "ui/profiles/ProfileCommands.h"
+#include "ui/profiles/ProfileMenu.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QWindow>
 #include <algorithm>
 #include <future>
 
@@ -81,6 +74,10 @@ CVarkelDlg::CVarkelDlg(TrayHost &tray, QWidget *parent)
       m_switcher(m_driver, [this](uint32_t id) { switchedTo(id); }, [this](const QString &text) { ShowBalloon(text); }),
       m_link(m_driver, {[this] { m_switcher.keyboardArrived(); }, [this] { ShowBalloon(NoKeyboardText(m_driver)); },
                         [this] { update(StatusTextRect()); }}),
+      m_menus({[this](uint32_t id) { chooseProfile(id); },
+               [this](ProfileCommand command, uint32_t id) {
+                   profileCommandDone(RunProfileCommand(this, m_profileHooks, command, id));
+               }}),
       m_trayIcon(tray, this,
                  {[this] { PostWinMessage(this, Msg::TrayNotify, 0, Msg::TrayRestore); },
                   [this](uint32_t id) { TrayProfileChosen(id); }, [this] { runCommand(ConfigCommand); },
@@ -215,7 +212,7 @@ void CVarkelDlg::connectButtons()
     for (int n = 0; n < 3; ++n) {
         connect(&m_buttons.profiles[size_t(n)], &QAbstractButton::clicked, this, [this, n] {
             CloseSkinnedMenu();
-            SelectProfile(m_profileIds[size_t(n)]);
+            chooseProfile(m_profileIds[size_t(n)]);
         });
         m_buttons.profiles[size_t(n)].installEventFilter(this);
     }
@@ -282,6 +279,7 @@ void CVarkelDlg::LoadProfiles()
     // A fresh account's defaults that could not be stored: said once the window is up.
     if (const FileResult loaded = store().load(); !loaded)
         QTimer::singleShot(0, this, [this, reason = loaded.reason] { ShowMessage(this, StoreFailureMessage(reason)); });
+    m_unapplied.reread();
     bindProfileButtons();
     SelectProfile(store().currentProfile() ? store().currentProfile()->profileId : 0);
 }
@@ -296,12 +294,23 @@ void CVarkelDlg::bindProfileButtons()
     showProfileLabels();
 }
 
+// A profile with edits not applied carries a mark after its name.
 void CVarkelDlg::showProfileLabels()
 {
     for (int n = 0; n < 3; ++n)
         if (const ProfileRecord *profile = store().findProfile(m_profileIds[size_t(n)]))
-            m_buttons.profiles[size_t(n)].SetText(ProfileLabel(*profile, n));
+            m_buttons.profiles[size_t(n)].SetText(ProfileLabel(*profile, n) +
+                                                  (m_unapplied.pending(*profile) ? QStringLiteral(" *") : QString()));
     update(CurrentProfileRect);
+}
+
+// The user picks another profile: edits not applied to the current one are settled first.
+void CVarkelDlg::chooseProfile(uint32_t id)
+{
+    const ProfileRecord *current = store().currentProfile();
+    if (current && current->profileId != id && !settleUnappliedEdits(current))
+        return;
+    SelectProfile(id);
 }
 
 void CVarkelDlg::SelectProfile(uint32_t id)
@@ -323,43 +332,18 @@ void CVarkelDlg::OpenProfileMenu(int n)
     if (!store().findProfile(id))
         return;
     SelectProfile(id);
-    m_menuProfileId = id;
-    m_menuButton = n;
-    ShowProfileMenu(m_lighting->widget(), m_buttons.profiles[size_t(n)], ProfileMenuFlags::Commands,
-                    ProfileCommandItems(store().profileList().count()));
-}
-
-void CVarkelDlg::openSelectMenu()
-{
-    if (m_lighting)
-        ShowProfileMenu(m_lighting->widget(), m_buttons.profiles[size_t(m_menuButton)], ProfileMenuFlags::Select,
-                        ProfileSelectItems(store().profileList()));
+    m_menus.openCommands(m_lighting->widget(), m_buttons.profiles[size_t(n)], id);
 }
 
 void CVarkelDlg::ProfileMenuChosen(intptr_t flags, uintptr_t itemId)
 {
     const ProfileRecord *current = store().currentProfile();
-    if (flags == ProfileMenuFlags::Select) {
-        if (!current || current->profileId != itemId)
-            SelectProfile(uint32_t(itemId));
-        return;
-    }
-    if (flags != ProfileMenuFlags::Commands)
-        return;
-    const auto command = ProfileCommand(itemId);
-    if (command == ProfileCommand::MoreProfiles) {
-        openSelectMenu();
-        return;
-    }
-    if (command < ProfileCommand::Delete || command > ProfileCommand::New)
-        return;
-    const uint32_t target = m_menuProfileId ? m_menuProfileId : current ? current->profileId : 0;
-    m_menuProfileId = 0;
-    profileCommandDone(RunProfileCommand(this, m_profileHooks, command, target));
+    m_menus.chosen(flags, itemId, current ? current->profileId : 0);
 }
 
 void CVarkelDlg::profileCommandDone(ProfileCommandOutcome outcome)
 {
+    m_unapplied.reread();  // the commands store at once
     switch (outcome) {
     case ProfileCommandOutcome::Nothing:
         return;
@@ -441,6 +425,8 @@ void CVarkelDlg::setVisible(bool visible)
 
 void CVarkelDlg::CloseRequest()
 {
+    if (!settleUnappliedEdits(m_unapplied.firstPending(store().profileList())))
+        return;
     SetRestoreFlag(false);
     dropUnappliedEdits();
     if (TrayPresent()) {
@@ -460,6 +446,7 @@ void CVarkelDlg::dropUnappliedEdits()
     if (LoadProfileStore(stored, &existed) == 0 || !existed)
         return;
     store().load();
+    m_unapplied.reread();
     bindProfileButtons();
     const ProfileRecord *current = store().currentProfile();
     SelectProfile(current ? current->profileId : 0);
@@ -501,6 +488,7 @@ bool CVarkelDlg::saveStores()
     const FileResult saved = store().save();
     if (!saved)
         ShowMessage(this, StoreFailureMessage(saved.reason));
+    m_unapplied.reread();
     return bool(saved);
 }
 
@@ -567,6 +555,7 @@ void CVarkelDlg::AssignKey(int k, const KeyFunc &chosen)
         m_picture->SetKeyMark(k, IsKeyChanged(*profile, k) ? 1 : 0);
     if (Options().ApplyNow != 0)
         RequestApply(ApplyFlag::Keys);
+    refreshStatus();
 }
 
 void CVarkelDlg::keyClicked(int k)
@@ -646,9 +635,36 @@ void CVarkelDlg::switchedTo(uint32_t id)
     refreshStatus();
 }
 
+// The status line and the marks of the profile buttons follow the edits not applied.
 void CVarkelDlg::refreshStatus()
 {
-    m_link.refreshStatus();
+    const ProfileRecord *current = store().currentProfile();
+    m_link.refreshStatus(current && m_unapplied.pending(*current));
+    showProfileLabels();
+}
+
+// Asks what becomes of edits not applied before they would be left behind (another profile
+// selected, the window closed): Apply them, Discard them, or Stay. False: the user stays, or
+// the apply failed.
+bool CVarkelDlg::settleUnappliedEdits(const ProfileRecord *profile)
+{
+    if (!profile || !m_unapplied.pending(*profile))
+        return true;
+    const QString question = Text(Tx::unapplied_ask).arg(ListedProfileLabel(store().profileList(), profile->profileId));
+    switch (AskChoice(this, question, Text(Tc::apply), Text(Tx::discard), Text(Tx::stay))) {
+    case CMsgDlg::ResultOk:
+        if (profile != store().currentProfile())
+            SelectProfile(profile->profileId);
+        return Apply();
+    case CMsgDlg::ResultOther:
+        if (ProfileRecord *edited = store().findProfile(profile->profileId); edited && m_unapplied.discard(*edited)) {
+            RefreshViews();
+            refreshStatus();
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 QMenu *CVarkelDlg::TrayMenu()

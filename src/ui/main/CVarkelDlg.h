@@ -9,11 +9,13 @@
 #include "device/CUSBDriver.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/WindowRegistry.h"
-#include "ui/profiles/ProfileCommands.h"
-#include "ui/profiles/ProfileSwitcher.h"
+#include "settings/UnappliedEdits.h"
 #include "ui/main/KeyboardLink.h"
 #include "ui/main/MainButtons.h"
 #include "ui/main/MainTray.h"
+#include "ui/profiles/ProfileCommands.h"
+#include "ui/profiles/ProfileMenus.h"
+#include "ui/profiles/ProfileSwitcher.h"
 
 #include <QImage>
 #include <QPointer>
@@ -178,18 +180,21 @@ private:
     void bindProfileButtons();
     void showProfileLabels();
     void profileCommandDone(ProfileCommandOutcome outcome);
-    void openSelectMenu();
     void switchedTo(uint32_t id);
     void dropUnappliedEdits();
     void trayLeft();
     // Reads the keyboard's state and the profile on it again for the status line.
     void refreshStatus();
+    bool settleUnappliedEdits(const ProfileRecord *profile);
+    void chooseProfile(uint32_t id);
     void noTrayCame();
 
     TrayHost &m_tray;
     CUSBDriver m_driver;
     ProfileSwitcher m_switcher;  // the automatic switch and the tray's choices
     KeyboardLink m_link;  // hot-plug notices and the status line
+    UnappliedEdits m_unapplied;
+    ProfileMenus m_menus;
     MainTray m_trayIcon;
     std::chrono::milliseconds m_trayStartWait = TrayWatch::StartWait;
     QImage m_main;
@@ -207,8 +212,6 @@ private:
     QTimer m_reloadRetry;
     DeviceMonitor *m_monitor = nullptr;  // a child object
     ProfileCommandHooks m_profileHooks;
-    uint32_t m_menuProfileId = 0;     // the profile whose menu is open; 0: the current one
-    int m_menuButton = ProfileButtonCount - 1;  // the button the menus open under
     KeyPicker m_picker;
     MacroEditor m_macroEditor;
     bool m_tornDown = false;

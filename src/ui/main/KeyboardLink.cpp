@@ -1,6 +1,7 @@
 #include "ui/main/KeyboardLink.h"
 
 #include "apply/ApplyWorker.h"
+#include "base/TextTable.h"
 #include "device/CUSBDriver.h"
 #include "device/DeviceChange.h"
 #include "settings/ProfileStore.h"
@@ -42,7 +43,7 @@ void KeyboardLink::notice(DeviceEventKind kind, const QString &devicePath, int a
     case DeviceChangeResult::Ignored:
         break;
     }
-    refreshStatus();
+    refreshStatus(m_unapplied);
 }
 
 uint32_t KeyboardLink::recount()
@@ -51,11 +52,14 @@ uint32_t KeyboardLink::recount()
     return m_keyboards;
 }
 
-void KeyboardLink::refreshStatus()
+void KeyboardLink::refreshStatus(bool unapplied)
 {
+    m_unapplied = unapplied;
     const SettingsStore &store = SettingsStore::instance();
-    const QString status =
+    QString status =
         KeyboardStatusText(ReadKeyboardStatus(m_driver, m_keyboards, ApplyWorkerIdle(), store.profileList(), LoadCurrentId()));
+    if (unapplied)
+        status += QLatin1Char(' ') + Text(Tx::status_unapplied);
     if (status == m_status)
         return;
     m_status = status;

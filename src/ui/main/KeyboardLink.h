@@ -26,8 +26,9 @@ public:
     // Counts the plugged keyboards again (counting scans the devices).
     uint32_t recount();
     uint32_t keyboards() const { return m_keyboards; }
-    // Reads the keyboard's state and the profile on it again.
-    void refreshStatus();
+    // Reads the keyboard's state and the profile on it again; unapplied: the window holds
+    // edits not applied yet.
+    void refreshStatus(bool unapplied);
     QString status() const { return m_status; }
 
 private:
@@ -37,4 +38,5 @@ private:
     Handlers m_handlers;
     uint32_t m_keyboards = 0;
     QString m_status;
+    bool m_unapplied = false;  // as last told
 };
