@@ -248,8 +248,9 @@ TEST_F(MainDialogTest, LoadingAddsDefaultsOnlyToSmallStoresAndSelectsTheStoredPr
 }
 
 // A click in the function view opens the picker with the key; its OK assigns the function,
-// marks the key and, with ApplyNow, writes the key table. In the lighting view the click goes
-// to the lighting panel; the KeyUnSet key opens nothing.
+// marks the key and, with ApplyNow, stores the profile and writes the key table (so no edit
+// waits for an apply). In the lighting view the click goes to the lighting panel; the KeyUnSet
+// key opens nothing.
 TEST_F(MainDialogTest, KeyClicksAssignFunctionsInTheFunctionView)
 {
     g_AppOptions.ApplyNow = 1;
@@ -277,6 +278,11 @@ TEST_F(MainDialogTest, KeyClicksAssignFunctionsInTheFunctionView)
     EXPECT_TRUE(log().contains("Key[0][10] set to Ctrl + A (funid=0x020000a0)"));
     ASSERT_TRUE(WaitFor([&] { return traceSteps().contains("key table"); }));
     EXPECT_FALSE(traceSteps().contains("config write"));  // ApplyNow sends the keys only
+    ProfileList stored;
+    LoadProfileStore(stored);
+    ASSERT_NE(stored.find(current().profileId), nullptr);
+    EXPECT_EQ(stored.find(current().profileId)->keys[10].normal.modifiers, 0x01);
+    EXPECT_EQ(dlg.ProfileButton(0).Text().endsWith(" *"), false);
 }
 
 TEST_F(MainDialogTest, AThirtyThirdMacroIsRefused)

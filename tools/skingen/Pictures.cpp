@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 using namespace Skin;
 
@@ -149,7 +152,7 @@ QImage MainWindow(const AppOptions &o)
     p.drawLine(QPointF(20, 61), QPointF(size.width() * 0.4, 61));
 
     PanelBox(p, QRectF(18, 74, 247, 186), 8);      // profiles and macros
-    PanelBox(p, QRectF(14, 272, 252, 272), 8);     // lighting panel
+    PanelBox(p, QRectF(18, 272, 247, 272), 8);     // lighting panel
     PanelBox(p, QRectF(18, 562, 247, 50), 8);      // restore
     const QRectF keyboardArea(o.rcKB.left - 10, o.rcKB.top - 60, size.width() - o.rcKB.left, o.ptApplyBtn.y - o.rcKB.top + 50);
     // No well behind the keyboard picture: it brings its own frame, and the gesture page shows
@@ -186,7 +189,25 @@ QString CapLabel(const KeyFunc &func)
     return name;
 }
 
-void DrawCap(QPainter &p, const QRectF &cap, const QString &label)
+QRectF CapTextRect(const QRectF &cap)
+{
+    return cap.adjusted(3, 2, -3, -4);
+}
+
+// The largest font size (10 down to 6 pixels) at which the word-wrapped label fits the cap top.
+int FittingPx(const QRectF &cap, const QString &label)
+{
+    const QRectF text = CapTextRect(cap);
+    for (int px = 10; px > 6; --px) {
+        const QRect needed =
+            QFontMetrics(Font(px, false)).boundingRect(text.toRect(), Qt::AlignCenter | Qt::TextWordWrap, label);
+        if (needed.width() <= text.width() && needed.height() <= text.height())
+            return px;
+    }
+    return 6;
+}
+
+void DrawCap(QPainter &p, const QRectF &cap, const QString &label, int px)
 {
     QLinearGradient face(cap.topLeft(), cap.bottomLeft());
     face.setColorAt(0, QColor(58, 58, 68));
@@ -197,18 +218,9 @@ void DrawCap(QPainter &p, const QRectF &cap, const QString &label)
     p.setPen(Qt::NoPen);
     p.setBrush(face);
     p.drawRoundedRect(cap.adjusted(2, 1.5, -2, -3.5), 2.5, 2.5);
-    // Word-wrapped label shrunk until it fits the cap top.
-    const QRectF text = cap.adjusted(3, 2, -3, -4);
-    for (int px = 10; px >= 6; --px) {
-        const QFont font = Font(px, false);
-        const QRect needed = QFontMetrics(font).boundingRect(text.toRect(), Qt::AlignCenter | Qt::TextWordWrap, label);
-        if (px == 6 || (needed.width() <= text.width() && needed.height() <= text.height())) {
-            p.setFont(font);
-            p.setPen(Text);
-            p.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, label);
-            break;
-        }
-    }
+    p.setFont(Font(px, false));
+    p.setPen(Text);
+    p.drawText(CapTextRect(cap), Qt::AlignCenter | Qt::TextWordWrap, label);
 }
 
 QImage KeyboardPicture(const AppOptions &o)
@@ -220,12 +232,31 @@ QImage KeyboardPicture(const AppOptions &o)
     p.setPen(QPen(QColor(70, 70, 84), 1));
     p.setBrush(QColor(24, 24, 29));
     p.drawRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), 6, 6);
+    // Named caps of one size share one font size, the one their longest name needs, so that
+    // "End" does not stand out in large letters beside "Insert"; a single character keeps its
+    // own size.
+    struct Cap {
+        QRectF rect;
+        QString label;
+        int px;
+    };
+    std::vector<Cap> caps;
+    std::map<std::pair<int, int>, int> namedPxOfSize;
+    auto sizeOf = [](const QRectF &rect) { return std::pair<int, int>(qRound(rect.width()), qRound(rect.height())); };
     for (int i = 0; i < KeyCount && i < MaxKeys; ++i) {
         const KeyFunc &key = g_defKEY[i].normal;
-        const QRectF cap(key.left, key.top, key.right - key.left, key.bottom - key.top);
-        if (cap.width() > 2 && cap.height() > 2)
-            DrawCap(p, cap, CapLabel(key));
+        const QRectF rect(key.left, key.top, key.right - key.left, key.bottom - key.top);
+        if (rect.width() <= 2 || rect.height() <= 2)
+            continue;
+        const Cap cap{rect, CapLabel(key), FittingPx(rect, CapLabel(key))};
+        caps.push_back(cap);
+        if (cap.label.size() > 1) {
+            const auto [entry, added] = namedPxOfSize.emplace(sizeOf(rect), cap.px);
+            entry->second = std::min(entry->second, cap.px);
+        }
     }
+    for (const Cap &cap : caps)
+        DrawCap(p, cap.rect, cap.label, cap.label.size() > 1 ? namedPxOfSize[sizeOf(cap.rect)] : cap.px);
     return image;
 }
 

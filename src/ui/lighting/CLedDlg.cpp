@@ -1,7 +1,6 @@
 #include "ui/lighting/CLedDlg.h"
 
 #include "WinMessage.h"
-#include "apply/ApplyWorker.h"
 #include "apply/LightingApply.h"
 #include "base/Messages.h"
 #include "base/TextTable.h"
@@ -293,14 +292,14 @@ void CLedDlg::WriteBack(ProfileRecord &profile)
     WriteBackLighting(profile, panel, layoutKeyCount());
 }
 
-void CLedDlg::writeBackAndApply(uint32_t flags)
+void CLedDlg::writeBackAndTell(uint32_t flags)
 {
     ProfileRecord *profile = currentProfile();
     if (!profile)
         return;
     WriteBack(*profile);
-    if (Options().ApplyNow != 0)
-        RequestApply(flags);
+    if (m_edited)
+        m_edited(flags);
 }
 
 void CLedDlg::KeyClicked(int keyIndex)
@@ -311,7 +310,7 @@ void CLedDlg::KeyClicked(int keyIndex)
     if (keyIndex < 0 || keyIndex >= layoutKeyCount())
         return;
     m_picture->SetKeyColor(keyIndex, PaintedColor(m_picture->Entry(keyIndex).colour, m_swatch.Color()));
-    writeBackAndApply(LightingApply::LedChange);
+    writeBackAndTell(LightingApply::LedChange);
 }
 
 void CLedDlg::modeChosen()
@@ -323,7 +322,7 @@ void CLedDlg::modeChosen()
     const int mode = m_modeList.SelectedId();
     showMode(*profile, mode);
     ChooseLightingMode(*profile, mode);
-    writeBackAndApply(LightingApply::LedChange);
+    writeBackAndTell(LightingApply::LedChange);
 }
 
 void CLedDlg::groupChosen()
@@ -335,7 +334,7 @@ void CLedDlg::groupChosen()
     if (m_picture)
         m_picture->SetAllColors(GroupKeyColors(*profile, profile->nCurGameGroup, layoutKeyCount()));
     m_swatch.SetColor(PaintColorOf(*profile));
-    writeBackAndApply(LightingApply::LedChange);
+    writeBackAndTell(LightingApply::LedChange);
 }
 
 // The swatch opens a colour chooser for the paint colour of the current game group.
@@ -368,7 +367,7 @@ void CLedDlg::sliderMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam)
         return;
     setSliderLabel(int(lParam), static_cast<int>(wParam));
     if (msg == Msg::SliderChosen)
-        writeBackAndApply(LightingApply::SliderChange);
+        writeBackAndTell(LightingApply::SliderChange);
 }
 
 bool CLedDlg::event(QEvent *event)

@@ -3,8 +3,8 @@
 // pair, switch the keyboard picture between the lighting view and the function view; in the
 // lighting view the panel offers the lighting mode, the mode's step and percentage sliders and,
 // in the custom mode, the game group and the paint colour, and paints the keys the user clicks
-// on the picture. Every change is written into the current profile at once and, with the
-// ApplyNow option, applied.
+// on the picture. Every change is written into the current profile at once and handed to the
+// edit handler (the window stores and applies it with the ApplyNow option).
 //
 // Wiring into the main window (its layout, after the keyboard picture and before the profiles
 // are loaded):
@@ -55,6 +55,9 @@ public:
     // A choice of a menu the panel owns: lParam the menu's flags, wParam the item id.
     using MenuChoiceHandler = std::function<void(intptr_t flags, uintptr_t itemId)>;
     void SetMenuChoiceHandler(MenuChoiceHandler handler) { m_menuChoice = std::move(handler); }
+    // A change written into the current profile: flags the parts of an apply it needs.
+    using EditHandler = std::function<void(uint32_t flags)>;
+    void SetEditHandler(EditHandler handler) { m_edited = std::move(handler); }
 
     // Switches between the lighting view (on) and the function view, as the two boxes do.
     void SwitchView(bool on);
@@ -94,7 +97,7 @@ private:
     void moveSliders(const ModeRecord &record);
     void switchView(const ProfileRecord *profile, bool on);
     LightingPanelState state() const;
-    void writeBackAndApply(uint32_t flags);
+    void writeBackAndTell(uint32_t flags);
 
     void modeChosen();
     void groupChosen();
@@ -118,4 +121,5 @@ private:
     bool m_hasPercentSlider = false;
     bool m_lightingView = true;
     MenuChoiceHandler m_menuChoice;
+    EditHandler m_edited;
 };

@@ -48,7 +48,7 @@
 namespace {
 
 constexpr int ReloadRetryMs = 100;
-const QRect VersionRect(31, 606, 200, 20);
+const QRect VersionRect(31, 614, 200, 20);  // below the restore panel
 const QRect CurrentProfileRect(30, 185, 223, 25);
 const char *const TopWindowTitles[] = {"VarkelMsgTopWindow", "KeyFunPickTopWindow", "MacroTopWindow"};
 
@@ -200,6 +200,7 @@ bool CVarkelDlg::layout()
     createPicture(picture);
     auto *lighting = new CLedDlg(this, m_main, m_picture);
     lighting->SetMenuChoiceHandler([this](intptr_t flags, uintptr_t itemId) { ProfileMenuChosen(flags, itemId); });
+    lighting->SetEditHandler([this](uint32_t flags) { edited(flags); });
     SetLightingPanel(lighting);
     if (Options().Gest != 0)
         createGesturePage();
@@ -553,8 +554,17 @@ void CVarkelDlg::AssignKey(int k, const KeyFunc &chosen)
     }
     if (m_picture)
         m_picture->SetKeyMark(k, IsKeyChanged(*profile, k) ? 1 : 0);
-    if (Options().ApplyNow != 0)
-        RequestApply(ApplyFlag::Keys);
+    edited(ApplyFlag::Keys);
+}
+
+// An edit of the current profile: with ApplyNow it is stored and applied at once; otherwise it
+// waits for Apply, and the marks say so.
+void CVarkelDlg::edited(uint32_t flags)
+{
+    if (Options().ApplyNow != 0) {
+        saveStores();
+        RequestApply(flags);
+    }
     refreshStatus();
 }
 

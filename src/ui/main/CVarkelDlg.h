@@ -187,6 +187,7 @@ private:
     void refreshStatus();
     bool settleUnappliedEdits(const ProfileRecord *profile);
     void chooseProfile(uint32_t id);
+    void edited(uint32_t flags);
     void noTrayCame();
 
     TrayHost &m_tray;
