@@ -18,9 +18,9 @@ constexpr const char *NodePrefix = "sim:";
 
 class SimDevice : public Device {
 public:
-    SimDevice(std::shared_ptr<SimKeyboard> keyboard, SimRole role, std::vector<uint64_t> failingCalls,
+    SimDevice(std::shared_ptr<SimKeyboard> keyboard, SimRole role, const SimSettings &settings, int number,
               int fifo, int lock)
-        : keyboard_(std::move(keyboard)), role_(role), failingCalls_(std::move(failingCalls)), fifo_(fifo),
+        : keyboard_(std::move(keyboard)), role_(role), settings_(settings), number_(number), fifo_(fifo),
           lock_(lock)
     {
     }
@@ -35,7 +35,9 @@ public:
     {
         if (length == 0)
             return Fail(EINVAL);
-        if (SimCallFails(failingCalls_)) {
+        if (!plugged())
+            return Fail(ENODEV);
+        if (SimCallFails(settings_.failingCalls)) {
             keyboard_->traceFailure("SET", role_, length);
             return Fail(EIO);
         }
@@ -46,7 +48,9 @@ public:
     {
         if (length == 0)
             return Fail(EINVAL);
-        if (SimCallFails(failingCalls_)) {
+        if (!plugged())
+            return Fail(ENODEV);
+        if (SimCallFails(settings_.failingCalls)) {
             keyboard_->traceFailure("GET", role_, length);
             return Fail(EIO);
         }
@@ -58,6 +62,10 @@ public:
 
     int readInput(uint8_t *buffer, uint32_t length) override
     {
+        if (!plugged()) {
+            Fail(ENODEV);
+            return -1;
+        }
         uint8_t report[5];
         const ssize_t got = ::read(fifo_, report, sizeof report);
         if (got < 0 && (errno == EAGAIN || errno == EINTR))
@@ -72,9 +80,19 @@ public:
     }
 
 private:
+    // An unplugged keyboard's handles fail for good, as a real node's do after a replug.
+    bool plugged()
+    {
+        if (!unplugged_ && SimAttachedCount(settings_) < number_)
+            unplugged_ = true;
+        return !unplugged_;
+    }
+
     std::shared_ptr<SimKeyboard> keyboard_;
     SimRole role_;
-    std::vector<uint64_t> failingCalls_;
+    SimSettings settings_;
+    int number_;
+    bool unplugged_ = false;
     int fifo_;
     int lock_;
 };
@@ -121,7 +139,8 @@ std::vector<HidNode> SimBackend::enumerate(bool log)
 {
     const std::vector<uint8_t> &descriptor = SimReportDescriptor();
     std::vector<HidNode> nodes;
-    for (int n = 1; n <= settings_.count; ++n) {
+    const int count = SimAttachedCount(settings_);
+    for (int n = 1; n <= count; ++n) {
         HidNode node;
         node.node = NodePrefix + std::to_string(n);
         node.vendorId = settings_.vendorId;
@@ -131,7 +150,7 @@ std::vector<HidNode> SimBackend::enumerate(bool log)
         nodes.push_back(std::move(node));
     }
     if (log)
-        Log("lowerdev: simulated keyboards in %s: %d", settings_.folder.c_str(), settings_.count);
+        Log("lowerdev: simulated keyboards in %s: %d", settings_.folder.c_str(), count);
     return nodes;
 }
 
@@ -168,7 +187,7 @@ std::unique_ptr<Device> SimBackend::open(const HidNode &node, uint32_t index, bo
         return nullptr;
     }
     error = 0;
-    return std::make_unique<SimDevice>(std::move(keyboard), roles[index], settings_.failingCalls, fifo, lock);
+    return std::make_unique<SimDevice>(std::move(keyboard), roles[index], settings_, number, fifo, lock);
 }
 
 }  // namespace lowerdev

@@ -1,6 +1,6 @@
 #pragma once
-// The simulated-keyboard backend: LOWERDEV_SIM_COUNT keyboards, each a node "sim:<n>" with the
-// collections of SimReportDescriptor().
+// The simulated-keyboard backend: SimAttachedCount keyboards (the folder's "attached" file, else
+// LOWERDEV_SIM_COUNT), each a node "sim:<n>" with the collections of SimReportDescriptor().
 #include "Backend.h"
 #include "SimKeyboard.h"
 

@@ -4,6 +4,7 @@
 #include "Support.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +120,29 @@ SimSettings ReadSimSettings()
     if (!ParseNumberList(settings.failText, 10, settings.failingCalls, ~0ull))
         settings.failingCalls.clear();
     return settings;
+}
+
+int SimAttachedCount(const SimSettings &settings)
+{
+    const std::string path = settings.folder + "/attached";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return settings.count;
+    struct stat info {};
+    char text[16] = {};
+    ssize_t got = -1;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    std::string value(text, size_t(std::max<ssize_t>(got, 0)));
+    value.erase(value.find_last_not_of(" \t\r\n") + 1);
+    std::vector<int> count;
+    if (got >= 0 && ParseNumberList(value, 10, count, MaxSimKeyboards) && count.size() == 1)
+        return count[0];
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true))
+        Log("lowerdev: %s holds no keyboard count; it is ignored", path.c_str());
+    return settings.count;
 }
 
 const std::vector<uint8_t> &SimReportDescriptor()

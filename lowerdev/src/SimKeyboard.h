@@ -28,6 +28,11 @@ struct SimSettings {
 // fall back to their defaults.
 SimSettings ReadSimSettings();
 
+// How many keyboards are plugged in now: the whole number (0 to 16) in the folder's "attached"
+// file, read at every call so that a test can unplug and replug; without the file, settings.count.
+// A file that holds anything else (or is not a regular file) counts as missing, logged once.
+int SimAttachedCount(const SimSettings &settings);
+
 // The report descriptor the simulated keyboard reports (three vendor collections).
 const std::vector<uint8_t> &SimReportDescriptor();
 

@@ -1,5 +1,7 @@
 #include "platform/DeviceMonitor.h"
 
+#include "platform/SimPlugWatch.h"
+
 #include <QSocketNotifier>
 #include <cstring>
 
@@ -8,6 +10,16 @@
 #endif
 
 DeviceMonitor::DeviceMonitor(QObject *parent) : QObject(parent) {}
+
+// Against the simulated keyboard its plug gives the notices, beside udev's for real devices.
+void DeviceMonitor::startSimulatedPlug()
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("LOWERDEV_SIM"));
+    if (folder.isEmpty() || m_simPlug)
+        return;
+    m_simPlug = new SimPlugWatch(folder, this);
+    connect(m_simPlug, &SimPlugWatch::deviceChanged, this, &DeviceMonitor::deviceChanged);
+}
 
 DeviceMonitor::~DeviceMonitor()
 {
@@ -18,6 +30,7 @@ DeviceMonitor::~DeviceMonitor()
 
 bool DeviceMonitor::start()
 {
+    startSimulatedPlug();
     if (m_monitor)
         return true;
     m_udev = udev_new();
@@ -36,6 +49,8 @@ bool DeviceMonitor::start()
 
 void DeviceMonitor::stop()
 {
+    delete m_simPlug;
+    m_simPlug = nullptr;
     delete m_notifier;
     m_notifier = nullptr;
     if (m_monitor)
@@ -66,10 +81,15 @@ void DeviceMonitor::receive()
 
 bool DeviceMonitor::start()
 {
-    return false;
+    startSimulatedPlug();
+    return m_simPlug != nullptr;
 }
 
-void DeviceMonitor::stop() {}
+void DeviceMonitor::stop()
+{
+    delete m_simPlug;
+    m_simPlug = nullptr;
+}
 
 void DeviceMonitor::receive() {}
 

@@ -5,8 +5,11 @@ The program folder of the build is copied into a fresh folder (with logging on),
 a fresh simulated keyboard and fresh XDG folders. The scenario: a key gets Ctrl+A in the picker;
 a macro is recorded in the macro editor and given to another key; lighting mode 17 with three
 painted keys; Apply; the profile is exported through the profile menu, imported into profile 2
-and applied; a key of profile 2 changes, profile 2 watches a program, profile 1 is selected and
-applied, and a process of that name starts, which switches to profile 2 by itself.
+and applied; a key of profile 2 changes, profile 2 watches a program, leaving profile 2 asks about
+its change (answered Apply), profile 1 is selected and applied, and a process of that name starts,
+which switches to profile 2 by itself. The keyboard is unplugged and replugged through the
+simulated keyboard's "attached" file (nothing is written), and when the process ends profile 1
+comes back.
 
 What is checked is what reached the keyboard (the simulated keyboard's trace.log) and the files
 the program wrote, read back with varkelctl; never pixels. A screenshot of every step goes to
@@ -576,7 +579,7 @@ def run(s):
     s.wait_gone(TITLE_PROGRESS)
     # Profile 1 goes onto the keyboard: selecting alone sends nothing, and the switch compares
     # with what the keyboard holds.
-    apply_by_button(len(s.applies()) + 1, "the apply of profile 1")
+    profile_1_applied = apply_by_button(len(s.applies()) + 1, "the apply of profile 1")
     listing = s.varkelctl("profiles")
     s.check(f"profile 2 watches {WATCHED} in the saved profiles",
             re.search(r"(?m)^[* ] " + re.escape(id_of[1] or "none") + r" .*\b" + WATCHED + r"\s*$", listing), listing)
@@ -604,6 +607,35 @@ def run(s):
     s.check(f"curid.dct holds profile 2's id {current}", current)
     s.check("the program logged the automatic switch for the watched program",
             f"Automatic switch to profile {int(id_of_2, 16):#x} ({WATCHED} runs)" in s.log_text())
+
+    # Unplug and replug through the simulated keyboard's "attached" file: the window stays, the
+    # status line follows, and nothing is written on arrival.
+    applies_before = len(s.applies())
+    with open(os.path.join(s.sim, "attached"), "w") as f:
+        f.write("0\n")
+    wait_for("the program to see the keyboard leave", lambda: "Device OUT" in s.log_text(), 10)
+    time.sleep(0.3)
+    s.screenshot("unplugged")
+    with open(os.path.join(s.sim, "attached"), "w") as f:
+        f.write("1\n")
+    wait_for("the program to see the keyboard arrive", lambda: "Device IN" in s.log_text(), 10)
+    time.sleep(1.5)
+    s.screenshot("replugged")
+    s.check("the replug wrote nothing to the keyboard", len(s.applies()) == applies_before,
+            f"{len(s.applies()) - applies_before} applies")
+
+    # The game ends: the profile that was on the keyboard before the switch (profile 1) returns.
+    game.terminate()
+    game.wait(5)
+    returned = s.wait_apply(applies_before + 1, "the apply of the profile from before the game", 10)
+    s.check("the profile from before the game came back when it ended",
+            key_entries(returned) == key_entries(profile_1_applied),
+            "the key table differs from profile 1's")
+    back = wait_for("curid.dct naming profile 1 again",
+                    lambda: id_of[0] if id_of[0] and re.search(r"profileId\s+" + id_of[0] + r"\b",
+                                                             s.varkelctl("decode", curid_dct(s))) else None, 5)
+    s.check(f"curid.dct holds profile 1's id {back} again", back)
+    s.screenshot("game-ended")
 
     # The gesture page, for a look.
     gest_w, gest_h = s.skin("guest_nr.png")
