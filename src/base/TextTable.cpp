@@ -48,7 +48,7 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"newpro", "New profile"},
     {"morepro", "More profiles..."},
     {"rename_msg", "Name of the profile:"},
-    {"watch_msg", "Program that selects this profile:"},
+    {"watch_msg", "Program that selects this profile (part of its file name, in any case):"},
     {"promax", "There is no room for another profile."},
     {"bkfull", "A profile file holds ten macros: %1 of this profile's macros are left out. Export anyway?"},
     {"noname", "A profile needs a name: the old one is kept."},
@@ -66,6 +66,10 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"unapp", "%1 has changes that are not applied yet."},
     {"discard", "Discard"},
     {"stay", "Stay"},
+    {"watchshort", "\"%1\" has fewer than three characters: it is part of the names of many programs."},
+    {"watchshared", "Also watched by: %1. The profile listed first wins."},
+    {"watchmany", "\"%1\" is part of the names of %2 running programs: %3."},
+    {"watchanyway", "Watch it anyway?"},
 };
 
 std::array<QString, TextCount> texts;

@@ -56,6 +56,10 @@ enum class Tx : int {
     unapplied_ask,     // question before leaving edits not applied: %1 the profile's label
     discard,           // the question's answer that drops the edits
     stay,              // the question's answer that goes back to the window
+    watch_short,       // a program name of under three characters: %1 the name
+    watch_shared,      // other profiles watch an overlapping name: %1 their labels
+    watch_many,        // the name is part of several running programs: %1 the name, %2 how many, %3 them
+    watch_anyway,      // the question after the concerns
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

@@ -42,6 +42,28 @@ AutoSwitchMatch FindAutoSwitchProfile(const ProfileList &profiles, const QString
     return matches.empty() ? AutoSwitchMatch{} : matches.front();
 }
 
+WatchConcerns FindWatchConcerns(const ProfileList &profiles, uint32_t id, const QString &program,
+                                const QStringList &processNames)
+{
+    constexpr qsizetype SpecificLength = 3;
+    WatchConcerns concerns;
+    if (program.isEmpty())
+        return concerns;
+    concerns.tooShort = program.size() < SpecificLength;
+    for (const ProfileRecord *profile : profiles) {
+        const QString other = ProgramNameText(*profile);
+        if (profile->profileId != id && NamesProgram(*profile) &&
+            (other.contains(program, Qt::CaseInsensitive) || program.contains(other, Qt::CaseInsensitive)))
+            concerns.otherProfiles.push_back(profile->profileId);
+    }
+    for (const QString &process : processNames)
+        if (process.contains(program, Qt::CaseInsensitive) && !concerns.runningMatches.contains(process))
+            concerns.runningMatches << process;
+    if (concerns.runningMatches.size() < 2)
+        concerns.runningMatches.clear();
+    return concerns;
+}
+
 uint32_t AutoSwitchGate::tick(const std::vector<uint32_t> &matching, uint32_t onKeyboard)
 {
     // The programs that ended leave; those that started join at the top, the earlier profile

@@ -25,6 +25,16 @@ std::vector<AutoSwitchMatch> FindAutoSwitchProfiles(const ProfileList &profiles,
 // The first of FindAutoSwitchProfiles, or none.
 AutoSwitchMatch FindAutoSwitchProfile(const ProfileList &profiles, const QStringList &processNames);
 
+// What makes a program name a poor choice for profile id to watch, before it is stored.
+struct WatchConcerns {
+    bool tooShort = false;                // under three characters: part of many programs' names
+    std::vector<uint32_t> otherProfiles;  // other profiles watching a name one contains of the other
+    QStringList runningMatches;           // running processes it is found in, when more than one
+    bool any() const { return tooShort || !otherProfiles.empty() || !runningMatches.isEmpty(); }
+};
+WatchConcerns FindWatchConcerns(const ProfileList &profiles, uint32_t id, const QString &program,
+                                const QStringList &processNames);
+
 // The rules of the automatic switch, one tick at a time:
 // - it fires when the profile the running programs select changes; the first tick counts;
 // - that profile is the one whose program started last (of programs seen in one tick, the one

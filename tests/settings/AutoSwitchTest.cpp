@@ -4,6 +4,7 @@
 #include "base/Utf16Field.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 // A list of profiles with ids 1, 2, 3 ... watching the given program names.
@@ -50,6 +51,38 @@ TEST(AutoSwitchMatch, FirstProfileInListOrderWhoseProgramIsInAProcessName)
         EXPECT_EQ(match.profile ? match.profile->profileId : 0u, c.id) << c.what;
         EXPECT_EQ(match.processName, QString::fromUtf8(c.processName)) << c.what;
     }
+}
+
+// A name to watch that would switch more than meant: too short, overlapping another profile's
+// name (either containing the other), or part of several running programs.
+TEST(WatchConcerns, ShortSharedOrManyTimesRunningNamesAreFound)
+{
+    const Profiles profiles({"", "game.bin", "", "GAME"});  // ids 1..4; profile 1 is the one to watch
+    const struct {
+        const char *program;
+        QStringList running;
+        bool tooShort;
+        std::vector<uint32_t> others;
+        QStringList runningMatches;
+    } cases[] = {
+        {"doom", {"doom", "bash"}, false, {}, {}},
+        {"ga", {}, true, {2, 4}, {}},
+        {"x", {}, true, {}, {}},
+        {"game", {}, false, {2, 4}, {}},
+        {"gam.bin", {}, false, {}, {}},
+        {"steam", {"steam", "steamwebhelper", "Steam"}, false, {}, {"steam", "steamwebhelper", "Steam"}},
+        {"steam", {"steam", "steam"}, false, {}, {}},  // one program seen twice
+        {"", {"a"}, false, {}, {}},
+    };
+    for (const auto &c : cases) {
+        const WatchConcerns concerns = FindWatchConcerns(profiles.list, 1, c.program, c.running);
+        EXPECT_EQ(concerns.tooShort, c.tooShort) << c.program;
+        EXPECT_EQ(concerns.otherProfiles, c.others) << c.program;
+        EXPECT_EQ(concerns.runningMatches, c.runningMatches) << c.program;
+        EXPECT_EQ(concerns.any(), c.tooShort || !c.others.empty() || !c.runningMatches.isEmpty()) << c.program;
+    }
+    // The profile's own name never counts against it.
+    EXPECT_TRUE(FindWatchConcerns(profiles.list, 2, "game.bin", {}).otherProfiles == std::vector<uint32_t>{4});
 }
 
 TEST(AutoSwitchMatch, OnlyAProfileWithAProgramCallsForAScan)

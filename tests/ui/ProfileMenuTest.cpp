@@ -56,6 +56,7 @@ struct RecordingHooks {
     FileResult stored() const { return answer ? FileResult{} : FileResult::fromErrno(ENOSPC); }
     FileResult stored(const std::function<FileResult()> &store) const { return answer ? store() : stored(); }
     std::function<void(uint32_t)> onDelete;
+    QStringList runningPrograms;
 
     ProfileCommandHooks hooks()
     {
@@ -82,6 +83,7 @@ struct RecordingHooks {
             calls << QStringLiteral("program %1 %2").arg(id, 0, 16).arg(program);
             return stored([&] { return StoreProgramAtOnce(store().profileList(), id, program); });
         };
+        h.runningPrograms = [this] { return runningPrograms; };
         h.storeNewProfile = [this](uint32_t id) {
             calls << QStringLiteral("new %1").arg(id, 0, 16);
             return stored([&] { return StoreNewProfileAtOnce(store().profileList()); });
@@ -401,6 +403,45 @@ TEST_F(ProfileMenuTest, ProgramToWatchAsksWithTheProgramAndStoresTheAnswer)
     dlg.SwitchTick();
     switchDone();
     EXPECT_EQ(currentId(), IdAt(2));
+}
+
+// A name that would switch more than meant is named in a box before it is kept: too short,
+// watched by another profile, part of several running programs. Cancel keeps the old name.
+TEST_F(ProfileMenuTest, AProgramNameThatWouldSwitchTooMuchIsQuestionedFirst)
+{
+    openWith({"Work", "Game", "Film"});
+    recorder.runningPrograms = {"steam", "steamwebhelper"};
+    rightClick(1);
+    {
+        BoxAnswerer boxes(BoxAnswerer::Type("game"));
+        command(ProfileCommand::WatchProgram);
+    }
+    ASSERT_EQ(ProgramNameText(*store().findProfile(IdAt(1))), "game");
+    const struct {
+        const char *answer;
+        int reply;  // to the question
+        QStringList concerns;
+        QString kept;
+    } cases[] = {
+        {"g", CMsgDlg::ResultCancel, {Text(Tx::watch_short).arg("g"), Text(Tx::watch_shared).arg("Game")}, ""},
+        {"steam", CMsgDlg::ResultCancel, {Text(Tx::watch_many).arg("steam").arg(2).arg("steam, steamwebhelper")}, ""},
+        {"steam", CMsgDlg::ResultOk, {Text(Tx::watch_many).arg("steam").arg(2).arg("steam, steamwebhelper")}, "steam"},
+    };
+    for (const auto &c : cases) {
+        recorder.calls.clear();
+        rightClick(2);
+        BoxAnswerer boxes([&](CMsgDlg &box) {
+            if (box.EditField())
+                BoxAnswerer::Type(c.answer)(box);
+            else
+                box.done(c.reply);
+        });
+        command(ProfileCommand::WatchProgram);
+        ASSERT_EQ(boxes.texts.size(), 2) << c.answer;
+        EXPECT_EQ(boxes.texts[1], (c.concerns + QStringList{Text(Tx::watch_anyway)}).join('\n')) << c.answer;
+        EXPECT_EQ(ProgramNameText(*store().findProfile(IdAt(2))), c.kept) << c.answer;
+        EXPECT_EQ(recorder.calls.isEmpty(), c.kept.isEmpty()) << c.answer;
+    }
 }
 
 // New profile: appended with the lowest free default name, selected and stored at once;

@@ -5,10 +5,13 @@
 #include "controls/CMsgDlg.h"
 #include "controls/FileDialogs.h"
 #include "macro/MacroList.h"
+#include "platform/ProcessTable.h"
+#include "settings/AutoSwitch.h"
 #include "settings/ImmediateProfileEdit.h"
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileFile.h"
 #include "settings/SettingsStore.h"
+#include "ui/profiles/ProfileMenu.h"
 
 #include <algorithm>
 
@@ -87,6 +90,32 @@ ProfileCommandOutcome rename(QWidget *owner, const ProfileCommandHooks &hooks, u
     return ProfileCommandOutcome::Labels;
 }
 
+// A name that would switch more than the user means (too short, shared with another profile,
+// part of several running programs) is kept only when the user says so.
+bool watchAnyway(QWidget *owner, const ProfileCommandHooks &hooks, uint32_t profileId, const QString &program)
+{
+    const QStringList running = hooks.runningPrograms ? hooks.runningPrograms() : QStringList();
+    const WatchConcerns concerns = FindWatchConcerns(store().profileList(), profileId, program, running);
+    if (!concerns.any())
+        return true;
+    QStringList lines;
+    if (concerns.tooShort)
+        lines << Text(Tx::watch_short).arg(program);
+    if (!concerns.otherProfiles.empty()) {
+        QStringList labels;
+        for (const uint32_t id : concerns.otherProfiles)
+            labels << ListedProfileLabel(store().profileList(), id);
+        lines << Text(Tx::watch_shared).arg(labels.join(QStringLiteral(", ")));
+    }
+    if (!concerns.runningMatches.isEmpty())
+        lines << Text(Tx::watch_many)
+                     .arg(program)
+                     .arg(concerns.runningMatches.size())
+                     .arg(concerns.runningMatches.join(QStringLiteral(", ")));
+    lines << Text(Tx::watch_anyway);
+    return AskConfirm(owner, lines.join(QLatin1Char('\n'))) == CMsgDlg::ResultOk;
+}
+
 ProfileCommandOutcome watchProgram(QWidget *owner, const ProfileCommandHooks &hooks, uint32_t profileId)
 {
     const ProfileRecord *profile = store().findProfile(profileId);
@@ -97,7 +126,7 @@ ProfileCommandOutcome watchProgram(QWidget *owner, const ProfileCommandHooks &ho
         return ProfileCommandOutcome::Nothing;
     ProfileRecord *watching = store().findProfile(profileId);
     const QString program = WatchedProgramFromAnswer(answer);
-    if (!watching || program == ProgramNameText(*watching))
+    if (!watching || program == ProgramNameText(*watching) || !watchAnyway(owner, hooks, profileId, program))
         return ProfileCommandOutcome::Nothing;
     SetWatchedProgram(*watching, program);
     if (hooks.storeProgram)
@@ -264,5 +293,6 @@ ProfileCommandHooks ProgramProfileCommandHooks(const ProfileFileDialogs &dialogs
         return StoreProgramAtOnce(store().profileList(), id, program);
     };
     hooks.storeNewProfile = [](uint32_t) { return StoreNewProfileAtOnce(store().profileList()); };
+    hooks.runningPrograms = [] { return ProcessNames(ScanProcesses()); };
     return hooks;
 }

@@ -15,6 +15,7 @@
 #include "ui/profiles/ProfileMenu.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,6 +34,8 @@ struct ProfileCommandHooks {
     std::function<FileResult(uint32_t profileId, const QString &name)> storeName;
     std::function<FileResult(uint32_t profileId, const QString &program)> storeProgram;
     std::function<FileResult(uint32_t profileId)> storeNewProfile;
+    // The names of the running processes, for the concerns about a program to watch.
+    std::function<QStringList()> runningPrograms;
 };
 
 // The box text for a store that failed: the file and the reason, and that the change waits in
