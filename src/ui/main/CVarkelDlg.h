@@ -65,9 +65,10 @@ public:
     enum class Start { Shown, InTray };
 
     // Builds the window and finds the keyboard; false when the program is to end (skins
-    // missing, or no keyboard without the Suwnd option), after telling the user. Started into
-    // a present tray without the keyboard, it goes on there as Suwnd makes it, without a box;
-    // with no tray to go into, that start ends quietly.
+    // missing, or no keyboard without the Suwnd option), after telling the user. A tray start
+    // without the keyboard goes on in the tray without a box; when no tray host comes within
+    // the tray start's wait, the window shows, or the program ends quietly when it may not
+    // show (no keyboard, no Suwnd).
     bool Initialise(Start start = Start::Shown);
     // The teardown, once the application loop has returned.
     void Teardown();
