@@ -1,7 +1,8 @@
 #include "platform/SimPlugWatch.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -48,10 +49,10 @@ QString SimPlugWatch::devicePath(int number) const
 
 int SimPlugWatch::attachedCount() const
 {
-    QFile file(m_folder + QStringLiteral("/attached"));
-    if (!QFileInfo(file).isFile() || file.size() > MaxCountFileSize || !file.open(QIODevice::ReadOnly))
+    QByteArray text;
+    if (!SafeRead(m_folder + QStringLiteral("/attached"), MaxCountFileSize, text))
         return m_defaultCount;
-    const int count = CountFromText(file.readAll());
+    const int count = CountFromText(text);
     return count >= 0 ? count : m_defaultCount;
 }
 
