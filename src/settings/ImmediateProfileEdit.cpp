@@ -4,6 +4,7 @@
 #include "base/Utf16Field.h"
 #include "macro/MacroRecord.h"
 #include "settings/ProfileEdits.h"
+#include "settings/ProfileRecord.h"
 #include "settings/ProfileStore.h"
 #include "settings/StoreLock.h"
 
@@ -95,6 +96,10 @@ const char *ProfileEditText(ProfileEdit edit)
         return "the program name has more than 259 characters";
     case ProfileEdit::StoreFailed:
         return "pro.dct could not be written";
+    case ProfileEdit::ListFull:
+        return "the store holds no more profiles";
+    case ProfileEdit::CannotMove:
+        return "the profile cannot move further";
     }
     return "";
 }
@@ -127,6 +132,58 @@ ProfileEdit SetProgramToWatchNow(SettingsStore &store, uint32_t id, const QStrin
     if (program.size() > ProgramNameChars - 1)
         return ProfileEdit::ProgramTooLong;
     return ChangeProfile(store, id, ProgramEdit(program), why);
+}
+
+namespace {
+// "<name> n" for the lowest n from 2 that no profile's name holds, name cut so that it fits.
+QString FreeCopyName(const ProfileList &list, const QString &name)
+{
+    for (int n = 2;; ++n) {
+        const QString suffix = QStringLiteral(" %1").arg(n);
+        const QString candidate = name.left(ProfileNameMax - int(suffix.size())) + suffix;
+        bool taken = false;
+        for (const ProfileRecord *profile : list)
+            taken = taken || ProfileNameText(*profile) == candidate;
+        if (!taken)
+            return candidate;
+    }
+}
+}  // namespace
+
+ProfileEdit DuplicateProfileNow(SettingsStore &store, uint32_t id, uint32_t *newId, QString *why)
+{
+    const ProfileRecord *source = store.findProfile(id);
+    if (!source)
+        return ProfileEdit::NoSuchProfile;
+    if (store.profileList().count() >= uint32_t(ProfileStoreSlots))
+        return ProfileEdit::ListFull;
+    ProfileRecord copy = *source;
+    copy.profileId = NewUniqueProfile(QString(), store.profileList()).profileId;
+    SetProfileName(copy, FreeCopyName(store.profileList(), ProfileNameText(*source)));
+    SetUtf16Field(copy.programName, QString());
+    const auto append = [&](ProfileList &changed) { changed.append(copy); };
+    if (const ProfileEdit stored = Outcome(StoreWithOnly(store.profileList(), append), why); stored != ProfileEdit::Stored)
+        return stored;
+    if (!store.profileList().append(copy))
+        return ProfileEdit::StoreFailed;
+    if (newId)
+        *newId = copy.profileId;
+    return ProfileEdit::Stored;
+}
+
+ProfileEdit MoveProfileNow(SettingsStore &store, uint32_t id, int step, QString *why)
+{
+    const ProfileList &list = store.profileList();
+    if (!list.find(id))
+        return ProfileEdit::NoSuchProfile;
+    const ProfileRecord *edge = list.at(step < 0 ? 0 : int(list.count()) - 1);
+    if (step == 0 || edge->profileId == id)
+        return ProfileEdit::CannotMove;
+    const auto move = [&](ProfileList &changed) { changed.move(id, step); };
+    if (const ProfileEdit stored = Outcome(StoreWithOnly(list, move), why); stored != ProfileEdit::Stored)
+        return stored;
+    store.profileList().move(id, step);
+    return ProfileEdit::Stored;
 }
 
 ProfileEdit DeleteProfileNow(SettingsStore &store, uint32_t id, QString *why)

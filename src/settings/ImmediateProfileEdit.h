@@ -17,6 +17,8 @@ enum class ProfileEdit {
     BlankName,       // a rename to an empty or blank name keeps the old one
     ProgramTooLong,  // more than 259 characters
     StoreFailed,     // pro.dct could not be written
+    ListFull,        // the store holds no more profiles
+    CannotMove,      // the profile is first (or last) already
 };
 const char *ProfileEditText(ProfileEdit edit);
 
@@ -36,6 +38,15 @@ ProfileEdit RenameProfileNow(SettingsStore &store, uint32_t id, const QString &n
 // The program whose start selects the profile: the ProgramFileName of the typed text; an empty
 // text clears it; longer than 259 characters is refused.
 ProfileEdit SetProgramToWatchNow(SettingsStore &store, uint32_t id, const QString &typed, QString *why = nullptr);
+
+// A copy of the profile as it is in memory, appended with an id no profile holds and the lowest
+// free name "<name> 2", "<name> 3", ... (cut so that it fits 19 characters), watching no program so
+// that one program still switches to one profile. newId gets the copy's id.
+ProfileEdit DuplicateProfileNow(SettingsStore &store, uint32_t id, uint32_t *newId, QString *why = nullptr);
+
+// Moves the profile one place towards the front (step -1) or the end (+1) of the list: the order
+// of the profile buttons and of the tray menu.
+ProfileEdit MoveProfileNow(SettingsStore &store, uint32_t id, int step, QString *why = nullptr);
 
 // Removes the profile, tops the list up to three with new profiles (named tc_proname and their
 // 1-based position, with ids no profile holds) and selects the profile at position 0 in the

@@ -1,5 +1,7 @@
 #include "settings/ProfileList.h"
 
+#include <utility>
+
 bool ProfileList::append(const ProfileRecord &record)
 {
     return m_list.appendCopy(record);
@@ -24,6 +26,16 @@ ProfileRecord *ProfileList::at(int position) const
 void ProfileList::remove(uint32_t id)
 {
     m_list.remove(nodeOf(id));
+}
+
+bool ProfileList::move(uint32_t id, int step)
+{
+    auto *node = nodeOf(id);
+    auto *neighbour = !node ? nullptr : step < 0 ? node->prev : step > 0 ? node->next : nullptr;
+    if (!neighbour)
+        return false;
+    std::swap(node->element, neighbour->element);
+    return true;
 }
 
 void ProfileList::clear()

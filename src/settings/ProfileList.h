@@ -18,6 +18,9 @@ public:
     ProfileRecord *at(int position) const;
     // Removes and frees the first profile with that id; nothing when there is none.
     void remove(uint32_t id);
+    // Moves the profile with that id one place towards the front (step -1) or the end (+1); false
+    // when there is no such profile or no place to move to.
+    bool move(uint32_t id, int step);
     void clear();
 
     uint32_t count() const { return m_list.count(); }

@@ -8,6 +8,8 @@
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTime>
 #include <functional>
 
@@ -194,4 +196,86 @@ TEST_F(ImmediateProfileEditTest, DeleteTopsTheListUpToThreeAndSelectsTheFirst)
     EXPECT_NE(ids()[1], ids()[2]);
     ProfileList onDisk;
     EXPECT_EQ(LoadProfileStore(onDisk), 3);
+}
+
+// A copy is appended as the profile is in memory (its edit waiting for an apply included) with a
+// new id, the lowest free "<name> n" cut to 19 characters, and no program, so that one program
+// still switches to one profile; the other profiles reach pro.dct as last stored.
+TEST_F(ImmediateProfileEditTest, ADuplicateIsAppendedWithAFreeNameAndNoProgram)
+{
+    SetUtf16Field(store.findProfile(B)->programName, QStringLiteral("game.exe"));
+    uint32_t copyId = 0;
+    ASSERT_EQ(DuplicateProfileNow(store, B, &copyId), ProfileEdit::Stored);
+    const ProfileRecord *copy = store.findProfile(copyId);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(ids(), (std::vector<uint32_t>{A, B, C, Unstored, copyId}));
+    EXPECT_EQ(ProfileNameText(*copy), QStringLiteral("Pb2 2"));
+    EXPECT_EQ(ProgramNameText(*copy), QString());
+    EXPECT_EQ(copy->lightingMode, 9);
+    EXPECT_EQ(readFile("pro.dct"), storedWith([&](ProfileList &list) { list.append(*copy); }));
+
+    uint32_t second = 0;
+    ASSERT_EQ(DuplicateProfileNow(store, B, &second), ProfileEdit::Stored);
+    EXPECT_EQ(ProfileNameText(*store.findProfile(second)), QStringLiteral("Pb2 3"));
+    ASSERT_EQ(RenameProfileNow(store, A, QStringLiteral("Nineteen characters")), ProfileEdit::Stored);
+    ASSERT_EQ(DuplicateProfileNow(store, A, &second), ProfileEdit::Stored);
+    EXPECT_EQ(ProfileNameText(*store.findProfile(second)), QStringLiteral("Nineteen characte 2"));
+
+    while (store.profileList().count() < uint32_t(ProfileStoreSlots))
+        ASSERT_EQ(DuplicateProfileNow(store, A, nullptr), ProfileEdit::Stored);
+    const QByteArray full = readFile("pro.dct");
+    EXPECT_EQ(DuplicateProfileNow(store, A, nullptr), ProfileEdit::ListFull);
+    EXPECT_EQ(DuplicateProfileNow(store, 0x123, nullptr), ProfileEdit::NoSuchProfile);
+    EXPECT_EQ(store.profileList().count(), uint32_t(ProfileStoreSlots));
+    EXPECT_EQ(readFile("pro.dct"), full);
+}
+
+// A move swaps the profile with its neighbour in memory and in pro.dct; at either end it is
+// refused and nothing is written.
+TEST_F(ImmediateProfileEditTest, AMoveSwapsNeighboursAndStopsAtTheEnds)
+{
+    const struct {
+        uint32_t id;
+        int step;
+        ProfileEdit result;
+        std::vector<uint32_t> order;
+    } cases[] = {
+        {B, -1, ProfileEdit::Stored, {B, A, C, Unstored}},
+        {B, -1, ProfileEdit::CannotMove, {B, A, C, Unstored}},
+        {C, +1, ProfileEdit::Stored, {B, A, Unstored, C}},
+        {C, +1, ProfileEdit::CannotMove, {B, A, Unstored, C}},
+        {A, 0, ProfileEdit::CannotMove, {B, A, Unstored, C}},
+        {0x123, +1, ProfileEdit::NoSuchProfile, {B, A, Unstored, C}},
+    };
+    for (const auto &c : cases) {
+        const QByteArray before = readFile("pro.dct");
+        EXPECT_EQ(MoveProfileNow(store, c.id, c.step), c.result) << std::hex << c.id << " " << c.step;
+        EXPECT_EQ(ids(), c.order) << std::hex << c.id << " " << c.step;
+        if (c.result != ProfileEdit::Stored) {
+            EXPECT_EQ(readFile("pro.dct"), before);
+            continue;
+        }
+        // Stored in the new order, B without its edit that waits for an apply.
+        ProfileList expected;
+        for (const uint32_t id : c.order)
+            expected.append(profile(id));
+        EXPECT_EQ(readFile("pro.dct"), ProfileStoreImage(expected));
+        EXPECT_EQ(store.findProfile(B)->lightingMode, 9);
+        EXPECT_EQ(store.currentProfile(), store.findProfile(B));
+    }
+}
+
+// When pro.dct cannot be written, a copy or a move is not made in memory either, and why names
+// the file.
+TEST_F(ImmediateProfileEditTest, ACopyOrMoveThatCannotBeStoredChangesNothing)
+{
+    ASSERT_TRUE(QFile::remove(path("pro.dct")));
+    ASSERT_TRUE(QDir().mkdir(path("pro.dct")));
+    QString why;
+    EXPECT_EQ(DuplicateProfileNow(store, A, nullptr, &why), ProfileEdit::StoreFailed);
+    EXPECT_TRUE(why.startsWith("pro.dct could not be written")) << why.toStdString();
+    why.clear();
+    EXPECT_EQ(MoveProfileNow(store, C, -1, &why), ProfileEdit::StoreFailed);
+    EXPECT_TRUE(why.startsWith("pro.dct could not be written")) << why.toStdString();
+    EXPECT_EQ(ids(), (std::vector<uint32_t>{A, B, C, Unstored}));
 }
