@@ -70,6 +70,17 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"watchshared", "Also watched by: %1. The profile listed first wins."},
     {"watchmany", "\"%1\" is part of the names of %2 running programs: %3."},
     {"watchanyway", "Watch it anyway?"},
+    {"protitle2", "Profiles"},
+    {"select", "Select"},
+    {"dup", "Duplicate"},
+    {"moveup", "Move up"},
+    {"movedn", "Move down"},
+    {"colprog", "Program watched"},
+    {"rowsel", "selected"},
+    {"rowkb", "on the keyboard"},
+    {"procount", "%1 of %2 profiles. The first three are on the profile buttons; the switch tries them in this order."},
+    {"browse", "File..."},
+    {"running", "Running..."},
 };
 
 std::array<QString, TextCount> texts;

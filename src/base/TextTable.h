@@ -60,6 +60,17 @@ enum class Tx : int {
     watch_shared,      // other profiles watch an overlapping name: %1 their labels
     watch_many,        // the name is part of several running programs: %1 the name, %2 how many, %3 them
     watch_anyway,      // the question after the concerns
+    profiles_title,    // the profile list window's caption
+    select_profile,    // list window button: makes the profile current
+    duplicate,         // list window button: a copy of the profile
+    move_up,           // list window button
+    move_down,         // list window button
+    column_program,    // list window column
+    row_selected,      // list window state: the profile the window shows
+    row_on_keyboard,   // list window state: the profile last applied
+    profile_count,     // list window footer
+    browse,            // program chooser: pick the program's file
+    running,           // program chooser: pick a running program
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

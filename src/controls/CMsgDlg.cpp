@@ -25,6 +25,7 @@
 namespace {
 const QString WindowCaption = QStringLiteral("VarkelMsgTopWindow");
 constexpr int MaxTextChars = 259;
+const QRect CounterRect(474, 100, 44, 24);  // right of the text field
 }  // namespace
 
 CMsgDlg::CMsgDlg(QWidget *owner)
@@ -70,13 +71,7 @@ int CMsgDlg::Run()
 void CMsgDlg::createButtons()
 {
     const AppOptions &options = Options();
-    PngButtonSetup closeSetup;
-    closeSetup.parentBackground = &m_background;
-    closeSetup.tooltip = options.BtnTips != 0;
-    closeSetup.backgroundPoint = QPoint(width() - options.MinBtnWH.x - 20, 7);
-    CreatePngButton(m_close, this, QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"),
-                    QStringLiteral("exit_ov.png"), closeSetup, closeSetup.backgroundPoint.x(),
-                    closeSetup.backgroundPoint.y());
+    CreateCloseButton(m_close, this, m_background, 7);
 
     const QPoint cancelAt(width() - options.BtnWH.x - 30, height() - options.BtnWH.y - 15);
     const QPoint step(options.BtnWH.x + 20, 0);
@@ -126,6 +121,8 @@ void CMsgDlg::createEditField()
         m_edit->setText(m_initialText);
         m_edit->selectAll();
     }
+    if (m_mode == 2 && m_maxLength < MaxTextChars)
+        connect(m_edit, &QLineEdit::textChanged, this, [this] { update(CounterRect); });
     m_edit->installEventFilter(this);
     m_edit->setFocus();
 }
@@ -239,12 +236,26 @@ void CMsgDlg::Render(QPainter &painter) const
     const QRect captionRect(12, 9, 100, 20);
     painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(m_caption, Qt::ElideRight, captionRect.width()));
+    if (!CounterText().isEmpty())
+        painter.drawText(CounterRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, CounterText());
     if (m_message.isEmpty())
         return;
+    if (m_edit) {
+        // Above the field, growing upwards when it takes two lines.
+        painter.drawText(QRect(65, 50, 410, 46), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, m_message);
+        return;
+    }
     const QRect messageRect = m_mode == 1 ? QRect(110, 98, 400, 20) : QRect(65, 75, 400, 20);
     // The message may run below its rectangle onto the rest of the dialog.
     const QRect flowRect(messageRect.topLeft(), QSize(messageRect.width(), height() - messageRect.top()));
     painter.drawText(flowRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_message);
+}
+
+QString CMsgDlg::CounterText() const
+{
+    if (m_mode != 2 || !m_edit || m_maxLength >= MaxTextChars)
+        return {};
+    return QStringLiteral("%1/%2").arg(m_edit->text().size()).arg(m_maxLength);
 }
 
 void CMsgDlg::paintEvent(QPaintEvent *)

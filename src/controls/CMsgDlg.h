@@ -56,6 +56,8 @@ public:
     CPngBtn &OtherButton() { return m_other; }
     CPngBtn &CloseButton() { return m_close; }
     QLineEdit *EditField() const { return m_edit; }
+    // Mode 2 with a limit below 259 characters: "typed/limit" beside the field; else empty.
+    QString CounterText() const;
     void Render(QPainter &painter) const;
 
 public slots:

@@ -91,15 +91,13 @@ bool CProgressDlg::Initialise()
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 
     const AppOptions &options = Options();
-    PngButtonSetup setup;
-    setup.parentBackground = &m_background;
-    setup.backgroundPoint = QPoint(width() - options.MinBtnWH.x - 20, 10);
-    setup.tooltip = options.BtnTips != 0;
-    CreatePngButton(m_close, this, QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"),
-                    QStringLiteral("exit_ov.png"), setup, setup.backgroundPoint.x(), setup.backgroundPoint.y());
+    CreateCloseButton(m_close, this, m_background, 10);
     connect(&m_close, &QAbstractButton::clicked, this, [this] { done(ResultCancel); });
 
     // Right-aligned with the bar's end, above it; shown while the apply waits.
+    PngButtonSetup setup;
+    setup.parentBackground = &m_background;
+    setup.tooltip = options.BtnTips != 0;
     setup.backgroundPoint = QPoint(m_barEnd - options.BtnWH.x, m_barTop - options.BtnWH.y - WaitingGap);
     setup.text = Text(Tc::cancel);
     CreatePngButton(m_cancel, this, QStringLiteral("btn_nr.png"), QStringLiteral("btn_ov.png"),

@@ -77,3 +77,14 @@ bool CreatePngButtonFromImages(CPngBtn &button, QWidget *parent, const QImage &n
     finishButton(button, parent, area, setup);
     return true;
 }
+
+bool CreateCloseButton(CPngBtn &button, QWidget *dialog, const QImage &background, int top)
+{
+    const AppOptions &options = Options();
+    PngButtonSetup setup;
+    setup.parentBackground = &background;
+    setup.tooltip = options.BtnTips != 0;
+    setup.backgroundPoint = QPoint(dialog->width() - options.MinBtnWH.x - 20, top);
+    return CreatePngButton(button, dialog, QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"),
+                           QStringLiteral("exit_ov.png"), setup, setup.backgroundPoint.x(), setup.backgroundPoint.y());
+}

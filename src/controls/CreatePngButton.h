@@ -32,3 +32,7 @@ bool CreatePngButtonFromPaths(CPngBtn &button, QWidget *parent, const QString &n
 bool CreatePngButtonFromImages(CPngBtn &button, QWidget *parent, const QImage &normal,
                                const QImage &hover, const QImage &down, const QRect *rect,
                                PngButtonSetup setup);
+
+// The close cross of a skinned dialog: exit_nr.png and exit_ov.png at y top, 20 pixels from the
+// right edge of the dialog, cut from its background.
+bool CreateCloseButton(CPngBtn &button, QWidget *dialog, const QImage &background, int top);

@@ -72,6 +72,9 @@ TEST_F(SkinSet, EveryPictureExistsDecodesAndFitsItsPlace)
         {"DN_N.png", 1, 1, 20, 20},
         {"TM_N.png", 1, 1, 20, 20},
         {"pickfundlg.png", 539, 311, 0, 0},
+        {"prolist_nr.png", 660, 510, 0, 0},  // the profile list's well and its column of buttons
+        {"listbtn_nr.png", 150, 30, 150, 30},
+        {"listbtn_ov.png", 150, 30, 150, 30},
         {"open.png", 1, 1, 20, 20},
         {"close.png", 1, 1, 20, 20},
         {"menu_nr.bmp", 1, 1, 0, 0},

@@ -545,7 +545,8 @@ def run(s):
     wait_for("the exported profile file", lambda: os.path.exists(exported) and os.path.getsize(exported) > 0)
     acknowledge("exported")
 
-    # Import into profile 2 and apply.
+    # Select profile 2, import into it and apply.
+    s.click(main, *profile_button[1])
     profile_command(1, 3)
     file_dialog(exported, "import-dialog")
     acknowledge("imported")
@@ -565,7 +566,7 @@ def run(s):
     s.screenshot("watch-program")
     s.keys(prompt, "Return")
     s.wait_gone(TITLE_MSG)
-    # Leaving profile 2 (the menu selected it) with its changed key not applied asks first; the
+    # Leaving profile 2 (selected for the import) with its changed key not applied asks first; the
     # answer Apply (the first of three buttons, 57 x 30 each, 20 apart, the last 30 from the
     # right and 15 from the bottom) stores and sends profile 2, then selects profile 1.
     applied_before = len(s.applies())

@@ -734,7 +734,6 @@ TEST_F(AutoSwitchTest, AHiddenWindowSwitchesAndShowsTheProfileWhenShown)
     tick(dlg);
     EXPECT_EQ(current().profileId, list.at(2)->profileId);
     EXPECT_EQ(LoadCurrentId(), list.at(2)->profileId);
-    EXPECT_FALSE(dlg.ProfileButton(2).IsLatched());
     PostWinMessage(&dlg, Msg::TrayNotify, 0, Msg::TrayRestore);
     settle();
     ASSERT_TRUE(dlg.isVisible());

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <cstring>
 #include <deque>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +153,39 @@ TEST_F(ProfileFileCommands, ImportTakesTheSettingsKeepsIdAndNameAndBringsTheMacr
     EXPECT_EQ(+onDisk.MacroId, macroId);
     // The settings reach pro.dct with the next apply, as every other edit.
     EXPECT_EQ(bytesOf(DataFolder() + QStringLiteral("pro.dct")), storedBefore);
+}
+
+// An import waits for Apply like any edit. Discarding it takes back the macro it added to the
+// library; applying it keeps the macro.
+TEST_F(ProfileFileCommands, DiscardingAnImportTakesBackTheMacroItAdded)
+{
+    CVarkelDlg &dlg = openWithProfiles();
+    dlg.show();
+    files = {file("first.bk")};
+    {
+        BoxAnswerer done;
+        choose(3);
+    }
+    MacroList::instance().clear();
+    const QString jump = MacroFolderPath() + QStringLiteral("/Jump.mck");
+    QFile::remove(jump);
+    for (const auto &[into, answer, kept] : {std::tuple{Second, CMsgDlg::ResultOther, false},
+                                             std::tuple{Third, CMsgDlg::ResultOk, true}}) {
+        select(dlg, into);
+        files = {file("first.bk")};
+        {
+            BoxAnswerer done;
+            choose(4);
+        }
+        const uint32_t macroId = store().findProfile(into)->keys[5].normal.macroId;
+        ASSERT_TRUE(QFile::exists(jump));
+        BoxAnswerer question(answer);  // leaving the profile asks: Apply, or Discard
+        QTest::mouseClick(&dlg.ProfileButton(0), Qt::LeftButton);
+        ASSERT_EQ(question.texts.size(), 1) << kept;
+        EXPECT_EQ(QFile::exists(jump), kept);
+        EXPECT_EQ(MacroList::instance().find(macroId) != nullptr, kept);
+        EXPECT_EQ(store().findProfile(into)->lightingMode == 17, kept);
+    }
 }
 
 TEST_F(ProfileFileCommands, BadFilesSayWhyAndChangeNothing)

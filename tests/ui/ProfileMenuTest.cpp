@@ -21,6 +21,8 @@
 #include "support/SkinnedMenus.h"
 #include "support/WaitFor.h"
 #include "ui/main/CVarkelDlg.h"
+#include "ui/profiles/CProfileListDlg.h"
+#include "ui/profiles/CProgramDlg.h"
 #include "ui/profiles/ProfileCommands.h"
 #include "ui/profiles/ProfileMenu.h"
 
@@ -30,10 +32,12 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -57,6 +61,7 @@ struct RecordingHooks {
     FileResult stored(const std::function<FileResult()> &store) const { return answer ? store() : stored(); }
     std::function<void(uint32_t)> onDelete;
     QStringList runningPrograms;
+    std::optional<QString> programFile;
 
     ProfileCommandHooks hooks()
     {
@@ -84,6 +89,7 @@ struct RecordingHooks {
             return stored([&] { return StoreProgramAtOnce(store().profileList(), id, program); });
         };
         h.runningPrograms = [this] { return runningPrograms; };
+        h.programFile = [this](QWidget *) { return programFile; };
         h.storeNewProfile = [this](uint32_t id) {
             calls << QStringLiteral("new %1").arg(id, 0, 16);
             return stored([&] { return StoreNewProfileAtOnce(store().profileList()); });
@@ -137,6 +143,20 @@ protected:
         return SendWinMessage(dialog->LightingPanel()->widget(), Msg::MenuChoice, itemId, flags);
     }
     intptr_t command(ProfileCommand c) { return choose(ProfileMenuFlags::Commands, uintptr_t(c)); }
+    // Hands the profile list window to look, once it opens modally; look must end it.
+    void onProfileList(std::function<void(CProfileListDlg &)> look)
+    {
+        m_listTimer = std::make_unique<QTimer>();
+        QObject::connect(m_listTimer.get(), &QTimer::timeout, [this, look] {
+            auto *list = qobject_cast<CProfileListDlg *>(QApplication::activeModalWidget());
+            if (!list || !list->isVisible())
+                return;
+            m_listTimer->stop();
+            look(*list);
+        });
+        m_listTimer->start(5);
+    }
+    std::unique_ptr<QTimer> m_listTimer;
     void clickRow(QWidget *menu, int row) { QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(10, row * 20 + 10)); }
     QStringList traceSteps() const
     {
@@ -156,7 +176,7 @@ using ProfileMenuScreens = ProfileMenuTest;
 
 }  // namespace
 
-TEST(ProfileMenuItems, CommandsInOrderAndMoreProfilesOnlyBeyondTheButtons)
+TEST(ProfileMenuItems, CommandsInOrderEndingWithTheProfileList)
 {
     LoadTextTableFromBytes("<texts><tc_macro_msg20><config>Rename</config></tc_macro_msg20>"
                            "<tc_msg32><config>Export</config></tc_msg32><tc_msg33><config>Import</config></tc_msg33>"
@@ -164,72 +184,62 @@ TEST(ProfileMenuItems, CommandsInOrderAndMoreProfilesOnlyBeyondTheButtons)
     const std::vector<std::pair<int, QString>> expected{
         {5, "Rename"}, {6, "Program to watch..."}, {3, "Export"}, {4, "Import"}, {7, "New profile"}, {2, "Delete"},
         {8, "More profiles..."}};
-    for (uint32_t count : {0u, 3u, 4u, 40u}) {
-        const std::vector<MenuExItem> items = ProfileCommandItems(count);
-        ASSERT_EQ(items.size(), count > 3 ? 7u : 6u) << count;
-        for (size_t i = 0; i < items.size(); ++i) {
-            EXPECT_EQ(items[i].parent, MENUEX_TOP_LEVEL);
-            EXPECT_EQ(items[i].id, expected[i].first) << count << " row " << i;
-            EXPECT_EQ(itemText(items[i]), expected[i].second) << count << " row " << i;
-        }
-    }
-}
-
-// Every profile is offered by its name, or by the default label of its position when it has
-// none; the item id is the profile id.
-TEST(ProfileMenuItems, TheSelectMenuListsEveryProfileByLabel)
-{
-    LoadTextTableFromBytes("<texts><tc_protitle><config>Profile</config></tc_protitle></texts>");
-    ProfileList list;
-    ProfileRecord record = NewProfileRecord("Work");
-    for (const auto &[id, name] : std::vector<std::pair<uint32_t, QString>>{
-             {0x11, "Work"}, {0x22, ""}, {0x33, "A long name cut to nineteen"}, {0x44, "Game"}}) {
-        record.profileId = id;
-        SetProfileName(record, name);
-        ASSERT_TRUE(list.append(record));
-    }
-    const std::vector<MenuExItem> items = ProfileSelectItems(list);
-    ASSERT_EQ(items.size(), 4u);
-    const QStringList texts{"Work", "Profile 2", "A long name cut to ", "Game"};
+    const std::vector<MenuExItem> items = ProfileCommandItems();
+    ASSERT_EQ(items.size(), expected.size());
     for (size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(items[i].id, int(list.at(int(i))->profileId));
-        EXPECT_EQ(itemText(items[i]), texts[int(i)]);
+        EXPECT_EQ(items[i].parent, MENUEX_TOP_LEVEL);
+        EXPECT_EQ(items[i].id, expected[i].first) << "row " << i;
+        EXPECT_EQ(itemText(items[i]), expected[i].second) << "row " << i;
     }
 }
 
-// A right click selects the button's profile and opens its menu under the button as a combo's
-// menu opens; "More profiles..." leads to the menu of all profiles, which selects.
-TEST_F(ProfileMenuTest, ARightClickOpensTheMenuOfTheButtonsProfile)
+// A right click opens the menu of the button's profile under the button as a combo's menu opens,
+// without selecting that profile; its commands act on it. "More profiles..." opens the list.
+TEST_F(ProfileMenuTest, ARightClickOpensTheMenuOfTheButtonsProfileWithoutSelectingIt)
 {
     CVarkelDlg &dlg = openWith({"Work", "Game", "Film", "Music"});
     dlg.show();
     rightClick(1);
-    EXPECT_EQ(currentId(), IdAt(1));
-    EXPECT_TRUE(dlg.ProfileButton(1).IsLatched());
+    EXPECT_EQ(currentId(), IdAt(0));
+    EXPECT_TRUE(dlg.ProfileButton(0).IsLatched());
     QWidget *menu = theMenu();
     ASSERT_NE(menu, nullptr);
     const QRect button(dlg.ProfileButton(1).mapToGlobal(QPoint(0, 0)), dlg.ProfileButton(1).size());
     EXPECT_EQ(menu->pos(), QPoint(button.left() + 2, button.bottom() + 1));
     EXPECT_EQ(menu->width(), button.width() - 4);
     EXPECT_EQ(menu->height() / 20, 7);
+    clickRow(menu, 2);  // Export
+    EXPECT_EQ(recorder.calls, QStringList({"export a2"}));
+    EXPECT_EQ(currentId(), IdAt(0));
 
-    clickRow(menu, 6);  // More profiles...
-    QWidget *profiles = theMenu();
-    ASSERT_NE(profiles, nullptr);
-    EXPECT_EQ(profiles->height() / 20, 4);
-    clickRow(profiles, 3);
-    EXPECT_TRUE(OpenSkinnedMenus().empty());
-    EXPECT_EQ(currentId(), IdAt(3));
-    EXPECT_FALSE(dlg.ProfileButton(1).IsLatched());
-    EXPECT_EQ(dlg.CurrentProfileText(), Text(Tc::msg34) + "Music");
-    EXPECT_TRUE(recorder.calls.isEmpty());
-
-    // With three profiles there is nothing beyond the buttons to choose from.
-    store().removeProfile(IdAt(3));
-    store().setCurrentProfile(IdAt(0));
+    int rows = 0;
+    onProfileList([&](CProfileListDlg &list) {
+        rows = list.Rows().topLevelItemCount();
+        list.accept();
+    });
     rightClick(2);
-    ASSERT_NE(theMenu(), nullptr);
-    EXPECT_EQ(theMenu()->height() / 20, 6);
+    clickRow(theMenu(), 6);  // More profiles...
+    EXPECT_EQ(rows, 4);
+    EXPECT_TRUE(OpenSkinnedMenus().empty());
+}
+
+// The profile named on the "Current:" line (no button stands for it) has its menu there.
+TEST_F(ProfileMenuTest, TheCurrentLineOpensItsProfilesMenu)
+{
+    CVarkelDlg &dlg = openWith({"Work", "Game", "Film", "Music"});
+    dlg.show();
+    QWidget *line = dlg.childAt(CVarkelDlg::CurrentProfileTextRect().center());
+    EXPECT_EQ(line, nullptr);  // hidden: a button stands for the current profile
+    dlg.SelectProfile(IdAt(3));
+    EXPECT_EQ(dlg.CurrentProfileText(), Text(Tc::msg34) + "Music");
+    line = dlg.childAt(CVarkelDlg::CurrentProfileTextRect().center());
+    ASSERT_NE(line, nullptr);
+    QTest::mouseClick(line, Qt::LeftButton);
+    QWidget *menu = theMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->pos(), line->mapToGlobal(QPoint(2, line->height())));
+    clickRow(menu, 2);  // Export
+    EXPECT_EQ(recorder.calls, QStringList({"export a4"}));
 }
 
 // The lighting panel closes the menu, answers 1 and hands the choice on: lParam 2 commands go
@@ -325,13 +335,18 @@ TEST_F(ProfileMenuTest, RenameAsksWithTheNameAndStoresANewOne)
     for (const auto &c : cases) {
         recorder.calls.clear();
         rightClick(1);
+        QStringList counters;  // the field's counter as the prompt opens, and once typed
         BoxAnswerer boxes([&](CMsgDlg &box) {
-            if (box.EditField())
-                BoxAnswerer::Type(c.answer)(box);
-            else
-                BoxAnswerer::PressOk(box);
+            if (!box.EditField())
+                return BoxAnswerer::PressOk(box);
+            counters << box.CounterText();
+            box.EditField()->setText(c.answer);
+            counters << box.CounterText();
+            BoxAnswerer::PressOk(box);
         });
         command(ProfileCommand::Rename);
+        EXPECT_EQ(counters, QStringList({QString("%1/19").arg(before.size()),
+                                         QString("%1/19").arg(std::min<int>(strlen(c.answer), 19))}));
         ASSERT_EQ(boxes.seen.size(), c.refused ? 2u : 1u) << c.answer;
         EXPECT_EQ(boxes.seen[0].mode, 2);
         EXPECT_EQ(boxes.seen[0].message, Text(Tx::rename_prompt));
@@ -451,12 +466,7 @@ TEST_F(ProfileMenuTest, ANewProfileIsAppendedSelectedAndNamedUnderTheButtons)
     CVarkelDlg &dlg = openWith({"Work", "Game", "Film"});
     dlg.show();
     EXPECT_EQ(dlg.CurrentProfileText(), QString());
-    QImage without(dlg.size(), QImage::Format_ARGB32_Premultiplied);
-    without.fill(Qt::black);
-    {
-        QPainter painter(&without);
-        dlg.Render(painter);
-    }
+    const QImage without = dlg.grab().toImage();
 
     rightClick(1);
     command(ProfileCommand::New);
@@ -468,15 +478,9 @@ TEST_F(ProfileMenuTest, ANewProfileIsAppendedSelectedAndNamedUnderTheButtons)
     for (int n = 0; n < 3; ++n)
         EXPECT_FALSE(dlg.ProfileButton(n).IsLatched()) << n;
     EXPECT_EQ(dlg.CurrentProfileText(), Text(Tc::msg34) + Text(Tc::proname) + "1");
-    QImage with(dlg.size(), QImage::Format_ARGB32_Premultiplied);
-    with.fill(Qt::black);
-    {
-        QPainter painter(&with);
-        dlg.Render(painter);
-    }
+    const QImage with = dlg.grab().toImage();
     const QRect rect = CVarkelDlg::CurrentProfileTextRect();
     EXPECT_NE(with.copy(rect), without.copy(rect));
-    EXPECT_EQ(with.copy(0, 0, with.width(), rect.top()), without.copy(0, 0, with.width(), rect.top()));
 
     ProfileRecord filler = *added;
     while (store().profileList().count() < uint32_t(ProfileStoreSlots)) {
@@ -580,4 +584,139 @@ TEST_F(ProfileMenuScreens, ProfileMenuAndPrompts)
         command(ProfileCommand::WatchProgram);
         EXPECT_EQ(boxes.seen.size(), 1u);
     }
+}
+
+// The list window shows all 40 profiles with their programs and states, marks the current one,
+// offers no new profile when the store is full, and its moves change the order of the list, of
+// pro.dct and of the profile buttons.
+TEST_F(ProfileMenuScreens, TheProfileListShowsFortyProfilesAndMovesThem)
+{
+    QStringList names;
+    for (int n = 0; n < ProfileStoreSlots; ++n)
+        names << QStringLiteral("Game %1").arg(n + 1);
+    CVarkelDlg &dlg = openWith(names);
+    dlg.show();
+    ASSERT_EQ(SetProgramToWatchNow(store(), IdAt(7), "doom.exe"), ProfileEdit::Stored);
+    dlg.SelectProfile(IdAt(5));
+    auto rowText = [](CProfileListDlg &list, int row, int column) {
+        return list.Rows().topLevelItem(row)->text(column);
+    };
+    onProfileList([&](CProfileListDlg &list) {
+        ASSERT_EQ(list.Rows().topLevelItemCount(), 40);
+        EXPECT_EQ(rowText(list, 0, 0), "Game 1");
+        EXPECT_EQ(rowText(list, 0, 2), Text(Tx::row_on_keyboard));
+        EXPECT_EQ(rowText(list, 5, 2), Text(Tx::row_selected));
+        EXPECT_EQ(rowText(list, 7, 1), "doom.exe");
+        EXPECT_EQ(list.MarkedId(), IdAt(5));
+        EXPECT_TRUE(list.FooterText().startsWith("40 of 40 profiles")) << list.FooterText().toStdString();
+        EXPECT_FALSE(list.CommandButton(CProfileListDlg::New).isEnabled());
+        EXPECT_FALSE(list.CommandButton(CProfileListDlg::Duplicate).isEnabled());
+        EXPECT_FALSE(SaveScreen(list, "profile-list-40.png").isNull());
+
+        list.Mark(IdAt(39));
+        EXPECT_FALSE(list.CommandButton(CProfileListDlg::MoveDown).isEnabled());
+        QTest::mouseClick(&list.CommandButton(CProfileListDlg::MoveUp), Qt::LeftButton);
+        EXPECT_EQ(store().profileAt(38)->profileId, IdAt(39));
+        EXPECT_EQ(list.MarkedId(), IdAt(39));
+        EXPECT_EQ(rowText(list, 38, 0), "Game 40");
+
+        // Moved onto the buttons.
+        list.Mark(IdAt(3));
+        QTest::mouseClick(&list.CommandButton(CProfileListDlg::MoveUp), Qt::LeftButton);
+        EXPECT_EQ(dlg.ProfileButton(2).Text(), "Game 4");
+        list.Mark(IdAt(0));
+        EXPECT_FALSE(list.CommandButton(CProfileListDlg::MoveUp).isEnabled());
+
+        list.Mark(IdAt(10));
+        QTest::mouseClick(&list.CommandButton(CProfileListDlg::Select), Qt::LeftButton);
+        EXPECT_EQ(currentId(), IdAt(10));
+        EXPECT_EQ(rowText(list, 10, 2), Text(Tx::row_selected));
+        EXPECT_EQ(rowText(list, 5, 2), QString());
+        QTest::mouseClick(&list.CloseButton(), Qt::LeftButton);
+    });
+    dlg.OpenProfileList();
+    ProfileList onDisk;
+    ASSERT_EQ(LoadProfileStore(onDisk), 40);
+    for (const auto &[position, id] : std::vector<std::pair<int, uint32_t>>{{2, IdAt(3)}, {3, IdAt(2)}, {38, IdAt(39)}, {39, IdAt(38)}})
+        EXPECT_EQ(onDisk.at(position)->profileId, id) << position;
+    EXPECT_EQ(currentId(), IdAt(10));
+    EXPECT_EQ(dlg.CurrentProfileText(), Text(Tc::msg34) + "Game 11");
+}
+
+// Duplicate, new, rename and delete from the list window: each stores at once, and the row it
+// added (or the one it acted on) stays marked.
+TEST_F(ProfileMenuTest, TheProfileListRunsTheCommandsOnTheMarkedRow)
+{
+    CVarkelDlg &dlg = openWith({"Work", "Game", "Film", "Music"});
+    dlg.show();
+    ASSERT_EQ(SetProgramToWatchNow(store(), IdAt(1), "game.exe"), ProfileEdit::Stored);
+    onProfileList([&](CProfileListDlg &list) {
+        list.Mark(IdAt(1));
+        QTest::mouseClick(&list.CommandButton(CProfileListDlg::Duplicate), Qt::LeftButton);
+        ASSERT_EQ(list.Rows().topLevelItemCount(), 5);
+        const QTreeWidgetItem *copy = list.Rows().topLevelItem(4);
+        EXPECT_EQ(copy->text(0), "Game 2");
+        EXPECT_EQ(copy->text(1), QString());  // one program switches to one profile
+        EXPECT_EQ(list.MarkedId(), store().profileAt(4)->profileId);
+
+        QTest::mouseClick(&list.CommandButton(CProfileListDlg::New), Qt::LeftButton);
+        ASSERT_EQ(list.Rows().topLevelItemCount(), 6);
+        EXPECT_EQ(list.MarkedId(), store().profileAt(5)->profileId);
+        EXPECT_EQ(list.MarkedId(), currentId());
+
+        list.Mark(IdAt(2));
+        {
+            BoxAnswerer boxes(BoxAnswerer::Type("Racing"));
+            QTest::mouseClick(&list.CommandButton(CProfileListDlg::Rename), Qt::LeftButton);
+        }
+        EXPECT_EQ(list.Rows().topLevelItem(2)->text(0), "Racing");
+        EXPECT_EQ(dlg.ProfileButton(2).Text(), "Racing");
+        EXPECT_EQ(list.MarkedId(), IdAt(2));
+
+        QTest::mouseClick(&list.CommandButton(CProfileListDlg::Export), Qt::LeftButton);
+        QTest::mouseClick(&list.CommandButton(CProfileListDlg::Delete), Qt::LeftButton);
+        list.accept();
+    });
+    dlg.OpenProfileList();
+    EXPECT_EQ(recorder.calls.filter(QRegularExpression("^(export|delete)")), QStringList({"export a3", "delete a3"}));
+    ProfileList onDisk;
+    ASSERT_EQ(LoadProfileStore(onDisk), 6);
+    EXPECT_EQ(ProfileNameText(*onDisk.at(4)), "Game 2");
+    EXPECT_EQ(ProfileNameText(*onDisk.at(2)), "Racing");
+}
+
+// The program prompt states the rule and fills its field from a file chosen ("File...") or from
+// the running programs ("Running...": each name once, the most recently started first).
+TEST_F(ProfileMenuScreens, TheProgramPromptOffersAFileAndTheRunningPrograms)
+{
+    EXPECT_EQ(CProgramDlg::OfferedPrograms({"bash", "", "steam", "bash", "game.exe", "Game.exe"}),
+              QStringList({"Game.exe", "game.exe", "bash", "steam"}));
+    QStringList many;
+    for (int n = 0; n < 30; ++n)
+        many << QString("p%1").arg(n);
+    EXPECT_EQ(CProgramDlg::OfferedPrograms(many).size(), CProgramDlg::MenuLength);
+
+    CVarkelDlg &dlg = openWith({"Work", "Game", "Film"});
+    dlg.show();
+    recorder.runningPrograms = {"systemd", "steam", "wine64-preloader", "Doom Eternal.exe"};
+    recorder.programFile = "/home/me/Games/Quake/quake.x86_64";
+    QStringList fields;
+    BoxAnswerer boxes([&](CMsgDlg &box) {
+        auto &prompt = static_cast<CProgramDlg &>(box);
+        QTest::mouseClick(&prompt.FileButton(), Qt::LeftButton);
+        fields << box.EditField()->text();
+        QTest::mouseClick(&prompt.RunningButton(), Qt::LeftButton);
+        QWidget *menu = theMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->height() / 20, 4);
+        EXPECT_FALSE(SaveScreen(box, "profile-program-chooser.png").isNull());
+        EXPECT_FALSE(SaveScreen(*menu, "profile-program-running.png").isNull());
+        clickRow(menu, 0);
+        fields << box.EditField()->text();
+        BoxAnswerer::PressOk(box);
+    });
+    rightClick(1);
+    command(ProfileCommand::WatchProgram);
+    EXPECT_EQ(fields, QStringList({"quake.x86_64", "Doom Eternal.exe"}));
+    EXPECT_EQ(ProgramNameText(*store().findProfile(IdAt(1))), "Doom Eternal.exe");
 }

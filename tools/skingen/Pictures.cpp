@@ -22,6 +22,8 @@ constexpr int CheckSize = 17;
 constexpr int ComboWidth = 140, ComboHeight = 24;
 constexpr int ProfileButtonWidth = 223, ProfileButtonHeight = 25;
 constexpr int CategoryWidth = 150, CategoryHeight = 40;
+constexpr int ProfileListWidth = 660, ProfileListHeight = 510;
+constexpr int ListButtonWidth = 150, ListButtonHeight = 30;
 constexpr int RecordWidth = 120, RecordHeight = 40;
 constexpr int TrackWidth = 180, TrackHeight = 18;
 constexpr int ThumbWidth = 10;
@@ -329,6 +331,17 @@ QImage MacroEditor(const AppOptions &o)
     return image;
 }
 
+// The profile list window: the list's well on the left, the column of buttons on the right.
+QImage ProfileListDialog()
+{
+    QImage image = Dialog(ProfileListWidth, ProfileListHeight);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    Well(p, QRectF(17, 47, 456, 406), 4);
+    PanelBox(p, QRectF(484, 44, 166, 412), 6);
+    return image;
+}
+
 QImage PickerDialog()
 {
     QImage image = Dialog(545, 340);
@@ -622,6 +635,9 @@ std::vector<SkinPicture> SkinPictures(const AppOptions &o)
         {"DN_N.png", [] { return EventImage(1); }},
         {"TM_N.png", [] { return EventImage(2); }},
         {"pickfundlg.png", [] { return PickerDialog(); }},
+        {"prolist_nr.png", [] { return ProfileListDialog(); }},
+        {"listbtn_nr.png", [] { return Button(ListButtonWidth, ListButtonHeight, Look::Normal); }},
+        {"listbtn_ov.png", [] { return Button(ListButtonWidth, ListButtonHeight, Look::Hover); }},
         {"open.png", [] { return FolderImage(true); }},
         {"close.png", [] { return FolderImage(false); }},
         {"menu_nr.bmp", [] { return MenuItem(false, false); }},

@@ -20,6 +20,7 @@
 #include "macro/MacroList.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/Paths.h"
+#include "settings/ImportedMacros.h"
 #include "settings/KeyAssignment.h"
 #include "settings/MacroUse.h"
 #include "settings/ProfileEdits.h"
@@ -34,6 +35,7 @@
 #include "ui/main/ProgramIcon.h"
 #include "ui/main/TrayHost.h"
 #include "ui/main/WindowShape.h"
+#include "ui/profiles/CProfileListDlg.h"
 #include "ui/profiles/ProfileCommands.h"
 #include "ui/profiles/ProfileMenu.h"
 
@@ -50,7 +52,8 @@ namespace {
 constexpr int ReloadRetryMs = 100;
 const QRect VersionRect(31, 614, 200, 20);  // below the restore panel
 const QRect CurrentProfileRect(30, 185, 223, 25);
-const char *const TopWindowTitles[] = {"VarkelMsgTopWindow", "KeyFunPickTopWindow", "MacroTopWindow"};
+const char *const TopWindowTitles[] = {"VarkelMsgTopWindow", "KeyFunPickTopWindow", "MacroTopWindow",
+                                        "ProfileListTopWindow"};
 
 SettingsStore &store()
 {
@@ -77,7 +80,8 @@ CVarkelDlg::CVarkelDlg(TrayHost &tray, QWidget *parent)
       m_menus({[this](uint32_t id) { chooseProfile(id); },
                [this](ProfileCommand command, uint32_t id) {
                    profileCommandDone(RunProfileCommand(this, m_profileHooks, command, id));
-               }}),
+               },
+               [this] { OpenProfileList(); }}),
       m_trayIcon(tray, this,
                  {[this] { PostWinMessage(this, Msg::TrayNotify, 0, Msg::TrayRestore); },
                   [this](uint32_t id) { TrayProfileChosen(id); }, [this] { runCommand(ConfigCommand); },
@@ -196,6 +200,12 @@ bool CVarkelDlg::layout()
     const QRect picture(options.rcKB.left, options.rcKB.top, options.rcKB.right - options.rcKB.left,
                         options.rcKB.bottom - options.rcKB.top);
     m_buttons.create(this, m_main, m_font, picture, options.Gest != 0);
+    m_row.create(this, m_buttons.profiles, CurrentProfileRect, m_font,
+                 {[this](uint32_t id) { chooseProfile(id); },
+                  [this](const QWidget &anchor, uint32_t id) {
+                      if (m_lighting)
+                          m_menus.openCommands(m_lighting->widget(), anchor, id);
+                  }});
     connectButtons();
     createPicture(picture);
     auto *lighting = new CLedDlg(this, m_main, m_picture);
@@ -210,13 +220,6 @@ bool CVarkelDlg::layout()
 // What the buttons do; MainButtons places them.
 void CVarkelDlg::connectButtons()
 {
-    for (int n = 0; n < 3; ++n) {
-        connect(&m_buttons.profiles[size_t(n)], &QAbstractButton::clicked, this, [this, n] {
-            CloseSkinnedMenu();
-            chooseProfile(m_profileIds[size_t(n)]);
-        });
-        m_buttons.profiles[size_t(n)].installEventFilter(this);
-    }
     OnClickClosingMenu(m_buttons.close, this, &CVarkelDlg::CloseRequest);
     OnClickClosingMenu(m_buttons.cancel, this, &CVarkelDlg::CloseRequest);
     OnClickClosingMenu(m_buttons.ok, this, &CVarkelDlg::Ok);
@@ -288,21 +291,13 @@ void CVarkelDlg::LoadProfiles()
 // The first three profiles of the list give their ids and names to the profile buttons.
 void CVarkelDlg::bindProfileButtons()
 {
-    for (int n = 0; n < 3; ++n) {
-        const ProfileRecord *profile = store().profileAt(n);
-        m_profileIds[size_t(n)] = profile ? profile->profileId : 0;
-    }
+    m_row.bind(store().profileList());
     showProfileLabels();
 }
 
-// A profile with edits not applied carries a mark after its name.
 void CVarkelDlg::showProfileLabels()
 {
-    for (int n = 0; n < 3; ++n)
-        if (const ProfileRecord *profile = store().findProfile(m_profileIds[size_t(n)]))
-            m_buttons.profiles[size_t(n)].SetText(ProfileLabel(*profile, n) +
-                                                  (m_unapplied.pending(*profile) ? QStringLiteral(" *") : QString()));
-    update(CurrentProfileRect);
+    m_row.show(store().profileList(), store().currentProfile(), m_unapplied);
 }
 
 // The user picks another profile: edits not applied to the current one are settled first.
@@ -319,21 +314,24 @@ void CVarkelDlg::SelectProfile(uint32_t id)
     if (!store().findProfile(id))
         return;
     store().setCurrentProfile(id);
-    for (int n = 0; n < 3; ++n)
-        m_buttons.profiles[size_t(n)].SetLatched(m_profileIds[size_t(n)] == id);
-    update(CurrentProfileRect);
+    showProfileLabels();
     RefreshViews();
 }
 
 void CVarkelDlg::OpenProfileMenu(int n)
 {
-    if (n < 0 || n >= ProfileButtonCount || !m_lighting)
-        return;
-    const uint32_t id = m_profileIds[size_t(n)];
-    if (!store().findProfile(id))
-        return;
-    SelectProfile(id);
-    m_menus.openCommands(m_lighting->widget(), m_buttons.profiles[size_t(n)], id);
+    m_row.openMenu(n);
+}
+
+void CVarkelDlg::OpenProfileList()
+{
+    CProfileListDlg list(this, {[this](uint32_t id) { chooseProfile(id); },
+                                [this](QWidget *owner, ProfileCommand command, uint32_t id) {
+                                    profileCommandDone(RunProfileCommand(owner, m_profileHooks, command, id));
+                                },
+                                [] { return LoadCurrentId(); },
+                                [this](const ProfileRecord &profile) { return m_unapplied.pending(profile); }});
+    list.Run();
 }
 
 void CVarkelDlg::ProfileMenuChosen(intptr_t flags, uintptr_t itemId)
@@ -447,6 +445,7 @@ void CVarkelDlg::dropUnappliedEdits()
     if (LoadProfileStore(stored, &existed) == 0 || !existed)
         return;
     store().load();
+    ImportedMacros::instance().discardedAll(store().profileList(), MacroList::instance());
     m_unapplied.reread();
     bindProfileButtons();
     const ProfileRecord *current = store().currentProfile();
@@ -487,7 +486,9 @@ bool CVarkelDlg::runProgressApply()
 bool CVarkelDlg::saveStores()
 {
     const FileResult saved = store().save();
-    if (!saved)
+    if (saved)
+        ImportedMacros::instance().stored();
+    else
         ShowMessage(this, StoreFailureMessage(saved.reason));
     m_unapplied.reread();
     return bool(saved);
@@ -668,6 +669,7 @@ bool CVarkelDlg::settleUnappliedEdits(const ProfileRecord *profile)
         return Apply();
     case CMsgDlg::ResultOther:
         if (ProfileRecord *edited = store().findProfile(profile->profileId); edited && m_unapplied.discard(*edited)) {
+            ImportedMacros::instance().discarded(edited->profileId, store().profileList(), MacroList::instance());
             RefreshViews();
             refreshStatus();
         }
@@ -718,21 +720,6 @@ void CVarkelDlg::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
     }
 }
 
-bool CVarkelDlg::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::MouseButtonRelease ||
-        static_cast<QMouseEvent *>(event)->button() != Qt::RightButton)
-        return QWidget::eventFilter(watched, event);
-    for (int n = 0; n < 3; ++n) {
-        if (watched == &m_buttons.profiles[size_t(n)]) {
-            CloseSkinnedMenu();
-            OpenProfileMenu(n);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 bool CVarkelDlg::event(QEvent *event)
 {
     if (event->type() == WinMessage::eventType()) {
@@ -760,9 +747,6 @@ void CVarkelDlg::Render(QPainter &painter) const
     painter.drawText(VersionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, version);
     if (m_picture && m_picture->ViewState() == CKBColorDlg::ViewFunctions)
         painter.drawText(m_hintRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text(Tc::msg23));
-    const QString current = CurrentProfileText();
-    painter.drawText(CurrentProfileRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(current, Qt::ElideRight, CurrentProfileRect.width()));
     painter.drawText(StatusTextRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_link.status());
 }
 
@@ -776,10 +760,7 @@ QRect CVarkelDlg::StatusTextRect() const
 
 QString CVarkelDlg::CurrentProfileText() const
 {
-    const ProfileRecord *current = store().currentProfile();
-    if (!current || std::find(m_profileIds.begin(), m_profileIds.end(), current->profileId) != m_profileIds.end())
-        return {};
-    return Text(Tc::msg34) + ListedProfileLabel(store().profileList(), current->profileId);
+    return m_row.currentText(store().profileList(), store().currentProfile());
 }
 
 void CVarkelDlg::paintEvent(QPaintEvent *)

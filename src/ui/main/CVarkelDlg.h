@@ -13,6 +13,7 @@
 #include "ui/main/KeyboardLink.h"
 #include "ui/main/MainButtons.h"
 #include "ui/main/MainTray.h"
+#include "ui/main/ProfileRow.h"
 #include "ui/profiles/ProfileCommands.h"
 #include "ui/profiles/ProfileMenus.h"
 #include "ui/profiles/ProfileSwitcher.h"
@@ -75,9 +76,11 @@ public:
 
     void LoadProfiles();
     void SelectProfile(uint32_t id);
-    // The right click on profile button n: selects its profile and opens the profile menu for
+    // The right click on profile button n: opens the profile menu for
     // it, owned by the lighting panel.
     void OpenProfileMenu(int n);
+    // "More profiles...": the profile list window, modal over this one.
+    void OpenProfileList();
     // A choice of the profile menus as the lighting panel hands it on: flags ProfileMenuFlags,
     // itemId a ProfileCommand or a profile id. A command acts on the profile whose menu was
     // opened (the current profile when none was), even if the switch selected another since.
@@ -152,7 +155,6 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -201,8 +203,8 @@ private:
     std::chrono::milliseconds m_trayStartWait = TrayWatch::StartWait;
     QImage m_main;
     QIcon m_icon;
-    std::array<uint32_t, 3> m_profileIds{};
     MainButtons m_buttons;
+    ProfileRow m_row;  // the profile buttons and the "Current:" line
     CKBColorDlg *m_picture = nullptr;  // a child widget
     MainPanel *m_lighting = nullptr;
     MainPanel *m_gesture = nullptr;

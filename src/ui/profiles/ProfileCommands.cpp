@@ -8,9 +8,11 @@
 #include "platform/ProcessTable.h"
 #include "settings/AutoSwitch.h"
 #include "settings/ImmediateProfileEdit.h"
+#include "settings/ImportedMacros.h"
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileFile.h"
 #include "settings/SettingsStore.h"
+#include "ui/profiles/CProgramDlg.h"
 #include "ui/profiles/ProfileMenu.h"
 
 #include <algorithm>
@@ -121,11 +123,11 @@ ProfileCommandOutcome watchProgram(QWidget *owner, const ProfileCommandHooks &ho
     const ProfileRecord *profile = store().findProfile(profileId);
     if (!profile)
         return ProfileCommandOutcome::Nothing;
-    QString answer;
-    if (AskText(owner, Text(Tx::watch_prompt), answer, ProgramNameText(*profile), EmptyText::Accepted) != 1)
+    CProgramDlg prompt(owner, {hooks.runningPrograms, hooks.programFile});
+    if (prompt.Ask(ProgramNameText(*profile)) != CMsgDlg::ResultOk)
         return ProfileCommandOutcome::Nothing;
     ProfileRecord *watching = store().findProfile(profileId);
-    const QString program = WatchedProgramFromAnswer(answer);
+    const QString program = WatchedProgramFromAnswer(prompt.TextResult());
     if (!watching || program == ProgramNameText(*watching) || !watchAnyway(owner, hooks, profileId, program))
         return ProfileCommandOutcome::Nothing;
     SetWatchedProgram(*watching, program);
@@ -163,6 +165,30 @@ ProfileCommandOutcome newProfile(QWidget *owner, const ProfileCommandHooks &hook
     return ProfileCommandOutcome::List;
 }
 
+// A copy of the profile after the last one; the list window marks it.
+ProfileCommandOutcome duplicate(QWidget *owner, uint32_t profileId)
+{
+    QString why;
+    const ProfileEdit copied = DuplicateProfileNow(store(), profileId, nullptr, &why);
+    if (copied == ProfileEdit::Stored)
+        return ProfileCommandOutcome::List;
+    WriteLog("Duplicate profile 0x%x: %s", profileId, ProfileEditText(copied));
+    ShowMessage(owner, copied == ProfileEdit::ListFull ? Text(Tx::profile_limit) : why);
+    return ProfileCommandOutcome::Nothing;
+}
+
+ProfileCommandOutcome move(QWidget *owner, uint32_t profileId, int step)
+{
+    QString why;
+    const ProfileEdit moved = MoveProfileNow(store(), profileId, step, &why);
+    if (moved == ProfileEdit::Stored)
+        return ProfileCommandOutcome::List;
+    WriteLog("Move profile 0x%x: %s", profileId, ProfileEditText(moved));
+    if (moved == ProfileEdit::StoreFailed)
+        ShowMessage(owner, why);
+    return ProfileCommandOutcome::Nothing;
+}
+
 }  // namespace
 
 ProfileCommandOutcome RunProfileCommand(QWidget *owner, const ProfileCommandHooks &hooks, ProfileCommand command,
@@ -186,6 +212,12 @@ ProfileCommandOutcome RunProfileCommand(QWidget *owner, const ProfileCommandHook
         return rename(owner, hooks, profileId);
     case ProfileCommand::WatchProgram:
         return watchProgram(owner, hooks, profileId);
+    case ProfileCommand::Duplicate:
+        return duplicate(owner, profileId);
+    case ProfileCommand::MoveUp:
+        return move(owner, profileId, -1);
+    case ProfileCommand::MoveDown:
+        return move(owner, profileId, +1);
     case ProfileCommand::New:
     case ProfileCommand::MoreProfiles:
         return ProfileCommandOutcome::Nothing;
@@ -251,6 +283,7 @@ bool ImportProfile(QWidget *owner, uint32_t profileId, const ProfileFileDialogs 
         ShowMessage(owner, failureText(imported));
         return false;
     }
+    ImportedMacros::instance().added(profileId, plan);
     const auto added = std::count_if(plan.macros.begin(), plan.macros.end(),
                                      [](const PlannedMacro &macro) { return !macro.reused; });
     ShowMessage(owner, Text(Tx::imported).arg(added).arg(plan.keysToDefault.size() + plan.gesturesToDefault.size()));
@@ -293,6 +326,12 @@ ProfileCommandHooks ProgramProfileCommandHooks(const ProfileFileDialogs &dialogs
         return StoreProgramAtOnce(store().profileList(), id, program);
     };
     hooks.storeNewProfile = [](uint32_t) { return StoreNewProfileAtOnce(store().profileList()); };
-    hooks.runningPrograms = [] { return ProcessNames(ScanProcesses()); };
+    hooks.runningPrograms = [] {
+        std::vector<RunningProcess> processes = ScanProcesses();
+        std::sort(processes.begin(), processes.end(),
+                  [](const RunningProcess &a, const RunningProcess &b) { return a.pid < b.pid; });
+        return ProcessNames(processes);
+    };
+    hooks.programFile = [](QWidget *owner) { return AskOpenFile(owner, QString(), QString()); };
     return hooks;
 }

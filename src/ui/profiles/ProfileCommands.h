@@ -34,8 +34,11 @@ struct ProfileCommandHooks {
     std::function<FileResult(uint32_t profileId, const QString &name)> storeName;
     std::function<FileResult(uint32_t profileId, const QString &program)> storeProgram;
     std::function<FileResult(uint32_t profileId)> storeNewProfile;
-    // The names of the running processes, for the concerns about a program to watch.
+    // The names of the running processes in the order they started, for the program prompt's
+    // list and the concerns about a program to watch.
     std::function<QStringList()> runningPrograms;
+    // A program file the user chooses for the program prompt; none when cancelled.
+    std::function<std::optional<QString>(QWidget *owner)> programFile;
 };
 
 // The box text for a store that failed: the file and the reason, and that the change waits in

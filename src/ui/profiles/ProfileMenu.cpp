@@ -16,28 +16,17 @@ MenuExItem commandItem(ProfileCommand command, const QString &text)
 }
 }  // namespace
 
-std::vector<MenuExItem> ProfileCommandItems(uint32_t profileCount)
+std::vector<MenuExItem> ProfileCommandItems()
 {
-    std::vector<MenuExItem> items{
+    return {
         commandItem(ProfileCommand::Rename, Text(Tc::macro_msg20)),
         commandItem(ProfileCommand::WatchProgram, Text(Tx::watch_program)),
         commandItem(ProfileCommand::Export, Text(Tc::msg32)),
         commandItem(ProfileCommand::Import, Text(Tc::msg33)),
         commandItem(ProfileCommand::New, Text(Tx::new_profile)),
         commandItem(ProfileCommand::Delete, Text(Tc::msg35)),
+        commandItem(ProfileCommand::MoreProfiles, Text(Tx::more_profiles)),
     };
-    if (profileCount > uint32_t(ProfileButtonCount))
-        items.push_back(commandItem(ProfileCommand::MoreProfiles, Text(Tx::more_profiles)));
-    return items;
-}
-
-std::vector<MenuExItem> ProfileSelectItems(const ProfileList &profiles)
-{
-    std::vector<MenuExItem> items;
-    int position = 0;
-    for (const ProfileRecord *profile : profiles)
-        items.push_back(MakeMenuItem(MENUEX_TOP_LEVEL, int(profile->profileId), ProfileLabel(*profile, position++)));
-    return items;
 }
 
 QString ProfileLabel(const ProfileRecord &profile, int position)

@@ -1,8 +1,8 @@
 #pragma once
-// The profile menu: what a right click on a profile button offers, the menu of all profiles
-// behind "More profiles...", and the labels profiles are shown with. Both menus open as skinned
-// menus owned by the lighting panel, which hands the choice (message 1143) to the main window;
-// the menu's user value (lParam) tells the two apart.
+// The profile menu: what a right click on a profile button (or on the "Current:" line) offers,
+// and the labels profiles are shown with. The menu opens as a skinned menu owned by the lighting
+// panel, which hands the choice (message 1143) to the main window; the menu's user value
+// (lParam) tells its commands from other menus' choices.
 #include "menuex.h"
 #include "settings/ProfileList.h"
 
@@ -27,16 +27,18 @@ enum class ProfileCommand : int {
     WatchProgram = 6,
     New = 7,
     MoreProfiles = 8,
+    // The profile list window's own commands.
+    Duplicate = 9,
+    MoveUp = 10,
+    MoveDown = 11,
 };
 
 // The profile buttons of the main window stand for the first profiles of the list.
 constexpr int ProfileButtonCount = 3;
 
 // The command menu in order: rename, program to watch, export, import, new, delete, and
-// "More profiles..." when the list holds more profiles than there are buttons.
-std::vector<MenuExItem> ProfileCommandItems(uint32_t profileCount);
-// One item per profile in list order: its label, item id the profile id.
-std::vector<MenuExItem> ProfileSelectItems(const ProfileList &profiles);
+// "More profiles..." (the profile list window).
+std::vector<MenuExItem> ProfileCommandItems();
 
 // A profile's label: its name; for an empty name "%s n" of tc_protitle with its 1-based
 // position, as the default names read.

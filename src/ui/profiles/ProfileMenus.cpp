@@ -1,16 +1,9 @@
 #include "ui/profiles/ProfileMenus.h"
 
-#include "settings/SettingsStore.h"
-
-#include <QWidget>
-
-void ProfileMenus::openCommands(QObject *owner, const QWidget &button, uint32_t id)
+void ProfileMenus::openCommands(QObject *owner, const QWidget &anchor, uint32_t id)
 {
-    m_owner = owner;
-    m_button = &button;
     m_profileId = id;
-    ShowProfileMenu(owner, button, ProfileMenuFlags::Commands,
-                    ProfileCommandItems(SettingsStore::instance().profileList().count()));
+    ShowProfileMenu(owner, anchor, ProfileMenuFlags::Commands, ProfileCommandItems());
 }
 
 void ProfileMenus::chosen(intptr_t flags, uintptr_t itemId, uint32_t current)
@@ -24,9 +17,8 @@ void ProfileMenus::chosen(intptr_t flags, uintptr_t itemId, uint32_t current)
         return;
     const auto command = ProfileCommand(itemId);
     if (command == ProfileCommand::MoreProfiles) {
-        if (m_owner && m_button)
-            ShowProfileMenu(m_owner, *m_button, ProfileMenuFlags::Select,
-                            ProfileSelectItems(SettingsStore::instance().profileList()));
+        m_profileId = 0;
+        m_handlers.openList();
         return;
     }
     if (command < ProfileCommand::Delete || command > ProfileCommand::New)
