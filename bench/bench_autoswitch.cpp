@@ -1,6 +1,7 @@
 // The automatic profile switch's work on each 1300 ms tick: one scan of /proc and the match of
-// three named profiles, with about 300 extra processes running. Also a first and a repeated scan
-// per process, the match alone, and a tick when no profile names a program (nothing is scanned).
+// three named profiles, with about 300 extra processes running. Also a first, a young and a
+// repeated scan per process, the match alone, and a tick when no profile names a program
+// (nothing is scanned).
 #include "base/Utf16Field.h"
 #include "platform/ProcessTable.h"
 #include "settings/AutoSwitch.h"
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
@@ -120,6 +122,27 @@ void BM_RepeatedScanPerProcess(benchmark::State &state)
         double(processes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RepeatedScanPerProcess)->Unit(benchmark::kMicrosecond);
+
+// A scan while the processes are young, per process: a loader may still rewrite argv[0] during a
+// process's first scans, so each one's command line is read again beside its exe link. Set
+// against BM_RepeatedScanPerProcess, the exe-link-only scan of the same processes once settled.
+void BM_YoungScanPerProcess(benchmark::State &state)
+{
+    startChildren();
+    std::optional<ProcessScanner> scanner;
+    size_t processes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scanner.emplace();
+        scanner->scan();
+        state.ResumeTiming();
+        processes = scanner->scan().size();
+    }
+    state.counters["processes"] = double(processes);
+    state.counters["per_process"] = benchmark::Counter(
+        double(processes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_YoungScanPerProcess)->Unit(benchmark::kMicrosecond);
 
 // The match alone, over the names of one scan.
 void BM_Match(benchmark::State &state)

@@ -4,7 +4,8 @@
 // which reports the monotonic time of its first finished paint and its peak resident memory,
 // then ends at once. The program child runs the start-up steps of the real program (data files,
 // menu library, skin check, data folder, single instance, main window) on the shipped program
-// folder and a simulated keyboard, with an empty data folder or one of 2000 macros.
+// folder and a simulated keyboard, with an empty data folder or one of 2000 macros, and with no
+// keyboard attached.
 // Run it on the offscreen platform (the default here) or, with DISPLAY set, under X.
 #include "BriefRun.h"
 #include "app/DataInit.h"
@@ -126,7 +127,7 @@ void fillDataFolder(const QString &home, int macroCount)
 }
 
 // One child start: milliseconds from the start to the first paint, and peak RSS in kB.
-bool startChild(const char *mode, const QTemporaryDir &dir, double &ms, double &rssKb)
+bool startChild(const char *mode, const QTemporaryDir &dir, bool keyboard, double &ms, double &rssKb)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -137,6 +138,7 @@ bool startChild(const char *mode, const QTemporaryDir &dir, double &ms, double &
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
     env.insert(QStringLiteral("XDG_DESKTOP_DIR"), dir.path());
     env.insert(QStringLiteral("LOWERDEV_SIM"), dir.path() + QStringLiteral("/sim"));
+    env.insert(QStringLiteral("LOWERDEV_SIM_COUNT"), keyboard ? QStringLiteral("1") : QStringLiteral("0"));
     child.setProcessEnvironment(env);
     const int64_t start = monotonicNs();
     child.start(QCoreApplication::applicationFilePath(), {});
@@ -151,14 +153,14 @@ bool startChild(const char *mode, const QTemporaryDir &dir, double &ms, double &
     return true;
 }
 
-void runStarts(benchmark::State &state, const char *mode, int macroCount)
+void runStarts(benchmark::State &state, const char *mode, int macroCount, bool keyboard = true)
 {
     QTemporaryDir dir;
     fillDataFolder(dir.path() + QStringLiteral("/home"), macroCount);
     double rssKb = 0;
     for (auto _ : state) {
         double ms = 0;
-        if (!startChild(mode, dir, ms, rssKb)) {
+        if (!startChild(mode, dir, keyboard, ms, rssKb)) {
             state.SkipWithError("the child did not report its first paint");
             return;
         }
@@ -175,9 +177,15 @@ void BM_FirstPaint_MainWindow(benchmark::State &state)
 {
     runStarts(state, "program", int(state.range(0)));
 }
+// Without the keyboard the window still shows (the shipped Suwnd=1) with its status line.
+void BM_FirstPaint_NoKeyboard(benchmark::State &state)
+{
+    runStarts(state, "program", 0, false);
+}
 
 BENCHMARK(BM_FirstPaint_Minimal)->UseManualTime()->Iterations(1)->Repetitions(Repetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPaint_MainWindow)->Arg(0)->Arg(2000)->UseManualTime()->Iterations(1)->Repetitions(Repetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaint_NoKeyboard)->UseManualTime()->Iterations(1)->Repetitions(Repetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

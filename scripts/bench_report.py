@@ -80,6 +80,10 @@ AIMS = [
          aim="≤ 1.8× the minimal Qt 6 program", kind="ratio", counter="peak_rss_MiB",
          bench="bench_startup:BM_FirstPaint_MainWindow/2000", yardstick="bench_startup:BM_FirstPaint_Minimal",
          yardname="minimal", limit=1.8),
+    dict(figure="Main window start-up to first paint without the keyboard, empty data folder (median)",
+         aim="≤ 1.05× the start-up with the keyboard (its ratio to the minimal program at most 1.05× as high)",
+         kind="ratio", bench="bench_startup:BM_FirstPaint_NoKeyboard",
+         yardstick="bench_startup:BM_FirstPaint_MainWindow/0", yardname="with the keyboard", limit=1.05),
     dict(figure="Hover: mouse event over a new key to the painted frame",
          aim="under 2 ms", kind="abs", bench="bench_hover:BM_HoverMoveToRepaintedFrame", limit=2 * MS),
     dict(figure="Automatic-switch tick, ~300 extra processes, three named profiles, no apply",
@@ -87,6 +91,14 @@ AIMS = [
          why="every process's exe link is read each tick to notice an exec (one readlink each, a "
              "system call of a few µs here; the kernel holds over 85% of the tick's samples); no "
              "cheaper per-process check exists without root"),
+    dict(figure="Automatic-switch scan while ~300 processes are young (argv[0] read again), per process",
+         aim="≤ 1.25× the exe-link-only scan of the same processes", kind="ratio", counter="per_process",
+         bench="bench_autoswitch:BM_YoungScanPerProcess", yardstick="bench_autoswitch:BM_RepeatedScanPerProcess",
+         yardname="exe link only", limit=1.25),
+    dict(figure="Longest user-interface thread gap during a background switch (there and back)",
+         aim="≤ 3× the idle loop's longest gap in the same run", kind="own",
+         bench="bench_switchgap:BM_SwitchGapOverIdleGap", counter="gap_ratio", limit=3.0,
+         shown="switch_gap_ms", yard="idle_gap_ms", against="idle"),
     dict(figure="Key function picker, 2000 macros in 20 folders, construction to page 2 painted",
          aim="≤ 1.5× a bare WalkMacroFolder of that folder", kind="ratio",
          bench="bench_picker:BM_PickerToPagePainted/2", yardstick="bench_picker:BM_WalkMacroFolder",
@@ -213,7 +225,9 @@ def fmt_value(v, counter):
     if counter.endswith("MiB"):
         return f"{v:.1f} MiB"
     if counter.endswith("_ms"):
-        return f"{v:.0f} ms"
+        return f"{v:.0f} ms" if v >= 100 else f"{v:.1f} ms"
+    if counter == "per_process":
+        return fmt_time(v)
     return f"{v:.3g}"
 
 
