@@ -26,5 +26,6 @@ picker-macro key-picker-macro
 lighting-painted lighting-custom-painted
 export-dialog profile-export
 watch-program profile-watch-program
+profile-list profile-list
 gestures gesture-page
 LIST

@@ -75,7 +75,7 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"dup", "Duplicate"},
     {"moveup", "Move up"},
     {"movedn", "Move down"},
-    {"colprog", "Program watched"},
+    {"colprog", "Program"},
     {"rowsel", "selected"},
     {"rowkb", "on the keyboard"},
     {"procount", "%1 of %2 profiles. The first three are on the profile buttons; the switch tries them in this order."},

@@ -35,6 +35,7 @@ TITLE_PICKER = "KeyFunPickTopWindow"
 TITLE_MACRO = "MacroTopWindow"
 TITLE_MSG = "VarkelMsgTopWindow"
 TITLE_PROGRESS = "MyProgressDlg.."
+TITLE_LIST = "ProfileListTopWindow"
 WATCHED = "e2egame"
 
 # Windows virtual-key code -> HID usage, for the keys this scenario records.
@@ -555,6 +556,13 @@ def run(s):
     s.check("the apply after the import sends the same SET reports as the first apply", second == first,
             f"{len(first)} and {len(second)} reports; first differing: "
             f"{next((i for i, (a, b) in enumerate(zip(first, second)) if a != b), None)}")
+
+    # "More profiles..." lists every profile; its close cross (16 wide, 20 from the right) shuts it.
+    profile_command(0, 6)
+    listing_window = s.wait_window(TITLE_LIST)
+    s.screenshot("profile-list")
+    s.click(listing_window, 660 - 20 - 16 + 8, 7 + 7)
+    s.wait_gone(TITLE_LIST)
 
     # Profile 2 gets a changed key and watches a program; profile 1 is selected.
     s.click(main, *s.centre((panel[0] + 5, panel[1] + 3), "check_nr.png"))      # key functions

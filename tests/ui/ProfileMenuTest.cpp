@@ -596,7 +596,11 @@ TEST_F(ProfileMenuScreens, TheProfileListShowsFortyProfilesAndMovesThem)
         names << QStringLiteral("Game %1").arg(n + 1);
     CVarkelDlg &dlg = openWith(names);
     dlg.show();
-    ASSERT_EQ(SetProgramToWatchNow(store(), IdAt(7), "doom.exe"), ProfileEdit::Stored);
+    dlg.SelectProfile(IdAt(7));
+    {
+        BoxAnswerer boxes(BoxAnswerer::Type("doom.exe"));
+        command(ProfileCommand::WatchProgram);  // for the current profile: no menu was opened
+    }
     dlg.SelectProfile(IdAt(5));
     auto rowText = [](CProfileListDlg &list, int row, int column) {
         return list.Rows().topLevelItem(row)->text(column);

@@ -158,8 +158,8 @@ void CProfileListDlg::createRows()
     m_rows.setSelectionMode(QAbstractItemView::SingleSelection);
     m_rows.setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rows.setFont(m_font);
-    m_rows.setColumnWidth(0, 160);
-    m_rows.setColumnWidth(1, 140);
+    m_rows.setColumnWidth(0, 140);
+    m_rows.setColumnWidth(1, 120);
     m_rows.header()->setStretchLastSection(true);
     const QColor text = ColorFromRef(Options().Txt_clr);
     m_rows.setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(14, 14, 17); color: %1; border: none;"
