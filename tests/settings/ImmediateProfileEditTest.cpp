@@ -96,7 +96,7 @@ TEST_F(ImmediateProfileEditTest, RenameAndProgramToWatchStoreOnlyTheirChange)
     };
     for (const auto &c : cases) {
         ASSERT_EQ(c.edit(store, c.id), ProfileEdit::Stored) << c.what;
-        EXPECT_EQ(readFile("pro.dct"), storedWith([&](ProfileList &list) { c.change(*list.find(c.id)); })) << c.what;
+        EXPECT_TRUE(SameBytes(readFile("pro.dct"), storedWith([&](ProfileList &list) { c.change(*list.find(c.id)); }))) << c.what;
         // Memory has the change too, and keeps the edit that waits for an apply.
         ProfileRecord inMemory = profile(c.id);
         if (c.id == B)
@@ -124,7 +124,7 @@ TEST_F(ImmediateProfileEditTest, RefusedEditsWriteNothing)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.edit(store), c.result) << c.what;
-        EXPECT_EQ(readFile("pro.dct"), lastStored) << c.what;
+        EXPECT_TRUE(SameBytes(readFile("pro.dct"), lastStored)) << c.what;
         EXPECT_EQ(ProfileNameText(*store.findProfile(A)), QStringLiteral("Pa1")) << c.what;
     }
     EXPECT_EQ(SetProgramToWatchNow(store, A, QString(259, QLatin1Char('x'))), ProfileEdit::Stored);
@@ -170,7 +170,7 @@ TEST_F(ImmediateProfileEditTest, NewProfileIsStoredWithAnIdNoProfileHoldsAndRefu
     const QByteArray full = readFile("pro.dct");
     EXPECT_EQ(AppendNewProfile(store.profileList(), QStringLiteral("One more")), 0u);
     EXPECT_EQ(store.profileList().count(), 40u);
-    EXPECT_EQ(readFile("pro.dct"), full);
+    EXPECT_TRUE(SameBytes(readFile("pro.dct"), full));
 }
 
 TEST_F(ImmediateProfileEditTest, DeleteTopsTheListUpToThreeAndSelectsTheFirst)
@@ -183,11 +183,11 @@ TEST_F(ImmediateProfileEditTest, DeleteTopsTheListUpToThreeAndSelectsTheFirst)
     const ProfileRecord added = *store.profileAt(2);
     EXPECT_EQ(ProfileNameText(added), QStringLiteral("Profile3"));
     EXPECT_EQ(store.currentProfile(), store.profileAt(0));
-    EXPECT_EQ(readFile("pro.dct"), storedWith([&](ProfileList &list) {
+    EXPECT_TRUE(SameBytes(readFile("pro.dct"), storedWith([&](ProfileList &list) {
                   list.remove(Unstored);
                   list.remove(B);
                   list.append(added);
-              }));
+              })));
 
     ASSERT_EQ(DeleteProfileNow(store, A), ProfileEdit::Stored);
     ASSERT_EQ(DeleteProfileNow(store, C), ProfileEdit::Stored);
@@ -212,7 +212,7 @@ TEST_F(ImmediateProfileEditTest, ADuplicateIsAppendedWithAFreeNameAndNoProgram)
     EXPECT_EQ(ProfileNameText(*copy), QStringLiteral("Pb2 2"));
     EXPECT_EQ(ProgramNameText(*copy), QString());
     EXPECT_EQ(copy->lightingMode, 9);
-    EXPECT_EQ(readFile("pro.dct"), storedWith([&](ProfileList &list) { list.append(*copy); }));
+    EXPECT_TRUE(SameBytes(readFile("pro.dct"), storedWith([&](ProfileList &list) { list.append(*copy); })));
 
     uint32_t second = 0;
     ASSERT_EQ(DuplicateProfileNow(store, B, &second), ProfileEdit::Stored);
@@ -227,7 +227,7 @@ TEST_F(ImmediateProfileEditTest, ADuplicateIsAppendedWithAFreeNameAndNoProgram)
     EXPECT_EQ(DuplicateProfileNow(store, A, nullptr), ProfileEdit::ListFull);
     EXPECT_EQ(DuplicateProfileNow(store, 0x123, nullptr), ProfileEdit::NoSuchProfile);
     EXPECT_EQ(store.profileList().count(), uint32_t(ProfileStoreSlots));
-    EXPECT_EQ(readFile("pro.dct"), full);
+    EXPECT_TRUE(SameBytes(readFile("pro.dct"), full));
 }
 
 // A move swaps the profile with its neighbour in memory and in pro.dct; at either end it is
@@ -252,14 +252,14 @@ TEST_F(ImmediateProfileEditTest, AMoveSwapsNeighboursAndStopsAtTheEnds)
         EXPECT_EQ(MoveProfileNow(store, c.id, c.step), c.result) << std::hex << c.id << " " << c.step;
         EXPECT_EQ(ids(), c.order) << std::hex << c.id << " " << c.step;
         if (c.result != ProfileEdit::Stored) {
-            EXPECT_EQ(readFile("pro.dct"), before);
+            EXPECT_TRUE(SameBytes(readFile("pro.dct"), before));
             continue;
         }
         // Stored in the new order, B without its edit that waits for an apply.
         ProfileList expected;
         for (const uint32_t id : c.order)
             expected.append(profile(id));
-        EXPECT_EQ(readFile("pro.dct"), ProfileStoreImage(expected));
+        EXPECT_TRUE(SameBytes(readFile("pro.dct"), ProfileStoreImage(expected)));
         EXPECT_EQ(store.findProfile(B)->lightingMode, 9);
         EXPECT_EQ(store.currentProfile(), store.findProfile(B));
     }

@@ -155,7 +155,7 @@ TEST_F(ProfileStoreTest, AFailedSaveKeepsThePreviousStore)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(saved2.error, EFBIG);
-    EXPECT_EQ(readFile("pro.dct"), before);
+    EXPECT_TRUE(SameBytes(readFile("pro.dct"), before));
     EXPECT_TRUE(log().contains(QStringLiteral("Save pro: WriteFile err=27"))) << qPrintable(log());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"Log.txt", "pro.dct"}));
 
