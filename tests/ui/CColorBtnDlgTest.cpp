@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "controls/ControlsTestSupport.h"
+#include "support/KeptKeys.h"
 
 #include <QImage>
 #include <QPainter>
@@ -101,7 +102,6 @@ TEST_F(ColourButton, OtherButtonsAndReleasesOutsidePostNothing)
 
 TEST_F(ColourButton, EnterEscapeSpaceAndF1StopAtTheButton)
 {
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space, Qt::Key_F1, Qt::Key_B})
-        QTest::keyClick(&button, key);
-    EXPECT_EQ(parent.keys, (std::vector<int>{Qt::Key_B, Qt::Key_B}));
+    TypeKeptKeysThenA(button);
+    EXPECT_EQ(parent.keys, OnlyAPassedOn);
 }

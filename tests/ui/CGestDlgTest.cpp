@@ -15,6 +15,7 @@
 #include "macro/MacroRecord.h"
 #include "settings/GestureAssignment.h"
 #include "settings/SettingsStore.h"
+#include "support/KeptKeys.h"
 #include "support/BoxAnswerer.h"
 #include "support/Screens.h"
 #include "support/SkinnedMenus.h"
@@ -470,9 +471,8 @@ TEST_F(GesturePage, AMissingSlotPictureLeavesOnlyThatSlotOut)
 
 TEST_F(GesturePage, EnterEscapeSpaceAndF1StayOnThePage)
 {
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space, Qt::Key_F1, Qt::Key_A})
-        QTest::keyClick(page.get(), key);
-    EXPECT_EQ(parent.keys, (std::vector<int>{Qt::Key_A, Qt::Key_A}));  // press and release of A only
+    TypeKeptKeysThenA(*page);
+    EXPECT_EQ(parent.keys, OnlyAPassedOn);
 }
 
 // The page with the shipped skin and texts, its function menu open with the first sub-menu,

@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "settings/ProfileRecord.h"
+#include "support/KeptKeys.h"
 
 #include <QPaintEvent>
 #include <QTest>
@@ -309,9 +310,8 @@ TEST_F(KeyPicture, AChangeRepaintsOnlyTheKeysItTouches)
 TEST_F(KeyPicture, EnterEscapeSpaceAndF1StopAtThePicture)
 {
     CKBColorDlg &kb = create();
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space, Qt::Key_F1, Qt::Key_A})
-        QTest::keyClick(&kb, key);
-    EXPECT_EQ(parent.keys, (std::vector<int>{Qt::Key_A, Qt::Key_A}));  // press and release of A only
+    TypeKeptKeysThenA(kb);
+    EXPECT_EQ(parent.keys, OnlyAPassedOn);
 }
 
 // The layout and the profile ------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "controls/MenuLibrary.h"
 #include "controls/SkinImage.h"
 #include "settings/SettingsStore.h"
+#include "support/KeptKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/Screens.h"
 #include "support/WaitFor.h"
@@ -587,11 +588,8 @@ TEST_F(LedPanelTest, MissingCheckAndSliderImagesLeaveThoseControlsOut)
 TEST_F(LedPanelTest, EnterEscapeSpaceAndF1AreSwallowed)
 {
     CLedDlg &led = create();
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space, Qt::Key_F1})
-        QTest::keyClick(&led, key);
-    EXPECT_TRUE(parent.keys.empty());
-    QTest::keyClick(&led, Qt::Key_A);
-    EXPECT_FALSE(parent.keys.empty());
+    TypeKeptKeysThenA(led);
+    EXPECT_EQ(parent.keys, OnlyAPassedOn);
 }
 
 TEST_F(LedPanelTest, WithoutTheMenuLibraryTheListsOpenNothing)
