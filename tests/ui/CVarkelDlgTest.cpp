@@ -702,6 +702,24 @@ protected:
     uint32_t watchedId = 0;
 };
 
+// The window's own timer drives the switch: nothing calls a tick, and no X server is needed. A
+// start is picked up within two periods, and the end of the program brings the profile back.
+TEST_F(AutoSwitchTest, TheWindowsTimerSwitchesOnItsOwn)
+{
+    CVarkelDlg &dlg = openWatching(QStringLiteral("game"));
+    dlg.show();
+    const uint32_t first = current().profileId;
+    processes = {"game.exe"};
+    ASSERT_TRUE(WaitFor([this] { return current().profileId == watchedId && ApplyWorkerIdle(); },
+                        2 * CVarkelDlg::TimerPeriodMs + 15000));
+    EXPECT_EQ(LoadCurrentId(), watchedId);
+    EXPECT_EQ(traceSteps(), QStringList({"key table", "config write"}));
+    processes.clear();
+    ASSERT_TRUE(WaitFor([&] { return current().profileId == first && ApplyWorkerIdle(); },
+                        2 * CVarkelDlg::TimerPeriodMs + 15000));
+    EXPECT_EQ(LoadCurrentId(), first);
+}
+
 TEST_F(AutoSwitchTest, AWatchedProgramSelectsAndAppliesItsProfile)
 {
     CVarkelDlg &dlg = openWatching(QStringLiteral("game"));
