@@ -62,23 +62,21 @@ TEST_F(ConfigBlockTest, RestoreTemplateKeepsPro0Byte63)
     ConfigBlock block;
     std::memset(block.bytes, 0x77, sizeof block.bytes);
     WriteRestoreTemplate(block);
-    const size_t pro0 = Proto::ConfigPro0Offset;
-    Bytes expected(64, 0x77);
-    expected[16] = 0xFF;
-    for (int i = 17; i <= 33; ++i)
-        expected[i] = 0x23;
-    expected[25] = 0x24;
-    for (int i = 34; i <= 50; ++i)
-        expected[i] = 0x00;
-    for (int i = 51; i <= 57; ++i)
-        expected[i] = 0x03;
-    for (int i = 58; i <= 60; ++i)
-        expected[i] = 0x33;
-    expected[61] = Proto::BlockEndMarker[0];
-    expected[62] = Proto::BlockEndMarker[1];
-    EXPECT_EQ(Part(block, pro0, 0, 63), expected);
-    EXPECT_EQ(block.bytes[0], 0x77);
-    EXPECT_EQ(block.bytes[Proto::ConfigPro1Offset], 0x77);
+    // Pro0 of the factory lighting: 0..15 and 63 stay the keyboard's (0x77 here).
+    const QByteArray pro0 = QByteArray::fromHex(
+        "77777777777777777777777777777777"   //  0..15
+        "ff232323232323232324232323232323"   // 16..31: 16 FF, 17..33 23 but 25 24
+        "23230000000000000000000000000000"   // 32..47: 34..50 00
+        "00000003030303030303333333" "55aa"  // 48..62: 51..57 03, 58..60 33, 61..62 end marker
+        "77");                               // 63
+    ASSERT_EQ(pro0.size(), 64);
+    const auto bytesAt = [&block](size_t offset, qsizetype size) {
+        return QByteArray(reinterpret_cast<const char *>(block.bytes + offset), size);
+    };
+    EXPECT_EQ(bytesAt(Proto::ConfigPro0Offset, 64), pro0);
+    // Global and Pro1 are not the template's.
+    EXPECT_EQ(bytesAt(Proto::ConfigGlobalOffset, 8), QByteArray(8, '\x77'));
+    EXPECT_EQ(bytesAt(Proto::ConfigPro1Offset, 64), QByteArray(64, '\x77'));
 }
 
 TEST_F(ConfigBlockTest, GameModeFlag)

@@ -219,44 +219,51 @@ TEST_F(LightingCommand, UsageErrorsAndUnknownProfilesWriteNothing)
 {
     const QByteArray store = storeBytes();
     const QString outside = QString::number(KeyCount);
+    const QString paintError = QStringLiteral("not a key of the layout or not KEY=RRGGBB: ");
+    const QString customOnly = QStringLiteral("game groups and painting are for the custom mode 17, not mode: ");
     const struct {
         QStringList args;
         int status;
+        QString reason;  // how standard error begins
     } cases[] = {
-        {{"--bogus"}, 2},
-        {{"17"}, 2},
-        {{"--mode"}, 2},
-        {{"--mode", "x"}, 2},
-        {{"--mode", "-1"}, 2},
-        {{"--mode", "18"}, 2},
-        {{"--step", "0"}, 2},
-        {{"--step", "5"}, 2},
-        {{"--percent", "0"}, 2},
-        {{"--percent", "6"}, 2},
-        {{"--mode", "17", "--group", "0"}, 2},
-        {{"--mode", "17", "--group", "6"}, 2},
-        {{"--mode", "17", "--paint", outside}, 2},
-        {{"--mode", "17", "--paint", "-1"}, 2},
-        {{"--mode", "17", "--paint", "5=FF00"}, 2},
-        {{"--mode", "17", "--paint", "5=0xFF00"}, 2},
-        {{"--mode", "17", "--paint", "5=GG0000"}, 2},
-        {{"--mode", "17", "--paint", "5=FF000000"}, 2},
-        {{"--mode", "17", "--paint", "=FF0000"}, 2},
-        {{"--apply"}, 2},                           // nothing to apply
-        {{"--mode", "0", "--step", "2"}, 2},        // mode 0 has no step slider
-        {{"--mode", "3", "--percent", "2"}, 2},     // mode 3 has no percentage slider
-        {{"--mode", "17", "--step", "2"}, 2},       // the custom mode has no slider
-        {{"--group", "2"}, 2},                      // the current mode 2 is not the custom mode
-        {{"--paint", "5"}, 2},
-        {{"--profile", "123456", "--mode", "3"}, 1},
-        {{"--profile", "xyz", "--mode", "3"}, 1},
-        {{"--profile", "123456"}, 1},
+        {{"--bogus"}, 2, "unknown option: --bogus\n"},
+        {{"17"}, 2, "unknown option: 17\n"},
+        {{"--mode"}, 2, "missing value: --mode\n"},
+        {{"--mode", "x"}, 2, "--mode takes a number 0..17, not: x\n"},
+        {{"--mode", "-1"}, 2, "--mode takes a number 0..17, not: -1\n"},
+        {{"--mode", "18"}, 2, "--mode takes a number 0..17, not: 18\n"},
+        {{"--step", "0"}, 2, "--step takes a number 1..4, not: 0\n"},
+        {{"--step", "5"}, 2, "--step takes a number 1..4, not: 5\n"},
+        {{"--percent", "0"}, 2, "--percent takes a number 1..5, not: 0\n"},
+        {{"--percent", "6"}, 2, "--percent takes a number 1..5, not: 6\n"},
+        {{"--mode", "17", "--group", "0"}, 2, "--group takes a number 1..5, not: 0\n"},
+        {{"--mode", "17", "--group", "6"}, 2, "--group takes a number 1..5, not: 6\n"},
+        {{"--mode", "17", "--paint", outside}, 2, paintError + outside + "\n"},
+        {{"--mode", "17", "--paint", "-1"}, 2, paintError + "-1\n"},
+        {{"--mode", "17", "--paint", "5=FF00"}, 2, paintError + "5=FF00\n"},
+        {{"--mode", "17", "--paint", "5=0xFF00"}, 2, paintError + "5=0xFF00\n"},
+        {{"--mode", "17", "--paint", "5=GG0000"}, 2, paintError + "5=GG0000\n"},
+        {{"--mode", "17", "--paint", "5=FF000000"}, 2, paintError + "5=FF000000\n"},
+        {{"--mode", "17", "--paint", "=FF0000"}, 2, paintError + "=FF0000\n"},
+        {{"--apply"}, 2, "nothing to apply (varkelctl apply --flags 6 sends the stored lighting): --apply\n"},
+        {{"--mode", "0", "--step", "2"}, 2, "no step slider in mode: 0\n"},           // mode 0 has no step slider
+        {{"--mode", "3", "--percent", "2"}, 2, "no percentage slider in mode: 3\n"},  // mode 3 has no percentage slider
+        {{"--mode", "17", "--step", "2"}, 2, "no step slider in mode: 17\n"},         // the custom mode has no slider
+        {{"--group", "2"}, 2, customOnly + "2\n"},  // the current mode 2 is not the custom mode
+        {{"--paint", "5"}, 2, customOnly + "2\n"},
+        {{"--profile", "123456", "--mode", "3"}, 1, "no profile with id 123456"},
+        {{"--profile", "xyz", "--mode", "3"}, 1, "no profile with id xyz"},
+        {{"--profile", "123456"}, 1, "no profile with id 123456"},
     };
     for (const auto &c : cases) {
+        const QString what = c.args.join(' ');
         const CtlRun run = lighting(c.args);
-        EXPECT_EQ(run.status, c.status) << qPrintable(c.args.join(' ')) << qPrintable(run.err);
-        EXPECT_FALSE(run.err.isEmpty()) << qPrintable(c.args.join(' '));
-        EXPECT_TRUE(run.out.isEmpty()) << qPrintable(c.args.join(' ')) << qPrintable(run.out);
+        EXPECT_EQ(run.status, c.status) << qPrintable(what) << qPrintable(run.err);
+        EXPECT_TRUE(run.err.startsWith(c.reason)) << qPrintable(what) << ": " << qPrintable(run.err);
+        // A usage error ends with the usage; a refusal of a well-formed command does not.
+        EXPECT_EQ(run.err.contains(QStringLiteral("usage: varkelctl lighting")), c.status == 2)
+            << qPrintable(what) << ": " << qPrintable(run.err);
+        EXPECT_TRUE(run.out.isEmpty()) << qPrintable(what) << qPrintable(run.out);
     }
     EXPECT_EQ(storeBytes(), store);
     EXPECT_TRUE(trace().isEmpty());

@@ -109,37 +109,44 @@ TEST_F(SetkeyCommand, GestureSlotsKeepTheirMatrixIndex)
 TEST_F(SetkeyCommand, UsageErrorsAndUnknownProfilesOrMacrosWriteNothing)
 {
     const QByteArray store = storeBytes();
+    const QString outside = QString::number(KeyCount);
     const struct {
         QStringList args;
         int status;
+        QString reason;  // how standard error begins
     } cases[] = {
-        {{"5"}, 2},
-        {{"5", "default", "extra"}, 2},
-        {{"--bogus", "5", "default"}, 2},
-        {{"foo", "default"}, 2},
-        {{"-1", "default"}, 2},
-        {{QString::number(KeyCount), "default"}, 2},
-        {{"gesture:0", "default"}, 2},
-        {{"gesture:8", "default"}, 2},
-        {{"5", "bogus"}, 2},
-        {{"5", "combo:"}, 2},
-        {{"5", "combo:Ctrl + Nope"}, 2},
-        {{"5", "combo:A + B + C"}, 2},
-        {{"5", "macro:zz"}, 2},
-        {{"5", "macro:1000000"}, 2},           // macro ids have 24 bits
-        {{"5", "fn:09000000"}, 2},             // no label: nothing a key can be given this way
-        {{"5", "fn:05000000"}, 2},             // a macro needs macro:
-        {{"5", "fn:080000B0"}, 2},             // a gesture function, not one of the media list
-        {{"gesture:2", "fn:04000030"}, 2},     // not in the gesture menu
-        {{"gesture:2", "fn:02000000"}, 2},     // a combination needs combo:
-        {{"5", "macro:abcdef"}, 1},            // no such macro
-        {{"--profile", "123456", "5", "default"}, 1},
-        {{"--profile", "xyz", "gesture:1", "default"}, 1},
+        {{"5"}, 2, "usage: varkelctl setkey"},
+        {{"5", "default", "extra"}, 2, "usage: varkelctl setkey"},
+        {{"--bogus", "5", "default"}, 2, "usage: varkelctl setkey"},
+        {{"foo", "default"}, 2, "no such key or gesture slot: foo\n"},
+        {{"-1", "default"}, 2, "no such key or gesture slot: -1\n"},
+        {{outside, "default"}, 2, "no such key or gesture slot: " + outside + "\n"},
+        {{"gesture:0", "default"}, 2, "no such key or gesture slot: gesture:0\n"},
+        {{"gesture:8", "default"}, 2, "no such key or gesture slot: gesture:8\n"},
+        {{"5", "bogus"}, 2, "not a function: bogus\n"},
+        {{"5", "combo:"}, 2, "not a function: combo:\n"},
+        {{"5", "combo:Ctrl + Nope"}, 2, "not a function: combo:Ctrl + Nope\n"},
+        {{"5", "combo:A + B + C"}, 2, "not a function: combo:A + B + C\n"},
+        {{"5", "macro:zz"}, 2, "not a function: macro:zz\n"},
+        {{"5", "macro:1000000"}, 2, "not a function: macro:1000000\n"},             // macro ids have 24 bits
+        {{"5", "fn:09000000"}, 2, "not a key function: fn:09000000\n"},             // no label: nothing a key can be given this way
+        {{"5", "fn:05000000"}, 2, "not a key function: fn:05000000\n"},             // a macro needs macro:
+        {{"5", "fn:080000B0"}, 2, "not a key function: fn:080000B0\n"},             // a gesture function, not one of the media list
+        {{"gesture:2", "fn:04000030"}, 2, "not a gesture function: fn:04000030\n"},  // not in the gesture menu
+        {{"gesture:2", "fn:02000000"}, 2, "not a gesture function: fn:02000000\n"},  // a combination needs combo:
+        {{"5", "macro:abcdef"}, 1, "no macro with id abcdef"},                       // no such macro
+        {{"--profile", "123456", "5", "default"}, 1, "no profile with id 123456"},
+        {{"--profile", "xyz", "gesture:1", "default"}, 1, "no profile with id xyz"},
     };
     for (const auto &c : cases) {
+        const QString what = c.args.join(' ');
         const CtlRun run = setkey(c.args);
-        EXPECT_EQ(run.status, c.status) << qPrintable(c.args.join(' ')) << qPrintable(run.err);
-        EXPECT_FALSE(run.err.isEmpty()) << qPrintable(c.args.join(' '));
+        EXPECT_EQ(run.status, c.status) << qPrintable(what) << qPrintable(run.err);
+        EXPECT_TRUE(run.err.startsWith(c.reason)) << qPrintable(what) << ": " << qPrintable(run.err);
+        // A usage error ends with the usage; a refusal of a well-formed command does not.
+        EXPECT_EQ(run.err.contains(QStringLiteral("usage: varkelctl setkey")), c.status == 2)
+            << qPrintable(what) << ": " << qPrintable(run.err);
+        EXPECT_TRUE(run.out.isEmpty()) << qPrintable(what) << qPrintable(run.out);
     }
     EXPECT_EQ(storeBytes(), store);
 }
@@ -157,6 +164,12 @@ TEST_F(SetkeyCommand, RefusesWhileTheProgramRuns)
 
 TEST_F(SetkeyCommand, ApplyWritesTheKeyTableToTheKeyboard)
 {
+    // In the shipped layout key 5 is F5 at matrix index 5, with Fn slot 4 holding the media
+    // player: its matrix entry points at the slot, and the slot's two entries carry the key.
+    ASSERT_EQ(g_defKEY[Key].normal.matrixIndex, 5);
+    ASSERT_EQ(g_defKEY[Key].fnSlot, 4);
+    ASSERT_EQ(g_defKEY[Key].fn.funid, 0x03000021u);
+
     const CtlRun run = setkey({"--apply", "5", "combo:Ctrl + A"});
     ASSERT_EQ(run.status, 0) << qPrintable(run.err) << qPrintable(run.out);
     EXPECT_TRUE(run.out.contains("apply succeeded")) << qPrintable(run.out);
@@ -165,4 +178,22 @@ TEST_F(SetkeyCommand, ApplyWritesTheKeyTableToTheKeyboard)
     const QByteArray lines = trace.readAll();
     EXPECT_TRUE(lines.contains("SET dev 1032 06")) << lines.left(400).constData();
     EXPECT_EQ(stored(FirstId).keys[Key].normal.modifiers, 0x01);
+
+    // The key table report: "SET dev 1032 " and the report in hex, 8 header bytes, then 256
+    // entries of 4 bytes, most significant byte first.
+    QList<QByteArray> tables;
+    for (const QByteArray &line : lines.split('\n')) {
+        if (line.startsWith("SET dev 1032 0604c8"))
+            tables << QByteArray::fromHex(line.mid(13));
+    }
+    ASSERT_EQ(tables.size(), 1) << lines.left(400).constData();
+    const QByteArray &table = tables[0];
+    ASSERT_EQ(table.size(), 1032);
+    const auto hex = [&table](qsizetype from, qsizetype size) { return table.mid(from, size).toHex().toStdString(); };
+    const auto entry = [&hex](int index) { return hex(8 + 4 * index, 4); };
+    EXPECT_EQ(hex(0, 8), "0604c80040000000");
+    EXPECT_EQ(entry(5), "02000004");          // matrix index 5: Fn slot 4
+    EXPECT_EQ(entry(132 + 4), "00000104");    // slot 4 alone: Ctrl (modifier bit 01) + A (usage 04)
+    EXPECT_EQ(entry(180 + 4), "04000183");    // Fn + slot 4: still the media player
+    EXPECT_EQ(entry(132 + 3), "0000003d");    // F4 in the slot before is untouched
 }

@@ -97,14 +97,54 @@ TEST(GestureRecord, AMacroGestureIsThePickersWholeRecord)
 
 TEST(GestureRecord, EveryMenuEntryHasItsInput)
 {
-    for (const GestureMenuEntry &entry : GestureMenu) {
-        const GestureInput expected = entry.funid == 0x02000000 ? GestureInput::Combination
-            : entry.funid == 0x05000000                          ? GestureInput::Macro
-                                                                 : GestureInput::None;
-        EXPECT_EQ(GestureInputFor(entry.funid), expected) << std::hex << entry.funid;
-        EXPECT_TRUE(IsGestureMenuFunid(entry.funid));
+    using In = GestureInput;
+    const struct {
+        uint32_t funid;
+        GestureInput input;
+        const char *what;
+    } cases[] = {
+        // Every funid of the menu (0x080000B4 and 0x080000B7 are there twice).
+        {0x04000021, In::None, "media select"},
+        {0x04000022, In::None, "play/pause"},
+        {0x04000025, In::None, "next track"},
+        {0x04000024, In::None, "previous track"},
+        {0x04000023, In::None, "stop"},
+        {0x04000028, In::None, "mute"},
+        {0x04000026, In::None, "volume up"},
+        {0x04000027, In::None, "volume down"},
+        {0x03000032, In::None, "file manager"},
+        {0x03000034, In::None, "web browser"},
+        {0x02000000, In::Combination, "key combination"},
+        {0x05000000, In::Macro, "macro"},
+        {0x080000B0, In::None, "special B0"},
+        {0x080000B1, In::None, "special B1"},
+        {0x080000B4, In::None, "special B4 (top level and sub-menu)"},
+        {0x080000B7, In::None, "special B7 (top level and sub-menu)"},
+        {0x080000A2, In::None, "key off"},
+        {0x080000B2, In::None, "sub-menu B2"},
+        {0x080000B3, In::None, "sub-menu B3"},
+        {0x080000B5, In::None, "sub-menu B5"},
+        {0x080000B6, In::None, "sub-menu B6"},
+        // Codes no entry carries: the type alone does not make a menu choice.
+        {0x0800A2, In::NotInMenu, "a code without its type"},
+        {0x000000A2, In::NotInMenu, "the low byte alone"},
+        {0, In::NotInMenu, "nothing"},
+        {0x020000A1, In::NotInMenu, "the funid a combination record gets"},
+        {0x020000A0, In::NotInMenu, "the loaders' key funid"},
+        {0x05000001, In::NotInMenu, "type 5 with a code"},
+        {0x04000030, In::NotInMenu, "another media code"},
+        {0x03000033, In::NotInMenu, "an application code between two entries"},
+        {0x03000021, In::NotInMenu, "the menu's first code under type 3"},
+        {0x080000AF, In::NotInMenu, "just below the special entries"},
+        {0x080000B8, In::NotInMenu, "just above the special entries"},
+        {0x01000011, In::NotInMenu, "a mouse function"},
+        {0x09000000, In::NotInMenu, "a raw code"},
+        {0xFFFFFFFF, In::NotInMenu, "all bits"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(GestureInputFor(c.funid), c.input) << c.what << " 0x" << std::hex << c.funid;
+        EXPECT_EQ(IsGestureMenuFunid(c.funid), c.input != In::NotInMenu) << c.what << " 0x" << std::hex << c.funid;
     }
-    EXPECT_EQ(GestureInputFor(0x0800A2), GestureInput::NotInMenu);  // a code without its type
 }
 
 class GestureSlotTest : public SettingsFixture {};

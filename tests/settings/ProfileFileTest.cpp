@@ -12,8 +12,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 constexpr uint32_t JumpId = 0x0A0001, DashId = 0x0A0002, WaveId = 0x0A0003, GoneId = 0x0A0999;
@@ -26,6 +30,33 @@ StMacro MacroNamed(const QString &name, uint32_t id, int events)
         macro.Events[i] = {uint16_t(0x41 + i % 26), uint16_t(i % 2 ? 0 : 1), uint32_t(10 + i)};
     return macro;
 }
+
+// Lowers the file-size limit while it lives; a write beyond it fails with EFBIG (SIGXFSZ is
+// ignored meanwhile) as a full disk would fail it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = m_saved;
+        small.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool set() const { return m_set; }
+
+private:
+    struct rlimit m_saved {};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
 
 QByteArray BytesOf(const void *data, size_t size)
 {
@@ -160,6 +191,37 @@ TEST_F(ProfileFileTest, AFailedExportLeavesNoFileAndKeepsAnOldOne)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.bk")));
     EXPECT_EQ(WriteProfileFile(dir.path() + QStringLiteral("/taken.bk"), image).result, ProfileFileResult::CreateFailed);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.bk*")}, QDir::Files | QDir::Hidden), QStringList());
+
+    // An earlier export of another profile is in the way, and the new one fails half-way (a
+    // file-size limit below the image, as a full disk would): the earlier file keeps every byte.
+    const QString folder = dir.path() + QStringLiteral("/exports");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/game.bk");
+    ProfileRecord earlier = NewProfileRecord(QStringLiteral("Earlier"));
+    earlier.lightingMode = 5;
+    ProfileFileImage earlierImage;
+    BuildProfileFileImage(earlier, list, earlierImage);
+    ASSERT_TRUE(WriteProfileFile(file, earlierImage).ok());
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = old.readAll();
+    old.close();
+    ASSERT_EQ(oldBytes.size(), 31948);
+    ASSERT_NE(BytesOf(&image, sizeof image), oldBytes);  // the new image would change the file
+
+    ProfileFileOutcome halfWay;
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.set());
+        halfWay = WriteProfileFile(file, image);
+    }
+    EXPECT_EQ(halfWay.result, ProfileFileResult::CreateFailed);
+    EXPECT_EQ(halfWay.reason, QStringLiteral("cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(EFBIG))));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), oldBytes);
+    // Nothing else is left in the folder, hidden temporary files included.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("game.bk")});
 }
 
 TEST_F(ProfileFileTest, SuggestedNamesStayInTheChosenFolder)
