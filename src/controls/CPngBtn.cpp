@@ -168,6 +168,9 @@ void CPngBtn::Render(QPainter &painter) const
     const QRect full(0, 0, m_normal.width(), m_normal.height());
     if (!m_background.isNull())
         painter.drawImage(full, m_background);
+    // A disabled button fades into what it sits on, so it reads as not available.
+    if (!isEnabled())
+        painter.setOpacity(DisabledOpacity);
 
     const ButtonLook look = CurrentLook();
     const QImage &image = imageFor(look.image);

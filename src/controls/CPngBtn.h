@@ -13,11 +13,14 @@
 class CPngBtn : public QAbstractButton {
     Q_OBJECT
 public:
+    static constexpr qreal DisabledOpacity = 0.4;
+
     explicit CPngBtn(QWidget *parent = nullptr);
 
     // Normal, hover and down images are the (x, y, width, height) areas of the three sources;
-    // the disabled image is a second copy of the normal one. An empty copy leaves that state
-    // without an image. The normal image fixes the drawn size.
+    // the disabled image is a second copy of the normal one, drawn faded (DisabledOpacity) with
+    // its text over the background. An empty copy leaves that state without an image. The
+    // normal image fixes the drawn size.
     void SetImages(int x, int y, int width, int height, const QImage &normal, const QImage &hover,
                    const QImage &down);
     void SetText(const QString &text, int textOffset = 0);

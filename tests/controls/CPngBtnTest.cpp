@@ -60,10 +60,30 @@ TEST_F(PngButton, MissingOrBrokenImageCreatesNoButton)
     }
 }
 
+// Each state shows the picture of the file whose name matches in another case: one colour per
+// file tells them apart.
 TEST_F(PngButton, NamesAreMatchedWithoutRegardToCase)
 {
-    PngButtonSetup setup;
-    EXPECT_TRUE(CreatePngButton(button, &parent, "B_NR.png", "b_Ov.PNG", "b_dn.png", setup, 0, 0));
+    skin.add("Mixed_OV.Png", {40, 20}, Grey);
+    const struct {
+        const char *normal, *hover, *down;
+        QColor hoverColor;
+    } cases[] = {
+        {"B_NR.png", "b_Ov.PNG", "b_dn.png", Green},
+        {"b_nr.png", "mixed_ov.png", "B_DN.PNG", Grey},  // the file's own name is mixed case
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hover);
+        CPngBtn matched;
+        ASSERT_TRUE(CreatePngButton(matched, &parent, c.normal, c.hover, c.down, PngButtonSetup{}, 0, 0));
+        EXPECT_EQ(matched.geometry(), QRect(0, 0, 40, 20));
+        EXPECT_EQ(PixelOf(matched, 1, 1), Red);
+        MoveMouse(matched, QPoint(5, 5));
+        ASSERT_TRUE(matched.IsHover());
+        EXPECT_EQ(PixelOf(matched, 1, 1), c.hoverColor);
+        matched.setDown(true);
+        EXPECT_EQ(PixelOf(matched, 1, 1), Blue);
+    }
 }
 
 TEST_F(PngButton, FactoryStyleShowsHoverWhileHeldAndDownOnlyWhenLatched)
@@ -78,7 +98,11 @@ TEST_F(PngButton, FactoryStyleShowsHoverWhileHeldAndDownOnlyWhenLatched)
     button.SetLatched(true);
     EXPECT_EQ(shown(), Blue);
     button.setEnabled(false);
-    EXPECT_EQ(shown(), Red);  // the disabled image is a copy of the normal one
+    // The disabled image is the normal one, faded into what the button sits on.
+    const QColor faded = shown();
+    EXPECT_NE(faded, Red) << faded.name().toStdString();
+    EXPECT_GT(faded.red(), faded.green()) << faded.name().toStdString();
+    EXPECT_EQ(faded.green(), faded.blue()) << faded.name().toStdString();
     EXPECT_EQ(button.CurrentTextColor(), ColorFromRef(Options().Btn_txt_clr_nr));
 }
 

@@ -1,5 +1,6 @@
 // Widget gallery: renders every skinned control in each of its states with the generated skin
 // set into <build>/gallery/*.png, so that the look can be reviewed without running the program.
+// Beside the pictures, each state that must look different from another is checked to.
 #include "controls/CComboBtn.h"
 #include "controls/CMsgDlg.h"
 #include "controls/CPngBtn.h"
@@ -42,12 +43,13 @@ protected:
     }
     void TearDown() override { g_AppOptions = AppOptions(); }
 
-    void save(const QString &name, QWidget &widget) { save(name, widget.grab().toImage()); }
-    void save(const QString &name, const QImage &image)
+    QImage save(const QString &name, QWidget &widget) { return save(name, widget.grab().toImage()); }
+    QImage save(const QString &name, const QImage &image)
     {
         const QString path = GalleryFolder + name + ".png";
-        ASSERT_TRUE(image.save(path)) << qPrintable(path);
+        EXPECT_TRUE(image.save(path)) << qPrintable(path);
         EXPECT_GT(QFileInfo(path).size(), 0);
+        return image;
     }
     // Every look of one skinned button.
     void buttonStates(const QString &name, const QString &nr, const QString &ov, const QString &dn,
@@ -60,18 +62,24 @@ protected:
         setup.factoryStyle = factory;
         setup.text = text;
         ASSERT_TRUE(CreatePngButton(button, &panel, nr, ov, dn, setup, 30, 87)) << qPrintable(name);
-        save(name + "_normal", button);
+        const QImage normal = save(name + "_normal", button);
         MoveMouse(button, QPoint(3, 3));
-        save(name + "_hover", button);
+        const QImage hover = save(name + "_hover", button);
         button.setDown(true);
         save(name + "_pressed", button);
         button.setDown(false);
         LeaveWidget(button);
         button.SetLatched(true);
-        save(name + "_latched", button);
+        const QImage latched = save(name + "_latched", button);
         button.SetLatched(false);
         button.setEnabled(false);
-        save(name + "_disabled", button);
+        const QImage disabled = save(name + "_disabled", button);
+        // A state with a picture of its own shows it; a disabled button always looks so.
+        if (LoadSkinImage(ov) != LoadSkinImage(nr))
+            EXPECT_NE(hover, normal) << qPrintable(name);
+        if (LoadSkinImage(dn) != LoadSkinImage(nr))
+            EXPECT_NE(latched, normal) << qPrintable(name);
+        EXPECT_NE(disabled, normal) << qPrintable(name);
     }
 
     QImage background;
@@ -101,9 +109,9 @@ TEST_F(Gallery, ComboAndMenus)
     for (int mode = 0; mode < 5; ++mode)
         combo.AddItem(0, uint32_t(mode), Text(Tc(int(Tc::led_mode1) + mode)));
     combo.SelectIndex(1);
-    save("combo_normal", combo);
+    const QImage normal = save("combo_normal", combo);
     MoveMouse(combo, QPoint(3, 3));
-    save("combo_hover", combo);
+    EXPECT_NE(save("combo_hover", combo), normal);
 
     ASSERT_TRUE(LoadMenuLibrary());
     const MenuExItem items[] = {
@@ -119,9 +127,9 @@ TEST_F(Gallery, ComboAndMenus)
         if (w->objectName() == "VarkelSkinnedMenu" && w->isVisible())
             menu = w;
     ASSERT_NE(menu, nullptr);
-    save("menu", *menu);
+    const QImage plain = save("menu", *menu);
     MoveMouse(*menu, QPoint(10, 10));
-    save("menu_hover_with_submenu", *menu);
+    EXPECT_NE(save("menu_hover_with_submenu", *menu), plain);
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != menu && w->objectName() == "VarkelSkinnedMenu" && w->isVisible())
             save("submenu", *w);
@@ -138,9 +146,12 @@ TEST_F(Gallery, SliderSteps)
     ASSERT_TRUE(CreateSliderBar(bar, &lightingPanel, lighting, LoadSkinImage("slider.png"), 4, 148, nullptr,
                                 QRect(15, 145, 180, 18), QRect(15, 145, 180, 18)));
     bar.Thumb().SetScalePos(SliderMath::StandardScalePositions(4));
+    QImage previous;
     for (int step = 1; step <= 4; ++step) {
         bar.Thumb().SetPos(step, false);
-        save(QStringLiteral("slider_step%1").arg(step), bar);
+        const QImage shot = save(QStringLiteral("slider_step%1").arg(step), bar);
+        EXPECT_NE(shot, previous) << step;  // the thumb moved
+        previous = shot;
     }
 }
 
@@ -173,10 +184,13 @@ TEST_F(Gallery, ProgressDialog)
     dialog.SetRange(0, 100);
     ASSERT_TRUE(dialog.Initialise());
     dialog.show();
+    QImage previous;
     for (const int percent : {0, 40, 100}) {
         PostWinMessage(&dialog, Msg::ApplyProgress, uintptr_t(percent));
         QCoreApplication::sendPostedEvents();
-        save(QStringLiteral("progress_%1").arg(percent), dialog);
+        const QImage shot = save(QStringLiteral("progress_%1").arg(percent), dialog);
+        EXPECT_NE(shot, previous) << percent;  // the bar grew
+        previous = shot;
     }
 }
 
