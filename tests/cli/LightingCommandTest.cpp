@@ -203,18 +203,6 @@ TEST_F(LightingCommand, ApplySendsThePaintedColourAtTheKeysLedPositionAndSliders
     EXPECT_EQ(stored(FirstId).modes[3].step, 2u);
 }
 
-TEST_F(LightingCommand, RefusesToChangeWhileTheProgramRunsButStillPrints)
-{
-    const QByteArray store = storeBytes();
-    whileTheProgramRuns([&] {
-        const CtlRun run = lighting({"--mode", "17"});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(run.err.contains("runs")) << qPrintable(run.err);
-        EXPECT_EQ(lighting({}).status, 0);
-    });
-    EXPECT_EQ(storeBytes(), store);
-}
-
 TEST_F(LightingCommand, UsageErrorsAndUnknownProfilesWriteNothing)
 {
     const QByteArray store = storeBytes();

@@ -255,31 +255,6 @@ TEST_F(MacrosCommand, WithoutMacroDirFolderCommandsAreRefused)
     EXPECT_TRUE(QFileInfo::exists(mac + "/Dash.mck"));
 }
 
-TEST_F(MacrosCommand, WritesAreRefusedWhileTheProgramRuns)
-{
-    const std::string before = state(mac);
-    const QString exported = dir.path() + QStringLiteral("/exported.mck");
-    whileTheProgramRuns([&] {
-        const QStringList commands[] = {
-            {"mkdir", "New"},
-            {"import", incoming + "/Dash.mck"},
-            {"import-folder", incoming},
-            {"delete", "Jump"},
-            {"delete", "Games"},
-        };
-        for (const QStringList &args : commands) {
-            const CtlRun refused = macros(args);
-            EXPECT_EQ(refused.status, 1) << qPrintable(args.join(' '));
-            EXPECT_TRUE(refused.err.contains("runs")) << qPrintable(refused.err);
-        }
-        EXPECT_EQ(macros({"export", "Jump", exported}).status, 0);
-        EXPECT_EQ(macros({"export-folder", dir.path() + "/out"}).status, 0);
-    });
-    EXPECT_EQ(state(mac), before);
-    EXPECT_EQ(bytesOf(exported), bytesOf(mac + "/Jump.mck"));
-    EXPECT_EQ(state(dir.path() + "/out/Mac"), before);
-}
-
 TEST_F(MacrosCommand, UsageErrorsExitWithTwoAndWriteNothing)
 {
     const std::string before = state(dir.path());

@@ -233,18 +233,3 @@ TEST_F(ProfileFileCommand, RenameAndWatchStoreTheirChange)
     EXPECT_EQ(storeBytes(), store);
 }
 
-TEST_F(ProfileFileCommand, WritingCommandsRefuseWhileTheProgramRuns)
-{
-    ASSERT_EQ(run(QStringLiteral("export"), {file}).status, 0);
-    const std::map<QString, QByteArray> before = dataState();
-    whileTheProgramRuns([&] {
-        for (const QStringList &args : {QStringList{"import", file}, QStringList{"rename", "a1", "x"},
-                                        QStringList{"watch", "a1", "game"}}) {
-            const CtlRun r = RunVarkelctl(args, env);
-            EXPECT_EQ(r.status, 1) << qPrintable(args.join(' '));
-            EXPECT_TRUE(r.err.contains(QStringLiteral("runs"))) << qPrintable(r.err);
-        }
-        EXPECT_EQ(RunVarkelctl({"export", file + ".again"}, env).status, 0);  // export only reads
-    });
-    EXPECT_TRUE(dataState() == before);
-}

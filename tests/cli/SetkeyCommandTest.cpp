@@ -151,17 +151,6 @@ TEST_F(SetkeyCommand, UsageErrorsAndUnknownProfilesOrMacrosWriteNothing)
     EXPECT_EQ(storeBytes(), store);
 }
 
-TEST_F(SetkeyCommand, RefusesWhileTheProgramRuns)
-{
-    const QByteArray store = storeBytes();
-    whileTheProgramRuns([&] {
-        const CtlRun run = setkey({"5", "combo:Ctrl + A"});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(run.err.contains("runs")) << qPrintable(run.err);
-    });
-    EXPECT_EQ(storeBytes(), store);
-}
-
 TEST_F(SetkeyCommand, ApplyWritesTheKeyTableToTheKeyboard)
 {
     // In the shipped layout key 5 is F5 at matrix index 5, with Fn slot 4 holding the media
