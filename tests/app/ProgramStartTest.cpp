@@ -192,6 +192,32 @@ TEST_F(ProgramStart, ASecondStartHandsOverToTheFirstAndEnds)
     EXPECT_TRUE(log().endsWith("   Driver exit"));
 }
 
+// A program killed outright (a crash: nothing of it cleans up) leaves its socket and lock behind;
+// the next start still becomes the running program with its window, and answers a second start.
+TEST_F(ProgramStart, AStartAfterACrashedInstanceRunsTheWindow)
+{
+    QProcess crashed;
+    start(crashed, folder("run"));
+    ASSERT_EQ(crashed.state(), QProcess::Running);
+    crashed.kill();  // SIGKILL
+    ASSERT_TRUE(crashed.waitForFinished(5000));
+    ASSERT_EQ(crashed.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(QDir(folder("run")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+
+    QProcess next;
+    start(next, folder("run"));
+    ASSERT_EQ(next.state(), QProcess::Running) << log().toStdString();
+    EXPECT_EQ(log().count("Start Thread"), 1);
+    QProcess second;  // hands over to the new instance, not to the dead one
+    launch(second, folder("run"));
+    EXPECT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(next.state(), QProcess::Running);
+    askToClose(folder("run"));
+    EXPECT_TRUE(next.waitForFinished(5000));
+    EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
+}
+
 // Started at login without the keyboard and without a tray (the offscreen platform has none),
 // with a tray icon wanted and the window not to be shown without the keyboard (the user's
 // options: TrayIcon=3, Suwnd=0), the tray start waits its ten seconds for a notification area,

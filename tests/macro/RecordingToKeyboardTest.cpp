@@ -24,7 +24,7 @@ class RecordingToKeyboardTest : public ApplyFixture {
 protected:
     // Records the strokes, saves them as the editor does and returns the first 256 bytes of the
     // first macro chunk of an apply with the macro on key 0.
-    Bytes keyboardBytes(std::initializer_list<Stroke> strokes, bool autoDelay)
+    Bytes keyboardBytes(const std::vector<Stroke> &strokes, bool autoDelay)
     {
         uint32_t now = 5000;
         LastKeyMessage last;
@@ -64,27 +64,33 @@ protected:
     MacroEventList list;
 };
 
-TEST_F(RecordingToKeyboardTest, RightCtrlAWithoutAutomaticDelay)
+// Strokes as recorded, with or without the automatic delay, to the head of the macro chunk.
+TEST_F(RecordingToKeyboardTest, RecordedStrokesBecomeTheChunkTheKeyboardGets)
 {
-    const Bytes bytes = keyboardBytes({{0xA3, 0, 40}, {0x41, 0, 300}, {0x41, KeyUpFlag, 40}, {0xA3, KeyUpFlag, 0}}, false);
-    EXPECT_EQ(bytes, padded({0x00, 0x01, 0x03, 0xE0, 0x03, 0x04, 0x83, 0x04, 0x83, 0xE0}));
-}
-
-TEST_F(RecordingToKeyboardTest, RightCtrlAWithThreeHundredMillisecondsHeld)
-{
-    // Ctrl and A go down together and come up together; A is held for 300 ms.
-    const Bytes bytes = keyboardBytes({{0xA3, 0, 0}, {0x41, 0, 300}, {0x41, KeyUpFlag, 0}, {0xA3, KeyUpFlag, 0}}, true);
-    EXPECT_EQ(bytes, padded({0x00, 0x01,                          // played once
-                             0x03, 0xE0,                          // Ctrl down, no delay (raised to 3)
-                             0x03, 0x04, 0x00, 0x03, 0x00, 0x03,  // A down, 300 ms: 300 mod 100 raised to 3, 3 hundreds
-                             0x83, 0x04,                          // A up
-                             0x83, 0xE0}));                       // Ctrl up
-}
-
-TEST_F(RecordingToKeyboardTest, AHeldForThreeHundredMilliseconds)
-{
-    const Bytes bytes = keyboardBytes({{0x41, 0, 300}, {0x41, KeyUpFlag, 0}}, true);
-    EXPECT_EQ(bytes, padded({0x00, 0x01, 0x03, 0x04, 0x00, 0x03, 0x00, 0x03, 0x83, 0x04}));
+    const struct {
+        const char *what;
+        std::vector<Stroke> strokes;
+        bool autoDelay;
+        Bytes head;
+    } cases[] = {
+        {"right Ctrl+A without automatic delay",
+         {{0xA3, 0, 40}, {0x41, 0, 300}, {0x41, KeyUpFlag, 40}, {0xA3, KeyUpFlag, 0}}, false,
+         {0x00, 0x01, 0x03, 0xE0, 0x03, 0x04, 0x83, 0x04, 0x83, 0xE0}},
+        // Ctrl and A go down together and come up together; A is held for 300 ms.
+        {"right Ctrl+A, A held for 300 ms",
+         {{0xA3, 0, 0}, {0x41, 0, 300}, {0x41, KeyUpFlag, 0}, {0xA3, KeyUpFlag, 0}}, true,
+         {0x00, 0x01,                          // played once
+          0x03, 0xE0,                          // Ctrl down, no delay (raised to 3)
+          0x03, 0x04, 0x00, 0x03, 0x00, 0x03,  // A down, 300 ms: 300 mod 100 raised to 3, 3 hundreds
+          0x83, 0x04,                          // A up
+          0x83, 0xE0}},                        // Ctrl up
+        {"A held for 300 ms", {{0x41, 0, 300}, {0x41, KeyUpFlag, 0}}, true,
+         {0x00, 0x01, 0x03, 0x04, 0x00, 0x03, 0x00, 0x03, 0x83, 0x04}},
+    };
+    for (const auto &c : cases) {
+        list.Clear();
+        EXPECT_EQ(keyboardBytes(c.strokes, c.autoDelay), padded(c.head)) << c.what;
+    }
 }
 
 // However a recording fills the macro, up to the moment keys are refused, every key it shows

@@ -325,16 +325,41 @@ TEST_F(PickerTest, TypedKeysAndTickedBoxesMakeTheRecord)
     EXPECT_TRUE(sameBytes(picker.Result(), comboRecord(0x01, 'A', 'B')));
 }
 
-TEST_F(PickerTest, OneTickedBoxAloneIsACombination)
+// Ticked boxes, with or without typed keys, make the combination the display shows and OK
+// stores: boxes alone are a combination too.
+TEST_F(PickerTest, TickedBoxesAndTypedKeysMakeTheCombination)
 {
-    CKeyFunPickDlg picker(&owner);
-    open(picker);
-    click(picker.CategoryButton(1));
-    click(picker.CheckBox(CKeyFunPickDlg::CtrlBox));
-    EXPECT_EQ(picker.ComboDisplay().Text(), "Ctrl");
-    click(picker.OkButton());
-    ASSERT_EQ(picker.result(), CKeyFunPickDlg::ResultOk);
-    EXPECT_TRUE(sameBytes(picker.Result(), comboRecord(0x01, 0)));
+    using Box = CKeyFunPickDlg::Box;
+    const struct {
+        std::vector<Box> boxes;
+        std::vector<Qt::Key> keys;
+        const char *display;
+        uint8_t modifiers, key;
+    } cases[] = {
+        {{CKeyFunPickDlg::CtrlBox}, {}, "Ctrl", 0x01, 0},
+        {{CKeyFunPickDlg::WinBox}, {}, "Win", 0x08, 0},
+        {{CKeyFunPickDlg::AltBox, CKeyFunPickDlg::ShiftBox}, {}, "Alt + Shift", 0x06, 0},
+        {{CKeyFunPickDlg::AltBox, CKeyFunPickDlg::ShiftBox}, {Qt::Key_A}, "Alt + Shift + A", 0x06, 'A'},
+        {{CKeyFunPickDlg::ShiftBox, CKeyFunPickDlg::CtrlBox, CKeyFunPickDlg::AltBox, CKeyFunPickDlg::WinBox},
+         {},
+         "Ctrl + Alt + Shift + Win",
+         0x0F,
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.display);
+        CKeyFunPickDlg picker(&owner);
+        open(picker);
+        click(picker.CategoryButton(1));
+        for (const Box box : c.boxes)
+            click(picker.CheckBox(box));
+        for (const Qt::Key key : c.keys)
+            type(&picker, key);
+        EXPECT_EQ(picker.ComboDisplay().Text(), c.display);
+        click(picker.OkButton());
+        ASSERT_EQ(picker.result(), CKeyFunPickDlg::ResultOk);
+        EXPECT_TRUE(sameBytes(picker.Result(), comboRecord(c.modifiers, c.key)));
+    }
 }
 
 // A third key starts a new combination and clears the typed modifier byte; the ticked box
