@@ -8,6 +8,7 @@
 // keyboard attached.
 // Run it on the offscreen platform (the default here) or, with DISPLAY set, under X.
 #include "BriefRun.h"
+#include "NoTray.h"
 #include "app/DataInit.h"
 #include "app/SkinCheck.h"
 #include "base/Folders.h"
@@ -16,7 +17,6 @@
 #include "macro/MacroRecord.h"
 #include "platform/SingleInstance.h"
 #include "ui/main/CVarkelDlg.h"
-#include "ui/main/TrayHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,15 +50,6 @@ int64_t monotonicNs()
     std::fflush(stdout);
     _exit(0);
 }
-
-class NoTray : public TrayHost {
-public:
-    bool available() const override { return false; }
-    void add(const QIcon &, const QString &, QMenu *, std::function<void()>) override {}
-    void remove() override {}
-    bool added() const override { return false; }
-    void showBalloon(const QString &, const QString &) override {}
-};
 
 class FirstPaintDlg : public CVarkelDlg {
 public:

@@ -6,6 +6,7 @@
 // user-interface thread records the longest time between two of its turns during the switches,
 // and then during as long an idle stretch. The first switch of the run is reported on its own.
 #include "BriefRun.h"
+#include "NoTray.h"
 #include "app/DataInit.h"
 #include "apply/ApplyWorker.h"
 #include "base/Folders.h"
@@ -13,7 +14,6 @@
 #include "settings/ImmediateProfileEdit.h"
 #include "settings/SettingsStore.h"
 #include "ui/main/CVarkelDlg.h"
-#include "ui/main/TrayHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,15 +28,6 @@
 namespace {
 
 const QString Game = QStringLiteral("bench-game.exe");
-
-class NoTray : public TrayHost {
-public:
-    bool available() const override { return false; }
-    void add(const QIcon &, const QString &, QMenu *, std::function<void()>) override {}
-    void remove() override {}
-    bool added() const override { return false; }
-    void showBalloon(const QString &, const QString &) override {}
-};
 
 // Runs the event loop, calls start() from it, and goes on until done() holds (or 10 s pass); the
 // longest time between two turns of a 1 ms timer meanwhile, in milliseconds.

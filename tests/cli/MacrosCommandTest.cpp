@@ -10,6 +10,7 @@
 #include "macro/MacroFile.h"
 #include "macro/MacroName.h"
 #include "macro/MacroRecord.h"
+#include "support/TestMacroFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,19 +28,11 @@ protected:
         StoredProfilesFixture::SetUp();
         mac = DataFolder() + QStringLiteral("Mac");
         incoming = dir.path() + QStringLiteral("/incoming");
-        writeMacro(mac + QStringLiteral("/Jump.mck"), JumpId);
-        writeMacro(mac + QStringLiteral("/Games/Deep.mck"), DeepId);
-        writeMacro(incoming + QStringLiteral("/Dash.mck"), DashId);
+        WriteTestMacro(mac + QStringLiteral("/Jump.mck"), JumpId);
+        WriteTestMacro(mac + QStringLiteral("/Games/Deep.mck"), DeepId);
+        WriteTestMacro(incoming + QStringLiteral("/Dash.mck"), DashId);
     }
 
-    static void writeMacro(const QString &path, uint32_t id)
-    {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        StMacro record = NewMacroRecord(QFileInfo(path).completeBaseName());
-        record.MacroId = id;
-        record.MacroFlags = MacroFlagsDirty;
-        ASSERT_EQ(WriteMacroFile(path, record), MacroFileWrite::Written);
-    }
     static uint32_t idIn(const QString &path)
     {
         StMacro record;
@@ -105,7 +98,7 @@ TEST_F(MacrosCommand, ExportReplacesAnExistingFileOnlyWithForce)
     ASSERT_EQ(macros({"export", "Jump", target}).status, 0);
     EXPECT_EQ(bytesOf(target), bytesOf(mac + "/Jump.mck"));
 
-    writeMacro(target, 0x123);
+    WriteTestMacro(target, 0x123);
     const QByteArray old = bytesOf(target);
     const CtlRun refused = macros({"export", "games/deep", target});
     EXPECT_EQ(refused.status, 1);
@@ -166,7 +159,7 @@ TEST_F(MacrosCommand, FoldersMadeImportedIntoExportedAndImportedBack)
 TEST_F(MacrosCommand, DeleteKeepsMacrosTheProfilesUse)
 {
     assignToKey(DeepId);
-    writeMacro(mac + QStringLiteral("/Games/Free.mck"), 0x0F0F0F);
+    WriteTestMacro(mac + QStringLiteral("/Games/Free.mck"), 0x0F0F0F);
     const std::string before = state(mac);
     for (const char *item : {"Games/Deep", "Games"}) {
         const CtlRun refused = macros({"delete", item});
@@ -183,7 +176,7 @@ TEST_F(MacrosCommand, DeleteKeepsMacrosTheProfilesUse)
 TEST_F(MacrosCommand, DeleteOfAFolderRemovesEverythingInIt)
 {
     assignToKey(JumpId);  // used elsewhere: no reason to keep the folder
-    writeMacro(mac + QStringLiteral("/Games/Sub/Inner.mck"), 0x0E0E0E);
+    WriteTestMacro(mac + QStringLiteral("/Games/Sub/Inner.mck"), 0x0E0E0E);
     const CtlRun deleted = macros({"delete", "Games"});
     ASSERT_EQ(deleted.status, 0) << qPrintable(deleted.err);
     EXPECT_FALSE(QFileInfo::exists(mac + "/Games"));
@@ -195,9 +188,9 @@ TEST_F(MacrosCommand, DeleteOfAFolderRemovesEverythingInIt)
 TEST_F(MacrosCommand, HostileNamesAreRefusedAndChangeNothing)
 {
     // Bait on both sides of the macro folder: what a name escaping it would reach.
-    writeMacro(mac + QStringLiteral("/b.mck"), 0x0B0B0B);
-    writeMacro(mac + QStringLiteral("/a/Kept.mck"), 0x0A0A0A);
-    writeMacro(DataFolder() + QStringLiteral("Outside.mck"), 0x0C0C0C);
+    WriteTestMacro(mac + QStringLiteral("/b.mck"), 0x0B0B0B);
+    WriteTestMacro(mac + QStringLiteral("/a/Kept.mck"), 0x0A0A0A);
+    WriteTestMacro(DataFolder() + QStringLiteral("Outside.mck"), 0x0C0C0C);
     const std::string before = state(dir.path());
     const QString names[] = {
         "..", ".", "a/../b", "../Outside", "a/./Kept", "x\\y", "a\\..\\b", QStringLiteral("a\tb"),

@@ -7,6 +7,7 @@
 #include "settings/ProfileEdits.h"
 #include "support/FolderState.h"
 #include "support/StoredProfilesFixture.h"
+#include "support/TestMacroFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,21 +20,13 @@ protected:
     void SetUp() override
     {
         StoredProfilesFixture::SetUp();
-        writeMacro(DataFolder() + QStringLiteral("Mac/Jump.mck"), 0x0C0FEE);
-        writeMacro(DataFolder() + QStringLiteral("Mac/Games/Deep.mck"), 0x0D0E0F);
-        writeMacro(incoming() + QStringLiteral("/Dash.mck"), 0x0A0B0C);
+        WriteTestMacro(DataFolder() + QStringLiteral("Mac/Jump.mck"), 0x0C0FEE);
+        WriteTestMacro(DataFolder() + QStringLiteral("Mac/Games/Deep.mck"), 0x0D0E0F);
+        WriteTestMacro(incoming() + QStringLiteral("/Dash.mck"), 0x0A0B0C);
         ASSERT_TRUE(QDir().mkpath(out(QString())));
         // autoswitch then finds this test program running.
         SetWatchedProgram(*profiles.find(SecondId), QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName());
         ASSERT_TRUE(save());
-    }
-    static void writeMacro(const QString &path, uint32_t id)
-    {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        StMacro record = NewMacroRecord(QFileInfo(path).completeBaseName());
-        record.MacroId = id;
-        record.MacroFlags = MacroFlagsDirty;
-        ASSERT_EQ(WriteMacroFile(path, record), MacroFileWrite::Written);
     }
     QString incoming() const { return dir.path() + QStringLiteral("/incoming"); }
     QString out(const QString &name) const { return dir.path() + QStringLiteral("/out/") + name; }

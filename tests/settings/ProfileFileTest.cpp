@@ -9,6 +9,7 @@
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileStore.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,33 +31,6 @@ StMacro MacroNamed(const QString &name, uint32_t id, int events)
         macro.Events[i] = {uint16_t(0x41 + i % 26), uint16_t(i % 2 ? 0 : 1), uint32_t(10 + i)};
     return macro;
 }
-
-// Lowers the file-size limit while it lives; a write beyond it fails with EFBIG (SIGXFSZ is
-// ignored meanwhile) as a full disk would fail it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = m_saved;
-        small.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-    bool set() const { return m_set; }
-
-private:
-    struct rlimit m_saved {};
-    void (*m_handler)(int) = nullptr;
-    bool m_set = false;
-};
 
 QByteArray BytesOf(const void *data, size_t size)
 {

@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "settings/ProfileStore.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <csignal>
@@ -143,16 +144,13 @@ TEST_F(ProfileStoreTest, AFailedSaveKeepsThePreviousStore)
     const QByteArray before = readFile("pro.dct");
 
     // A file size limit below the store size makes the write fail half-way, as a full disk would.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     list.append(patterned(9));
-    const FileResult saved2 = SaveProfileStore(list);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    FileResult saved2;
+    {
+        const FileSizeLimit limit(100000);
+        ASSERT_TRUE(limit.set());
+        saved2 = SaveProfileStore(list);
+    }
 
     EXPECT_EQ(saved2.error, EFBIG);
     EXPECT_TRUE(SameBytes(readFile("pro.dct"), before));

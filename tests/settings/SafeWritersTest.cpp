@@ -8,6 +8,7 @@
 #include "macro/MacroRecord.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileStore.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <cerrno>
@@ -17,31 +18,6 @@
 #include <sys/stat.h>
 
 namespace {
-// Lowers the file-size limit below every file written here while it lives; writes beyond it
-// fail with EFBIG instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = m_saved;
-        small.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool set() const { return m_set; }
-
-private:
-    struct rlimit m_saved {};
-    void (*m_handler)(int) = nullptr;
-    bool m_set = false;
-};
-
 unsigned ModeOf(const QString &path)
 {
     struct stat info {};
