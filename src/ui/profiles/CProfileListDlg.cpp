@@ -229,6 +229,7 @@ void CProfileListDlg::enableButtons()
 // before while it is still there.
 void CProfileListDlg::pressed(Button button)
 {
+    CloseSkinnedMenu();
     const uint32_t id = MarkedId();
     if (id == 0 && button != New)
         return;

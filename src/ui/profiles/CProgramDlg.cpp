@@ -60,6 +60,7 @@ void CProgramDlg::createHelpers()
 
 void CProgramDlg::pickFile()
 {
+    CloseSkinnedMenu();
     const std::optional<QString> path = m_sources.pickFile(this);
     if (path && EditField())
         EditField()->setText(ProgramFileName(*path));
@@ -67,6 +68,7 @@ void CProgramDlg::pickFile()
 
 void CProgramDlg::offerRunning()
 {
+    CloseSkinnedMenu();
     m_offered = OfferedPrograms(m_sources.running());
     std::vector<MenuExItem> items;
     for (int n = 0; n < m_offered.size(); ++n)
