@@ -1,17 +1,22 @@
 // The automatic profile switch's work on each 1300 ms tick: one scan of /proc and the match of
-// three named profiles, with about 300 extra processes running. Also a first, a young and a
-// repeated scan per process, the match alone, and a tick when no profile names a program
+// three named profiles, with about 300 extra processes running. Also a first, a young, a
+// repeated and an exe-link-only scan per process, the match alone, and a tick when no profile names a program
 // (nothing is scanned).
 #include "base/Utf16Field.h"
 #include "platform/ProcessTable.h"
 #include "settings/AutoSwitch.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <climits>
 #include <csignal>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -109,12 +114,15 @@ void BM_FirstScanPerProcess(benchmark::State &state)
 }
 BENCHMARK(BM_FirstScanPerProcess)->Unit(benchmark::kMicrosecond);
 
-// A later scan by the same scanner, per process: one read of the exe link.
+// A later scan by the same scanner, per process, once the processes have settled: the exe links
+// and the share of argv[0]s read again in turn.
 void BM_RepeatedScanPerProcess(benchmark::State &state)
 {
     startChildren();
     ProcessScanner scanner;
     size_t processes = scanner.scan().size();
+    for (int scan = 0; scan < 12; ++scan)
+        scanner.scan();
     for (auto _ : state)
         benchmark::DoNotOptimize(scanner.scan().data());
     state.counters["processes"] = double(processes);
@@ -124,25 +132,49 @@ void BM_RepeatedScanPerProcess(benchmark::State &state)
 BENCHMARK(BM_RepeatedScanPerProcess)->Unit(benchmark::kMicrosecond);
 
 // A scan while the processes are young, per process: a loader may still rewrite argv[0] during a
-// process's first scans, so each one's command line is read again beside its exe link. Set
-// against BM_RepeatedScanPerProcess, the exe-link-only scan of the same processes once settled.
+// process's first scans, so the share of argv[0]s read again goes to them.
 void BM_YoungScanPerProcess(benchmark::State &state)
 {
     startChildren();
     std::optional<ProcessScanner> scanner;
     size_t processes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         scanner.emplace();
         scanner->scan();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         processes = scanner->scan().size();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["processes"] = double(processes);
     state.counters["per_process"] = benchmark::Counter(
         double(processes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_YoungScanPerProcess)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_YoungScanPerProcess)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the two above: the same processes, each one's exe link read and nothing else.
+void BM_ExeLinkOnlyScanPerProcess(benchmark::State &state)
+{
+    startChildren();
+    size_t processes = 0;
+    for (auto _ : state) {
+        processes = 0;
+        DIR *proc = ::opendir("/proc");
+        while (const dirent *entry = ::readdir(proc)) {
+            if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+                continue;
+            char path[NAME_MAX + 8], target[4096];
+            std::snprintf(path, sizeof path, "%s/exe", entry->d_name);
+            const ssize_t length = ::readlinkat(::dirfd(proc), path, target, sizeof target);
+            processes += length > 0 ? 1 : 0;
+            benchmark::DoNotOptimize(target);
+        }
+        ::closedir(proc);
+    }
+    state.counters["processes"] = double(processes);
+    state.counters["per_process"] = benchmark::Counter(
+        double(processes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ExeLinkOnlyScanPerProcess)->Unit(benchmark::kMicrosecond);
 
 // The match alone, over the names of one scan.
 void BM_Match(benchmark::State &state)

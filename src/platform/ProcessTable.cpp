@@ -83,24 +83,35 @@ QByteArray argv0(int procFd, const char *entry)
     return bytes;
 }
 
-RunningProcess readProcess(int procFd, int pid, const char *entry, const QByteArray &exeTarget)
+// argv[0] of the process whose /proc entry is named after pid.
+QByteArray argv0Of(int procFd, int pid)
 {
-    RunningProcess process;
-    process.pid = pid;
-    process.exeName = utf8OrEmpty(fileNameOf(exeTarget));
-    process.argv0Name = utf8OrEmpty(fileNameOf(argv0(procFd, entry)));
-    return process;
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "%d", pid);
+    return argv0(procFd, entry);
 }
 }  // namespace
 
 ProcessScanner::ProcessScanner(QString procRoot) : m_procRoot(std::move(procRoot)) {}
 
+size_t ProcessScanner::rereadBudget(size_t found)
+{
+    return std::max(MinRereads, found / RereadShare);
+}
+
+bool ProcessScanner::Seen::unsettled() const
+{
+    return scans < YoungScans || (process.argv0Name.isEmpty() && !exeTarget.isEmpty());
+}
+
 std::vector<RunningProcess> ProcessScanner::scan()
 {
     std::vector<RunningProcess> processes;
-    processes.reserve(m_seen.size());
     ++m_scanCount;
     if (DIR *proc = ::opendir(QFile::encodeName(m_procRoot).constData())) {
+        std::vector<Seen *> found, known;
+        found.reserve(m_seen.size());
+        known.reserve(m_seen.size());
         while (const dirent *entry = ::readdir(proc)) {
             const int pid = pidOf(entry->d_name);
             if (pid == 0)
@@ -108,23 +119,44 @@ std::vector<RunningProcess> ProcessScanner::scan()
             char target[MaxLinkBytes];
             const QByteArrayView exeTarget(target, readExeTarget(::dirfd(proc), entry->d_name, target));
             Seen &seen = m_seen[pid];
-            const bool exec = seen.lastScan == 0 || seen.exeTarget != exeTarget;
-            const bool unsettled = seen.scans < YoungScans || (seen.process.argv0Name.isEmpty() && !exeTarget.isEmpty());
-            if (exec)
-                seen.scans = 0;
-            if (exec || unsettled) {
+            if (seen.lastScan == 0 || seen.exeTarget != exeTarget) {
                 seen.exeTarget = exeTarget.toByteArray();
-                seen.process = readProcess(::dirfd(proc), pid, entry->d_name, seen.exeTarget);
+                seen.process.pid = pid;
+                seen.process.exeName = utf8OrEmpty(fileNameOf(seen.exeTarget));
+                seen.process.argv0Name = utf8OrEmpty(fileNameOf(argv0(::dirfd(proc), entry->d_name)));
+                seen.lastRead = m_scanCount;
+                seen.scans = 0;
+            } else {
+                known.push_back(&seen);
             }
             seen.lastScan = m_scanCount;
             ++seen.scans;
-            if (!seen.process.exeName.isEmpty() || !seen.process.argv0Name.isEmpty())
-                processes.push_back(seen.process);
+            found.push_back(&seen);
         }
+        rereadArgv0(::dirfd(proc), known);
         ::closedir(proc);
+        processes.reserve(found.size());
+        for (const Seen *seen : found) {
+            if (!seen->process.exeName.isEmpty() || !seen->process.argv0Name.isEmpty())
+                processes.push_back(seen->process);
+        }
     }
     std::erase_if(m_seen, [this](const auto &item) { return item.second.lastScan != m_scanCount; });
     return processes;
+}
+
+void ProcessScanner::rereadArgv0(int procFd, std::vector<Seen *> &known)
+{
+    const size_t budget = std::min(rereadBudget(known.size()), known.size());
+    const auto sooner = [](const Seen *a, const Seen *b) {
+        return std::pair(!a->unsettled(), a->lastRead) < std::pair(!b->unsettled(), b->lastRead);
+    };
+    std::nth_element(known.begin(), known.begin() + qsizetype(budget), known.end(), sooner);
+    for (size_t i = 0; i < budget; ++i) {
+        Seen &seen = *known[i];
+        seen.process.argv0Name = utf8OrEmpty(fileNameOf(argv0Of(procFd, seen.process.pid)));
+        seen.lastRead = m_scanCount;
+    }
 }
 
 std::vector<RunningProcess> ScanProcesses(const QString &procRoot)

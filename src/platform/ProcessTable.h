@@ -14,12 +14,13 @@ struct RunningProcess {
     QString argv0Name;  // file name of argv[0]; empty when unreadable
 };
 
-// Scans procRoot again and again, as the automatic profile switch does on each tick. A settled
-// process costs one read of its exe link: argv[0] is read again when the process is new, when its
-// executable changed since the previous scan (it ran exec), during its first YoungScans scans (a
-// loader may rewrite argv[0] soon after it starts) and while argv[0] reads empty for a process
-// with an executable (a scan inside execve). A process that rewrites argv[0] later keeps the one
-// seen while it was young.
+// Scans procRoot again and again, as the automatic profile switch does on each tick. Each scan
+// reads every process's exe link; a process that is new or whose executable changed (it ran exec)
+// is read whole. argv[0] is read again for the others, since a loader may rewrite it after the
+// start, but only for a share of them per scan, so that a scan costs little more than the exe
+// links alone: first the unsettled ones (during their first YoungScans scans, or while argv[0]
+// reads empty for a process with an executable, as inside execve), then the rest in turn, the
+// longest unread first.
 class ProcessScanner {
 public:
     explicit ProcessScanner(QString procRoot = QStringLiteral("/proc"));
@@ -27,14 +28,24 @@ public:
     // The processes now running, under the rules of ScanProcesses.
     std::vector<RunningProcess> scan();
 
+    // How many processes a scan reads argv[0] of again, out of `found` already known: one in
+    // RereadShare, and at least MinRereads. A cmdline read costs about four exe-link reads.
+    static size_t rereadBudget(size_t found);
+
 private:
     static constexpr unsigned YoungScans = 10;
+    static constexpr size_t RereadShare = 48;
+    static constexpr size_t MinRereads = 6;
     struct Seen {
         QByteArray exeTarget;  // the exe link as read, before the name is cut from it
         RunningProcess process;
         unsigned lastScan = 0;  // the scan that last found the process
+        unsigned lastRead = 0;  // the scan that last read its argv[0]
         unsigned scans = 0;     // how many scans found it
+        bool unsettled() const;
     };
+    void rereadArgv0(int procFd, std::vector<Seen *> &known);
+
     QString m_procRoot;
     std::unordered_map<int, Seen> m_seen;  // by pid
     unsigned m_scanCount = 0;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -39,6 +40,12 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(*entry.cmdline);
         }
+    }
+    void rewrite(const char *name, const QByteArray &cmdline) const
+    {
+        QFile file(entryPath(name) + "/cmdline");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(cmdline);
     }
     std::map<int, RunningProcess> scan() const
     {
@@ -152,10 +159,7 @@ TEST_F(ProcessTableTest, AScannerFollowsExecEndAndStartBetweenScans)
     const QString exe = entryPath("201") + "/exe";
     ASSERT_TRUE(QFile::remove(exe));
     ASSERT_EQ(::symlink("/opt/game/Game.bin", QFile::encodeName(exe).constData()), 0);
-    QFile cmdline(entryPath("201") + "/cmdline");
-    ASSERT_TRUE(cmdline.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    cmdline.write(raw("./Game.bin\0"));
-    cmdline.close();
+    rewrite("201", raw("./Game.bin\0"));
     ASSERT_TRUE(QDir(entryPath("202")).removeRecursively());
     add({"203", "/usr/bin/tool", raw("tool\0"), true, "", ""});
 
@@ -163,17 +167,12 @@ TEST_F(ProcessTableTest, AScannerFollowsExecEndAndStartBetweenScans)
 }
 
 // A loader rewrites argv[0] after it starts, or a scan reads cmdline inside execve (empty): the
-// scanner reads argv[0] again while the process is young and while it reads empty, then settles.
-TEST_F(ProcessTableTest, Argv0IsReadAgainWhileAProcessIsYoungOrItReadEmpty)
+// scanner reads argv[0] again, so the new name is seen on the next scan.
+TEST_F(ProcessTableTest, Argv0IsReadAgainWhenYoungWhenItReadEmptyAndLater)
 {
     add({"301", "/usr/bin/wine-preloader", raw("/usr/bin/wine-preloader\0"), true, "", ""});
     add({"302", "/usr/bin/starter", QByteArray(), true, "", ""});
     ProcessScanner scanner(root.path());
-    const auto rewrite = [&](const char *pid, const QByteArray &bytes) {
-        QFile cmdline(entryPath(pid) + "/cmdline");
-        ASSERT_TRUE(cmdline.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        cmdline.write(bytes);
-    };
     const auto names = [&] {
         QStringList sorted = ProcessNames(scanner.scan());
         sorted.sort();
@@ -185,8 +184,38 @@ TEST_F(ProcessTableTest, Argv0IsReadAgainWhileAProcessIsYoungOrItReadEmpty)
 
     for (int scan = 0; scan < 20; ++scan)
         names();
-    rewrite("302", raw("/opt/starter/Launcher\0"));  // empty until now: read again
-    EXPECT_EQ(names(), (QStringList{"Game.exe", "Launcher", "starter", "wine-preloader"}));
-    rewrite("301", raw("other\0"));  // settled: the exe link alone is read
-    EXPECT_EQ(names(), (QStringList{"Game.exe", "Launcher", "starter", "wine-preloader"}));
+    rewrite("302", raw("/opt/starter/Launcher\0"));
+    rewrite("301", raw("other\0"));  // settled, and still read again in its turn
+    EXPECT_EQ(names(), (QStringList{"Launcher", "other", "starter", "wine-preloader"}));
+}
+
+// Among many processes a scan reads only some argv[0]s again: a young process's first, then the
+// settled ones in turn, so that every rewrite is seen within a bounded number of scans.
+TEST_F(ProcessTableTest, ArgvZeroRereadsAreSharedOutYoungFirst)
+{
+    constexpr int Settled = 64;
+    for (int pid = 1000; pid < 1000 + Settled; ++pid)
+        add({QByteArray::number(pid).constData(), "/usr/bin/worker", raw("worker\0"), true, "", ""});
+    ProcessScanner scanner(root.path());
+    for (int scan = 0; scan < 12; ++scan)
+        scanner.scan();
+    const auto count = [](const std::vector<RunningProcess> &table, const QString &argv0) {
+        return std::count_if(table.begin(), table.end(),
+                             [&](const RunningProcess &process) { return process.argv0Name == argv0; });
+    };
+
+    add({"2000", "/usr/bin/wine-preloader", raw("/usr/bin/wine-preloader\0"), true, "", ""});
+    scanner.scan();
+    rewrite("2000", raw("C:\\Games\\Game.exe\0"));
+    for (int pid = 1000; pid < 1000 + Settled; ++pid)
+        rewrite(QByteArray::number(pid).constData(), raw("renamed\0"));
+    std::vector<RunningProcess> table = scanner.scan();
+    EXPECT_EQ(count(table, "Game.exe"), 1) << "the young process is read first";
+    const auto budget = qsizetype(ProcessScanner::rereadBudget(Settled + 1));
+    EXPECT_EQ(count(table, "renamed"), budget - 1) << "the rest of the share goes to settled ones";
+
+    const qsizetype scansForAll = (Settled + budget - 2) / (budget - 1);  // the young one keeps a place
+    for (qsizetype scan = 1; scan < scansForAll; ++scan)
+        table = scanner.scan();
+    EXPECT_EQ(count(table, "renamed"), Settled) << "each settled process had its turn";
 }
