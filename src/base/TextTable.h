@@ -71,6 +71,26 @@ enum class Tx : int {
     profile_count,     // list window footer
     browse,            // program chooser: pick the program's file
     running,           // program chooser: pick a running program
+    combo_needs_key,   // a picked combination of modifiers with no key
+    not_sent,          // label of a stored second key the keyboard never gets
+    key_hint,          // a key click that changes nothing in this view
+    fn_fixed,          // a click on the Fn key
+    layer_normal,      // function view switch: the keys' own functions
+    layer_fn,          // function view switch: the functions with Fn held
+    fn_title,          // picker caption in the Fn layer: %1 the key, %2 its function
+    keyboard_list,     // picker list of the keyboard's own functions
+    fn_no_macro,       // why the picker has no macro page in the Fn layer
+    fn_no_slot,        // a dimmed key clicked in the Fn layer
+    preview,           // label over the animated lighting
+    pick_colour,       // picture menu item
+    fill_all,          // picture menu item
+    clear_all,         // picture menu item
+    copy_group,        // picture menu item, followed by the group numbers
+    group_painted,     // question before a group copy overwrites
+    colour_title,      // colour chooser caption
+    recent_colours,    // colour chooser: the last colours chosen
+    no_colour,         // colour chooser: what black means
+    odd_record,        // tooltip of a key whose stored function is odd: %1 the reason
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

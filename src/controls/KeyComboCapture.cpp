@@ -1,5 +1,7 @@
 #include "controls/KeyComboCapture.h"
 
+#include "apply/VkToHid.h"
+
 CaptureHistory &SharedCaptureHistory()
 {
     static CaptureHistory history;
@@ -45,6 +47,8 @@ bool CaptureKeyEvent(KeyCombo &combo, CaptureHistory &history, int vk, bool rele
 {
     if (vk == history.lastKey && release == history.lastRelease)
         return false;  // auto-repeat
+    if (!IsModifierKey(vk) && VkToHid(uint32_t(vk)) == 0)
+        return false;  // the keyboard has no such key: shown, it would never be sent
     if (release) {
         history.lastKey = vk;
         history.lastRelease = true;
@@ -61,8 +65,6 @@ bool CaptureKeyEvent(KeyCombo &combo, CaptureHistory &history, int vk, bool rele
             return false;
         if (combo.modifiers & bothSidesOf(ModifierBitOfKey(vk)))
             combo = {};
-    } else if (combo.key != 0 && combo.key2 != 0) {
-        combo = {};
     }
     if (now - history.lastPress >= std::chrono::seconds(1))
         combo = {};
@@ -70,10 +72,9 @@ bool CaptureKeyEvent(KeyCombo &combo, CaptureHistory &history, int vk, bool rele
 
     if (modifier) {
         combo.modifiers |= ModifierBitOfKey(vk);
-    } else if (combo.key == 0 || combo.key == vk) {
-        combo.key = uint8_t(vk);
-    } else if (combo.key2 == 0) {
-        combo.key2 = uint8_t(vk);
+    } else {
+        combo.key = uint8_t(vk);  // the keyboard plays one key: a second replaces the first
+        combo.key2 = 0;
     }
     history.lastKey = vk;
     history.lastRelease = false;

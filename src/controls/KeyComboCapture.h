@@ -1,6 +1,6 @@
 #pragma once
 // Key-combination capture: turns a stream of key presses and releases (Windows virtual-key
-// codes, side-specific) into modifier bits plus up to two keys, the way the capture dialogs
+// codes, side-specific) into modifier bits plus one key (a later key replaces an earlier one), the way the capture dialogs
 // build what the user types. A pause of a second or more starts a new combination.
 #include <chrono>
 #include <cstdint>
@@ -30,6 +30,6 @@ bool IsModifierKey(int vk);
 // The KeyFunc modifier bit of a modifier key (unsided codes count as left); 0 for other keys.
 uint8_t ModifierBitOfKey(int vk);
 
-// One key event. True when the combination changed shape and its display must be refreshed.
+// One key event; a key the keyboard has no usage for is ignored. True when the combination changed shape and its display must be refreshed.
 bool CaptureKeyEvent(KeyCombo &combo, CaptureHistory &history, int vk, bool release,
                      CaptureFlags flags, std::chrono::steady_clock::time_point now);

@@ -1,5 +1,6 @@
 #include "controls/PickerCapture.h"
 
+#include "apply/VkToHid.h"
 #include "controls/KeyComboCapture.h"
 
 PickerCaptureHistory &SharedPickerHistory()
@@ -15,22 +16,17 @@ bool PickerCaptureEvent(CaptureBytes &capture, PickerCaptureHistory &history, in
         return false;  // a key without a virtual-key code
     if (vk == history.lastKey && release == history.lastRelease)
         return false;  // auto-repeat
-    if (!release && IsModifierKey(vk))
-        return false;  // not even remembered: the boxes give the modifiers
+    if (!release && (IsModifierKey(vk) || VkToHid(uint32_t(vk)) == 0))
+        return false;  // not even remembered: the boxes give the modifiers, the keyboard lacks the key
     history.lastKey = vk;
     history.lastRelease = release;
     if (release)
         return false;
 
-    if (capture.key != 0 && capture.key2 != 0)
-        capture = {};
     if (now - history.lastPress >= PickerComboWindow)
         capture = {};
     history.lastPress = now;
-    const auto code = uint8_t(vk);
-    if (capture.key == 0 || capture.key == code)
-        capture.key = code;
-    else if (capture.key2 == 0)
-        capture.key2 = code;
+    capture.key = uint8_t(vk);  // the keyboard plays one key: a second replaces the first
+    capture.key2 = 0;
     return true;
 }

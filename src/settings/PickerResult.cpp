@@ -14,9 +14,9 @@ KeyInfo withFunid(uint32_t funid)
 
 std::optional<KeyInfo> comboResult(const PickerChoice &choice)
 {
-    const uint8_t modifiers = PickedModifiers(choice);
-    if (modifiers == 0 && choice.capture == CaptureBytes{})
+    if (PickedComboFault(choice) != CombinationFault::None)
         return std::nullopt;
+    const uint8_t modifiers = PickedModifiers(choice);
     KeyInfo record = withFunid(FunidPickedCombo);
     record.normal.modifiers = modifiers;
     record.normal.keyCode = choice.capture.key;
@@ -44,6 +44,11 @@ std::optional<KeyInfo> mediaResult(const PickerChoice &choice)
 uint8_t PickedModifiers(const PickerChoice &choice)
 {
     return choice.capture.modifiers | choice.tickedBoxes;
+}
+
+CombinationFault PickedComboFault(const PickerChoice &choice)
+{
+    return CheckNewCombination(PickedModifiers(choice), choice.capture.key, choice.capture.key2);
 }
 
 std::optional<KeyInfo> PickerOkResult(const PickerChoice &choice, const KeyInfo &current)

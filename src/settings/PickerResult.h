@@ -4,6 +4,7 @@
 // checked without one.
 #include "base/TextTable.h"
 #include "config/KeyInfo.h"
+#include "settings/CombinationRule.h"
 
 #include <array>
 #include <cstdint>
@@ -61,9 +62,14 @@ struct PickerChoice {
 // The modifier bits a picked combination gets: those typed and those of the ticked boxes.
 uint8_t PickedModifiers(const PickerChoice &choice);
 
+// What keeps the typed combination from reaching the keyboard as shown (CombinationFault::None
+// when nothing does; NoKey when nothing was typed or ticked).
+CombinationFault PickedComboFault(const PickerChoice &choice);
+
 // The record OK stores: the caller's record when no page was chosen; otherwise an all-zero record
 // with the page's function. None when the page has nothing chosen (the picker then says so and
-// stays open): no key typed and no box ticked, no macro selected, no media function chosen.
+// stays open): no key typed and no box ticked, two or more modifiers without a key, no macro
+// selected, no media function chosen.
 std::optional<KeyInfo> PickerOkResult(const PickerChoice &choice, const KeyInfo &current);
 
 // The factory record of a key of the layout; none for an index outside it (the gesture slots'

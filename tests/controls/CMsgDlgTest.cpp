@@ -161,14 +161,14 @@ TEST_F(MsgDlg, CaptureModeShowsTheCombinationFromKeysAndPostedEvents)
     // The key pre-processing of the program delivers the same events as message 1034.
     PostWinMessage(&dialog, Msg::KeyCapture, 'B', 0);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(edit->text(), "Ctrl + Shift + A + B");
+    EXPECT_EQ(edit->text(), "Ctrl + Shift + B");  // one key: the second replaces the first
     // Escape and Enter are captured like any key: the dialog stays.
     PostWinMessage(&dialog, Msg::KeyCapture, 'B', 0x80);
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
     QTest::mouseClick(&dialog.OkButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), CMsgDlg::ResultOk);
-    EXPECT_EQ(dialog.ComboResult(), (KeyCombo{0, 0x1B, 0, 0}));
+    EXPECT_EQ(dialog.ComboResult(), (KeyCombo{0x03, 0x1B, 0, 0}));
 }
 
 TEST_F(MsgDlg, ShowMessageAndAskTextRunModally)

@@ -33,15 +33,16 @@ KeyCombo Combo(uint8_t modifiers, uint8_t key, uint8_t key2 = 0)
 }
 }  // namespace
 
-TEST(KeyComboCapture, ModifiersThenKeysWithinASecond)
+// The keyboard plays one key with its modifiers: a second key replaces the first, never joins it.
+TEST(KeyComboCapture, ModifiersThenAKeyALaterKeyReplacesIt)
 {
     Capture c;
     c.press(0x11, 0).press(0x10, 200).press('A', 400);
     EXPECT_EQ(c.combo(), Combo(0x03, 'A'));
     c.release('A', 500).press('B', 600);
-    EXPECT_EQ(c.combo(), Combo(0x03, 'A', 'B'));
+    EXPECT_EQ(c.combo(), Combo(0x03, 'B'));
     c.release('B', 700).press('C', 800);
-    EXPECT_EQ(c.combo(), Combo(0, 'C'));
+    EXPECT_EQ(c.combo(), Combo(0x03, 'C'));
 }
 
 TEST(KeyComboCapture, APauseOfASecondStartsOver)
@@ -73,6 +74,17 @@ TEST(KeyComboCapture, SideSpecificCodesSetTheirOwnBits)
     EXPECT_EQ(c.combo(), Combo(0x04, 0));
     c.press(0x5B, 40).press(0xA0, 50);
     EXPECT_EQ(c.combo(), Combo(0x04 | 0x08 | 0x02, 0));
+}
+
+TEST(KeyComboCapture, KeysTheKeyboardLacksAreIgnored)
+{
+    Capture c;
+    c.press(0x11, 0).press('A', 100);
+    for (const int vk : {0x6C, 0x2F}) {  // separator, Help
+        c.press(vk, 200);
+        EXPECT_FALSE(c.lastChanged()) << vk;
+    }
+    EXPECT_EQ(c.combo(), Combo(0x01, 'A'));
 }
 
 TEST(KeyComboCapture, AutoRepeatIsIgnored)

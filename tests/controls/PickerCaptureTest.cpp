@@ -35,11 +35,12 @@ CaptureBytes Keys(uint8_t key, uint8_t key2 = 0, uint8_t modifiers = 0)
 }
 }  // namespace
 
-TEST(PickerCapture, TwoKeysWithin500MsAThirdStartsOver)
+// The keyboard plays one key with its modifiers: a second key replaces the first, never joins it.
+TEST(PickerCapture, ASecondKeyReplacesTheFirst)
 {
     Capture c;
     c.tap('A', 0).tap('B', 300);
-    EXPECT_EQ(c.bytes(), Keys('A', 'B'));
+    EXPECT_EQ(c.bytes(), Keys('B'));
     c.tap('C', 600);
     EXPECT_EQ(c.bytes(), Keys('C'));
 }
@@ -47,15 +48,20 @@ TEST(PickerCapture, TwoKeysWithin500MsAThirdStartsOver)
 TEST(PickerCapture, APressAt500MsOrLaterStartsANewCombination)
 {
     Capture c;
-    c.tap('A', 0).tap('B', 499);
-    EXPECT_EQ(c.bytes(), Keys('A', 'B'));
+    c.tap('A', 0);
+    c.bytes().modifiers = 0x01;
+    c.tap('B', 499);
+    EXPECT_EQ(c.bytes(), Keys('B', 0, 0x01));
 
     Capture late;
-    late.tap('A', 0).tap('B', 500);
+    late.tap('A', 0);
+    late.bytes().modifiers = 0x01;
+    late.tap('B', 500);
     EXPECT_EQ(late.bytes(), Keys('B'));
     // The time counts from the last accepted press, not from the first key.
+    late.bytes().modifiers = 0x01;
     late.tap('C', 900);
-    EXPECT_EQ(late.bytes(), Keys('B', 'C'));
+    EXPECT_EQ(late.bytes(), Keys('C', 0, 0x01));
 }
 
 TEST(PickerCapture, AutoRepeatAndARepeatedKeyLeaveOneKey)
@@ -82,8 +88,9 @@ TEST(PickerCapture, ModifierPressesChangeNothingAndAreNotRemembered)
     }
     EXPECT_EQ(c.bytes(), Keys('A'));
     // The modifier presses did not restart the 500 ms either.
+    c.bytes().modifiers = 0x01;
     c.tap('B', 400);
-    EXPECT_EQ(c.bytes(), Keys('A', 'B'));
+    EXPECT_EQ(c.bytes(), Keys('B', 0, 0x01));
 }
 
 TEST(PickerCapture, ControlKeysAreCapturedAsKeys)
@@ -100,8 +107,8 @@ TEST(PickerCapture, ControlKeysAreCapturedAsKeys)
     }
 }
 
-// A ticked box sets its bit in the capture's modifier byte; both ways of starting a new
-// combination clear it with the keys.
+// A ticked box sets its bit in the capture's modifier byte; a new combination clears it with the
+// key, a second key within 500 ms keeps it.
 TEST(PickerCapture, ANewCombinationClearsTheTypedModifierByte)
 {
     Capture late;
@@ -114,13 +121,18 @@ TEST(PickerCapture, ANewCombinationClearsTheTypedModifierByte)
     full.tap('A', 0).tap('B', 100);
     full.bytes().modifiers = 0x01;
     full.tap('C', 200);
-    EXPECT_EQ(full.bytes(), Keys('C'));
+    EXPECT_EQ(full.bytes(), Keys('C', 0, 0x01));
 }
 
-TEST(PickerCapture, KeysWithoutACodeAreIgnored)
+// Keys without a virtual-key code, and codes the keyboard has no key for (the separator 0x6C,
+// Help 0x2F), would be shown but never sent: they are not captured.
+TEST(PickerCapture, KeysWithoutACodeOrAKeyboardUsageAreIgnored)
 {
     Capture c;
-    c.tap('A', 0).press(0, 100).press(0x1FF, 150);
-    EXPECT_FALSE(c.lastChanged());
+    c.tap('A', 0);
+    for (const int vk : {0, 0x1FF, 0x6C, 0x2F}) {
+        c.press(vk, 100);
+        EXPECT_FALSE(c.lastChanged()) << vk;
+    }
     EXPECT_EQ(c.bytes(), Keys('A'));
 }

@@ -61,7 +61,7 @@ TEST_F(PickerResultTest, EachPageGivesAnAllZeroRecordWithItsFunction)
         KeyInfo result;
     } cases[] = {
         {"Ctrl ticked alone", {1, {0x01, 0, 0, 0}, BoxCtrl, {}, 0}, expected(0x02000000, 0, 0x01)},
-        {"A then B typed", {1, {0, 0x41, 0x42, 0}, 0, {}, 0}, expected(0x02000000, 0, 0, 0x41, 0x42)},
+        {"Ctrl typed with A", {1, {0x01, 0x41, 0, 0}, 0, {}, 0}, expected(0x02000000, 0, 0x01, 0x41)},
         // A new combination cleared the typed modifier byte; the box is still ticked.
         {"Shift and Win ticked, byte cleared", {1, {0, 0x0D, 0, 0}, BoxShift | BoxWin, {}, 0},
          expected(0x02000000, 0, 0x0A, 0x0D)},
@@ -75,6 +75,33 @@ TEST_F(PickerResultTest, EachPageGivesAnAllZeroRecordWithItsFunction)
         ASSERT_TRUE(result) << c.what;
         EXPECT_TRUE(sameBytes(*result, c.result)) << c.what;
     }
+}
+
+// Combinations the keyboard would not play as shown give no record, each with its reason.
+TEST_F(PickerResultTest, CombinationsTheKeyboardCannotPlayGiveNoRecord)
+{
+    const struct {
+        const char *what;
+        CaptureBytes capture;
+        uint8_t boxes;
+        CombinationFault fault;
+    } cases[] = {
+        {"nothing typed or ticked", {}, 0, CombinationFault::NoKey},
+        {"Ctrl and Alt ticked, no key", {0x01, 0, 0, 0}, BoxCtrl | BoxAlt, CombinationFault::ModifiersWithoutKey},
+        {"right Ctrl and left Shift typed, no key", {0x12, 0, 0, 0}, 0, CombinationFault::ModifiersWithoutKey},
+        {"A and B", {0, 0x41, 0x42, 0}, 0, CombinationFault::SecondKey},
+        {"a key without a usage", {0, 0x6C, 0, 0}, BoxCtrl, CombinationFault::KeyWithoutUsage},
+    };
+    for (const auto &c : cases) {
+        PickerChoice choice = onPage(PickerChoice::ComboPage);
+        choice.capture = c.capture;
+        choice.tickedBoxes = c.boxes;
+        EXPECT_EQ(PickedComboFault(choice), c.fault) << c.what;
+        EXPECT_FALSE(PickerOkResult(choice, filledRecord())) << c.what;
+    }
+    PickerChoice lone = onPage(PickerChoice::ComboPage);
+    lone.tickedBoxes = BoxWin;  // one modifier alone is a key the keyboard can play
+    EXPECT_EQ(PickedComboFault(lone), CombinationFault::None);
 }
 
 TEST_F(PickerResultTest, APageWithNothingChosenGivesNoRecord)

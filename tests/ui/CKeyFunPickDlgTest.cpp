@@ -319,14 +319,14 @@ TEST_F(PickerTest, TypedKeysAndTickedBoxesMakeTheRecord)
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QString(), true);
     QCoreApplication::sendEvent(&picker, &repeat);
     type(&picker, Qt::Key_Control);  // modifier keys change nothing
-    EXPECT_EQ(picker.ComboDisplay().Text(), "Ctrl + A + B");
+    EXPECT_EQ(picker.ComboDisplay().Text(), "Ctrl + B");  // one key: B replaced A
     click(picker.OkButton());
     ASSERT_EQ(picker.result(), CKeyFunPickDlg::ResultOk);
-    EXPECT_TRUE(sameBytes(picker.Result(), comboRecord(0x01, 'A', 'B')));
+    EXPECT_TRUE(sameBytes(picker.Result(), comboRecord(0x01, 'B')));
 }
 
 // Ticked boxes, with or without typed keys, make the combination the display shows and OK
-// stores: boxes alone are a combination too.
+// stores: one box alone is a combination too.
 TEST_F(PickerTest, TickedBoxesAndTypedKeysMakeTheCombination)
 {
     using Box = CKeyFunPickDlg::Box;
@@ -338,13 +338,12 @@ TEST_F(PickerTest, TickedBoxesAndTypedKeysMakeTheCombination)
     } cases[] = {
         {{CKeyFunPickDlg::CtrlBox}, {}, "Ctrl", 0x01, 0},
         {{CKeyFunPickDlg::WinBox}, {}, "Win", 0x08, 0},
-        {{CKeyFunPickDlg::AltBox, CKeyFunPickDlg::ShiftBox}, {}, "Alt + Shift", 0x06, 0},
         {{CKeyFunPickDlg::AltBox, CKeyFunPickDlg::ShiftBox}, {Qt::Key_A}, "Alt + Shift + A", 0x06, 'A'},
         {{CKeyFunPickDlg::ShiftBox, CKeyFunPickDlg::CtrlBox, CKeyFunPickDlg::AltBox, CKeyFunPickDlg::WinBox},
-         {},
-         "Ctrl + Alt + Shift + Win",
+         {Qt::Key_Z},
+         "Ctrl + Alt + Shift + Win + Z",
          0x0F,
-         0},
+         'Z'},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.display);
@@ -362,8 +361,8 @@ TEST_F(PickerTest, TickedBoxesAndTypedKeysMakeTheCombination)
     }
 }
 
-// A third key starts a new combination and clears the typed modifier byte; the ticked box
-// still counts, and the display says so before OK stores it.
+// Each key replaces the one before, and a new combination clears the typed modifier byte; the
+// ticked box still counts, and the display says so before OK stores it.
 TEST_F(PickerTest, TheDisplayShowsWhatOkStoresAfterANewCombination)
 {
     CKeyFunPickDlg picker(&owner);
@@ -415,6 +414,31 @@ TEST_F(PickerTest, OkWithNothingChosenOnThePageSaysSoAndStaysOpen)
     EXPECT_EQ(boxes.texts, QStringList(4, Text(Tc::msg3)));
     EXPECT_TRUE(picker.isVisible());
     EXPECT_EQ(picker.result(), 0);
+}
+
+// The keyboard plays nothing for modifiers alone: two or more of them are refused with the reason,
+// and the picker stays open.
+TEST_F(PickerTest, TwoModifiersWithoutAKeyAreRefusedWithTheReason)
+{
+    using Box = CKeyFunPickDlg::Box;
+    const std::vector<Box> cases[] = {
+        {CKeyFunPickDlg::CtrlBox, CKeyFunPickDlg::AltBox},
+        {CKeyFunPickDlg::AltBox, CKeyFunPickDlg::ShiftBox},
+        {CKeyFunPickDlg::ShiftBox, CKeyFunPickDlg::CtrlBox, CKeyFunPickDlg::AltBox, CKeyFunPickDlg::WinBox},
+    };
+    for (const auto &boxes : cases) {
+        SCOPED_TRACE(boxes.size());
+        CKeyFunPickDlg picker(&owner);
+        open(picker);
+        BoxAnswerer answers;
+        click(picker.CategoryButton(1));
+        for (const Box box : boxes)
+            click(picker.CheckBox(box));
+        click(picker.OkButton());
+        EXPECT_EQ(answers.texts, QStringList{Text(Tx::combo_needs_key)});
+        EXPECT_TRUE(picker.isVisible());
+        EXPECT_EQ(picker.result(), 0);
+    }
 }
 
 TEST_F(PickerTest, AMediaChoiceIsShownAndStored)

@@ -332,7 +332,9 @@ void CKeyFunPickDlg::Ok()
     choice.mediaFunid = m_mediaFunid;
     const std::optional<KeyInfo> result = PickerOkResult(choice, m_result);
     if (!result) {
-        ShowMessage(this, Text(Tc::msg3));
+        const bool needsKey = m_page == PickerChoice::ComboPage
+            && PickedComboFault(choice) == CombinationFault::ModifiersWithoutKey;
+        ShowMessage(this, needsKey ? Text(Tx::combo_needs_key) : Text(Tc::msg3));
         return;
     }
     if (m_page == PickerChoice::MacroPage)
