@@ -8,7 +8,9 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
+#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 
 AppOptions g_AppOptions;
 
@@ -252,6 +254,8 @@ void LoadUserOptions(const IniFile &user, const QString &path, const QString &lo
         } else if (key.compare(QLatin1String("PSD"), Qt::CaseInsensitive) == 0) {
             readPassword(user, o);
             userOptionNames << QStringLiteral("PSD");
+        } else if (key.compare(QLatin1String(RecentColoursKey), Qt::CaseInsensitive) == 0) {
+            // Not an option: the colour chooser reads and writes it itself.
         } else {
             WriteLog("%s: %s is not an option a user may set here; it is ignored", qUtf8Printable(path), qUtf8Printable(key));
         }
@@ -263,4 +267,133 @@ void LoadUserOptions(const IniFile &user, const QString &path, const QString &lo
 const QStringList &UserOptionNames()
 {
     return userOptionNames;
+}
+
+namespace {
+// One line of an option file and the line ending after it (none on a last line without one).
+struct TextLine {
+    QString text;
+    QString ending;
+};
+
+// Lines end at CR LF, LF or a bare CR, as the reader takes them.
+std::vector<TextLine> splitKeepingEndings(const QString &text)
+{
+    std::vector<TextLine> lines;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        const bool crlf = c == QLatin1Char('\r') && at + 1 < text.size() && text[at + 1] == QLatin1Char('\n');
+        const qsizetype length = crlf ? 2 : 1;
+        lines.push_back({text.mid(start, at - start), text.mid(at, length)});
+        at += length - 1;
+        start = at + 1;
+    }
+    if (start < text.size())
+        lines.push_back({text.mid(start), QString()});
+    return lines;
+}
+
+// The section a line opens ("[OPT]" gives "OPT"), as the reader takes it; null when it opens none.
+QString sectionOf(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('[')))
+        return {};
+    const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+    const QString name = trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
+// The key of an entry line, or empty for blank lines, comments and lines without '='.
+QString keyOf(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+    if (trimmed.startsWith(QLatin1Char(';')) || eq < 0)
+        return {};
+    return trimmed.left(eq).trimmed();
+}
+}  // namespace
+
+QByteArray WithOptionLine(const QByteArray &file, const QString &key, const QString &value)
+{
+    static const QByteArray Bom("\xEF\xBB\xBF");
+    const bool bom = file.startsWith(Bom);
+    std::vector<TextLine> lines = splitKeepingEndings(QString::fromUtf8(bom ? file.mid(Bom.size()) : file));
+    QString eol = QStringLiteral("\n");
+    for (const TextLine &line : lines)
+        if (!line.ending.isEmpty()) {
+            eol = line.ending;
+            break;
+        }
+    const QString entry = key + QLatin1Char('=') + value;
+
+    // The first [OPT] section: where it is, its last entry, and the lines of the key in it.
+    qsizetype section = -1, lastEntry = -1;
+    std::vector<qsizetype> keyLines;
+    for (qsizetype n = 0; n < qsizetype(lines.size()); ++n) {
+        const QString opens = sectionOf(lines[size_t(n)].text);
+        if (!opens.isNull()) {
+            if (section >= 0)
+                break;
+            if (opens.compare(Opt, Qt::CaseInsensitive) == 0)
+                section = lastEntry = n;
+            continue;
+        }
+        if (section < 0)
+            continue;
+        const QString lineKey = keyOf(lines[size_t(n)].text);
+        if (lineKey.isEmpty())
+            continue;
+        lastEntry = n;
+        if (lineKey.compare(key, Qt::CaseInsensitive) == 0)
+            keyLines.push_back(n);
+    }
+
+    if (!keyLines.empty()) {
+        lines[size_t(keyLines.front())].text = entry;
+        for (auto later = keyLines.rbegin(); later + 1 != keyLines.rend(); ++later)
+            lines.erase(lines.begin() + *later);
+    } else if (section >= 0) {
+        TextLine &after = lines[size_t(lastEntry)];
+        if (after.ending.isEmpty())
+            after.ending = eol;
+        lines.insert(lines.begin() + lastEntry + 1, TextLine{entry, eol});
+    } else {
+        if (!lines.empty() && lines.back().ending.isEmpty())
+            lines.back().ending = eol;
+        lines.push_back({QStringLiteral("[") + Opt + QLatin1Char(']'), eol});
+        lines.push_back({entry, eol});
+    }
+
+    QString text;
+    for (const TextLine &line : lines)
+        text += line.text + line.ending;
+    return (bom ? Bom : QByteArray()) + text.toUtf8();
+}
+
+FileResult WriteUserOption(const QString &path, const QString &key, const QString &value)
+{
+    constexpr qint64 MaxUserOptionBytes = 1024 * 1024;  // as the option reader takes
+    auto failed = [&path](const FileResult &result, const char *what) {
+        const QString reason = QStringLiteral("%1 could not be %2: %3").arg(path, QLatin1String(what), result.reason);
+        return FileResult{result.error, reason};
+    };
+    QByteArray bytes;
+    if (const FileResult read = SafeRead(path, MaxUserOptionBytes, bytes); !read) {
+        if (read.error != ENOENT)
+            return failed(read, "read");
+        bytes.clear();
+        bool tightened = false;
+        if (const FileResult folder = PreparePrivateFolder(QFileInfo(path).absolutePath(), tightened); !folder)
+            return failed(folder, "written");
+    }
+    if (const FileResult written = SafeWrite(path, WithOptionLine(bytes, key, value), ExistingFile::Replace,
+                                             FileAccess::Private);
+        !written)
+        return failed(written, "written");
+    return {};
 }
