@@ -25,6 +25,7 @@ constexpr int CategoryWidth = 150, CategoryHeight = 40;
 constexpr int ProfileListWidth = 660, ProfileListHeight = 510;
 constexpr int ListButtonWidth = 150, ListButtonHeight = 30;
 constexpr int RecordWidth = 120, RecordHeight = 40;
+constexpr int ColorChooserWidth = 440, ColorChooserHeight = 340;
 constexpr int TrackWidth = 180, TrackHeight = 18;
 constexpr int ThumbWidth = 10;
 constexpr int GestureCell = 100;
@@ -343,6 +344,23 @@ QImage ProfileListDialog()
 }
 
 QImage PickerDialog()
+// The colour chooser: wells under the hue/saturation field (20,50 256x160), the value strip
+// (290,50 20x160) and the preview (328,50 92x60), and under each of the twelve recent colours
+// (22 pixels square from (20,262), 34 apart).
+QImage ColorChooserDialog()
+{
+    QImage image = Dialog(ColorChooserWidth, ColorChooserHeight);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    Well(p, QRectF(17, 47, 262, 166), 4);
+    Well(p, QRectF(287, 47, 26, 166), 4);
+    Well(p, QRectF(325, 47, 98, 66), 4);
+    PanelBox(p, QRectF(12, 254, 416, 38), 6);
+    for (int slot = 0; slot < 12; ++slot)
+        Well(p, QRectF(18 + slot * 34, 260, 26, 26), 3);
+    return image;
+}
+
 {
     QImage image = Dialog(545, 340);
     QPainter p(&image);
@@ -636,6 +654,7 @@ std::vector<SkinPicture> SkinPictures(const AppOptions &o)
         {"TM_N.png", [] { return EventImage(2); }},
         {"pickfundlg.png", [] { return PickerDialog(); }},
         {"prolist_nr.png", [] { return ProfileListDialog(); }},
+        {"colordlg_nr.png", [] { return ColorChooserDialog(); }},
         {"listbtn_nr.png", [] { return Button(ListButtonWidth, ListButtonHeight, Look::Normal); }},
         {"listbtn_ov.png", [] { return Button(ListButtonWidth, ListButtonHeight, Look::Hover); }},
         {"open.png", [] { return FolderImage(true); }},

@@ -15,8 +15,8 @@
 #include "controls/SwallowedKeys.h"
 #include "settings/SettingsStore.h"
 #include "ui/keys/CKBColorDlg.h"
+#include "ui/lighting/CColorChooserDlg.h"
 
-#include <QColorDialog>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -337,20 +337,22 @@ void CLedDlg::groupChosen()
     writeBackAndTell(LightingApply::LedChange);
 }
 
-// The swatch opens a colour chooser for the paint colour of the current game group.
+// The swatch opens the colour chooser for the paint colour of the current game group. While
+// the chooser is open the profiles may be read again, which replaces every record: the colour
+// goes to the profile found again by its id, and the swatch shows it only when that profile and
+// group are still the ones shown.
 void CLedDlg::swatchClicked()
 {
     CloseSkinnedMenu();
-    ProfileRecord *profile = currentProfile();
-    if (!profile)
+    const ProfileRecord *opened = currentProfile();
+    if (!opened)
         return;
-    QColorDialog chooser(ColorFromRef(m_swatch.Color()), this);
-    chooser.setOption(QColorDialog::DontUseNativeDialog);
-    if (chooser.exec() != QDialog::Accepted)
-        return;
-    const uint32_t color = colorRefOf(chooser.selectedColor());
-    profile->groupPaintColours[GameGroupOf(*profile)] = color;
-    m_swatch.SetColor(color);
+    const uint32_t id = opened->profileId;
+    const int group = GameGroupOf(*opened);
+    const std::optional<uint32_t> chosen = ChoosePaintColour(this, m_swatch.Color(), id, group);
+    const ProfileRecord *profile = currentProfile();
+    if (chosen && profile && profile->profileId == id && GameGroupOf(*profile) == group)
+        m_swatch.SetColor(*chosen);
 }
 
 void CLedDlg::setSliderLabel(int sliderId, int position)

@@ -53,7 +53,7 @@ constexpr int ReloadRetryMs = 100;
 const QRect VersionRect(31, 614, 200, 20);  // below the restore panel
 const QRect CurrentProfileRect(30, 185, 223, 25);
 const char *const TopWindowTitles[] = {"VarkelMsgTopWindow", "KeyFunPickTopWindow", "MacroTopWindow",
-                                        "ProfileListTopWindow"};
+                                        "ProfileListTopWindow", "ColorChooserTopWindow"};
 
 SettingsStore &store()
 {
