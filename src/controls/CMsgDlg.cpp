@@ -211,13 +211,16 @@ bool CMsgDlg::handleKey(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!release && (m_mode == 2 || m_mode == 3))
-            onOk();
+        if (!release)
+            onOk();  // OK is the default answer
+        return true;
+    case Qt::Key_Escape:
+        if (!release)
+            onCancel();
         return true;
     case Qt::Key_Space:
         // A space is text in the text prompt; elsewhere it must not press a button.
         return m_mode != 2;
-    case Qt::Key_Escape:
     case Qt::Key_F1:
         return true;
     default:

@@ -65,14 +65,29 @@ TEST_F(MsgDlg, QuestionModeHasOkLeftOfCancelAndNoIcon)
     EXPECT_EQ(dialog.result(), CMsgDlg::ResultCancel);
 }
 
-TEST_F(MsgDlg, EscapeEnterSpaceAndF1DoNotCloseAMessage)
+// Escape cancels and Enter gives the default answer, OK, in every box but the key capture;
+// Space and F1 neither press a button nor open help.
+TEST_F(MsgDlg, EscapeCancelsEnterIsOkSpaceAndF1DoNothing)
 {
-    CMsgDlg dialog;
-    open(dialog, 5);
-    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space, Qt::Key_F1})
-        QTest::keyClick(&dialog, key);
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.result(), 0);
+    for (const int mode : {0, 1, 3, 5}) {
+        SCOPED_TRACE(mode);
+        CMsgDlg idle;
+        open(idle, mode);
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_F1})
+            QTest::keyClick(&idle, key);
+        EXPECT_TRUE(idle.isVisible());
+        EXPECT_EQ(idle.result(), 0);
+
+        CMsgDlg escaped;
+        open(escaped, mode);
+        QTest::keyClick(&escaped, Qt::Key_Escape);
+        EXPECT_EQ(escaped.result(), CMsgDlg::ResultCancel);
+
+        CMsgDlg entered;
+        open(entered, mode);
+        QTest::keyClick(&entered, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(entered.result(), CMsgDlg::ResultOk);
+    }
 }
 
 TEST_F(MsgDlg, MissingBackgroundEndsAtOnceWithCancel)

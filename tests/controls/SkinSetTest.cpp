@@ -4,6 +4,7 @@
 #include "base/TextTable.h"
 #include "config/AppOptions.h"
 #include "config/OptionFile.h"
+#include "controls/CPngSliderBar.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
@@ -57,7 +58,7 @@ TEST_F(SkinSet, EveryPictureExistsDecodesAndFitsItsPlace)
         {"radio_nr.png", 1, 1, 27, 27},
         {"radio_ov.png", 1, 1, 27, 27},
         {"radio_dn.png", 1, 1, 27, 27},
-        {"combo_nr.png", 1, 1, 150, 30},  // fits the lighting panel at x 90 of 242
+        {"combo_nr.png", 1, 1, 150, 30},  // fits the lighting panel under its label
         {"combo_ov.png", 1, 1, 150, 30},
         {"slider.png", 1, 1, 30, 18},
         {"dpi_bar.png", 1, 1, 180, 18},   // composed into 180 x 18 slider rectangles
@@ -73,6 +74,7 @@ TEST_F(SkinSet, EveryPictureExistsDecodesAndFitsItsPlace)
         {"TM_N.png", 1, 1, 20, 20},
         {"pickfundlg.png", 539, 311, 0, 0},
         {"prolist_nr.png", 660, 510, 0, 0},  // the profile list's well and its column of buttons
+        {"colordlg_nr.png", 440, 340, 0, 0},  // the colour chooser
         {"listbtn_nr.png", 150, 30, 150, 30},
         {"listbtn_ov.png", 150, 30, 150, 30},
         {"open.png", 1, 1, 20, 20},
@@ -96,6 +98,17 @@ TEST_F(SkinSet, EveryPictureExistsDecodesAndFitsItsPlace)
     }
     EXPECT_EQ(picture("main_mask.png").size(), picture("main_nr.png").size());
     EXPECT_EQ(picture("progress_ov.png").size(), picture("progress_nr.png").size());
+}
+
+// The slider draws a tick for each of its steps; a tick baked into the track picture would stand
+// beside those wherever the step count differs.
+TEST_F(SkinSet, TheTrackPictureCarriesNoTicks)
+{
+    const QImage track = picture("dpi_bar.png");
+    ASSERT_FALSE(track.isNull());
+    for (int y = track.height() - CPngSliderBar::TickLength; y < track.height(); ++y)
+        for (int x = 0; x < track.width(); ++x)
+            ASSERT_EQ(track.pixelColor(x, y).alpha(), 0) << "at " << x << "," << y;
 }
 
 TEST_F(SkinSet, GestureSlotsHaveAllThreeLooks)

@@ -199,6 +199,23 @@ TEST_F(KeyPicture, PictureIsScaledOverTheWholeWindowAboveTheBackground)
 
 // Mouse ---------------------------------------------------------------------------------------
 
+namespace {
+// Counts the events of one type that reach the object it filters.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int &count) : m_type(type), m_count(count) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_count += event->type() == m_type ? 1 : 0;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int &m_count;
+};
+}  // namespace
+
 TEST_F(KeyPicture, ReleaseOverAKeyPostsKeyClickedToTheParent)
 {
     CKBColorDlg &kb = create();
@@ -226,6 +243,37 @@ TEST_F(KeyPicture, ReleaseOverAKeyPostsKeyClickedToTheParent)
     }
 }
 
+// A press in the picture stays there: the window behind would start moving on it. Only a press
+// and a release on the same key make a click.
+TEST_F(KeyPicture, PressesStayInThePictureAndAClickNeedsOneKey)
+{
+    CKBColorDlg &kb = create();
+    int pressesOnParent = 0;
+    EventCounter counter(QEvent::MouseButtonPress, pressesOnParent);
+    parent.installEventFilter(&counter);
+    const struct {
+        const char *what;
+        QPoint press, release;
+        int posted;
+    } cases[] = {
+        {"one key", {20, 20}, {22, 21}, 0},
+        {"from one key to another", {20, 20}, {30, 20}, -1},
+        {"from the background onto a key", {55, 20}, {20, 20}, -1},
+        {"from a key onto the background", {20, 20}, {55, 20}, -1},
+        {"the background only", {55, 20}, {55, 20}, -1},
+    };
+    for (const auto &c : cases) {
+        parent.messages.clear();
+        QTest::mousePress(&kb, Qt::LeftButton, {}, c.press);
+        QTest::mouseRelease(&kb, Qt::LeftButton, {}, c.release);
+        const auto posted = parent.take(Msg::KeyClicked);
+        EXPECT_EQ(posted.size(), c.posted < 0 ? 0u : 1u) << c.what;
+        if (!posted.empty())
+            EXPECT_EQ(posted[0].wParam, uintptr_t(c.posted)) << c.what;
+    }
+    EXPECT_EQ(pressesOnParent, 0);
+}
+
 TEST_F(KeyPicture, HoverFollowsTheMouseAndIsClearedOnLeaving)
 {
     CKBColorDlg &kb = create();
@@ -242,7 +290,7 @@ TEST_F(KeyPicture, HoverFollowsTheMouseAndIsClearedOnLeaving)
     EXPECT_EQ(render().pixelColor(10, 20), QColor(Qt::black));
 }
 
-TEST_F(KeyPicture, HoverOutlineOnlyInFunctionViewAndNeverOnTheUnsetKey)
+TEST_F(KeyPicture, HoverOutlineInBothViewsButNeverOnTheUnsetKeyOfTheFunctionView)
 {
     CKBColorDlg &kb = create();
     g_AppOptions.KeyUnSet = 3;  // 1-based: key index 2
@@ -257,8 +305,12 @@ TEST_F(KeyPicture, HoverOutlineOnlyInFunctionViewAndNeverOnTheUnsetKey)
 
     MoveMouse(kb, {20, 20});
     EXPECT_EQ(render().pixelColor(10, 20), QColor(0, 0, 255));
-    kb.SetViewState(CKBColorDlg::ViewLighting);
-    EXPECT_EQ(render().pixelColor(10, 20), QColor(Qt::black));
+    kb.SetViewState(CKBColorDlg::ViewLighting);  // the lighting view outlines the key to paint
+    EXPECT_EQ(render().pixelColor(10, 20), QColor(0, 0, 255));
+    MoveMouse(kb, {70, 20});
+    EXPECT_EQ(render().pixelColor(60, 20), QColor(0, 0, 255));
+    kb.SetViewState(CKBColorDlg::ViewImages);
+    EXPECT_EQ(render().pixelColor(60, 20), QColor(Qt::black));
 }
 
 namespace {

@@ -631,17 +631,37 @@ TEST_F(PickerTest, CancelCloseRegionAndCloseRequestsEndWithCancel)
     }
 }
 
-TEST_F(PickerTest, EscapeOnTheOtherPagesDoesNotClose)
+// Outside the capture page Escape cancels and Enter is OK, which on a page with nothing chosen
+// says so and stays open.
+TEST_F(PickerTest, OutsideTheCaptureEscapeCancelsAndEnterIsOk)
 {
+    const struct {
+        int page;
+        Qt::Key key;
+        int result;
+    } cases[] = {
+        {PickerChoice::NoPage, Qt::Key_Return, CKeyFunPickDlg::ResultOk},
+        {PickerChoice::NoPage, Qt::Key_Escape, CKeyFunPickDlg::ResultCancel},
+        {PickerChoice::MacroPage, Qt::Key_Escape, CKeyFunPickDlg::ResultCancel},
+        {PickerChoice::MediaPage, Qt::Key_Escape, CKeyFunPickDlg::ResultCancel},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        CKeyFunPickDlg picker(&owner);
+        open(picker);
+        if (c.page != PickerChoice::NoPage)
+            click(picker.CategoryButton(c.page));
+        type(&picker, c.key);
+        EXPECT_EQ(picker.result(), c.result);
+        EXPECT_FALSE(picker.isVisible());
+    }
     CKeyFunPickDlg picker(&owner);
     open(picker);
-    for (const int page : {2, 3}) {
-        click(picker.CategoryButton(page));
-        type(&picker, Qt::Key_Escape);
-        type(&picker, Qt::Key_Return);
-        EXPECT_TRUE(picker.isVisible()) << page;
-    }
-    EXPECT_EQ(picker.result(), 0);
+    BoxAnswerer boxes;
+    click(picker.CategoryButton(PickerChoice::MediaPage));
+    type(&picker, Qt::Key_Return);
+    EXPECT_EQ(boxes.texts, QStringList{Text(Tc::msg3)});
+    EXPECT_TRUE(picker.isVisible());
 }
 
 TEST_F(PickerTest, AMissingBackgroundEndsThePickerWithCancel)

@@ -16,17 +16,18 @@
 #include "config/KeyLayout.h"
 #include "controls/MenuLibrary.h"
 #include "controls/SkinImage.h"
+#include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
 #include "support/KeptKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/Screens.h"
 #include "support/WaitFor.h"
+#include "ui/lighting/CColorChooserDlg.h"
 #include "ui/lighting/CLedDlg.h"
 #include "ui/main/CVarkelDlg.h"
 #include "ui/main/TrayHost.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -126,12 +127,13 @@ public:
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *chooser = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            auto *chooser = qobject_cast<CColorChooserDlg *>(QApplication::activeModalWidget());
             if (!chooser)
                 return;
             ++opened;
             if (m_answer) {
-                chooser->setCurrentColor(*m_answer);
+                chooser->SetColor(uint32_t(m_answer->red()) | uint32_t(m_answer->green()) << 8
+                                  | uint32_t(m_answer->blue()) << 16);
                 chooser->accept();
             } else {
                 chooser->reject();
@@ -227,7 +229,7 @@ TEST_F(LedPanelTest, LayoutPlacesTheControlsAndSetsUpListsSlidersAndSwatch)
         QWidget *control;
         QPoint at;
     } placed[] = {
-        {&led.LightingBox(), {5, 23}}, {&led.FunctionBox(), {5, 3}}, {&led.ModeList(), {90, 23}},
+        {&led.LightingBox(), {5, 23}}, {&led.FunctionBox(), {5, 3}}, {&led.ModeList(), {29, 39}},
         {&led.GroupList(), {15, 87}},
     };
     for (const auto &p : placed)
@@ -500,6 +502,8 @@ TEST_F(LedPanelTest, TheSwatchShowsThePaintColourOfTheLoadedGroup)
 // changes nothing.
 TEST_F(LedPanelTest, TheSwatchChoosesThePaintColourOfTheCurrentGroup)
 {
+    // The chooser keeps its recent colours in the user's option file: one of the test's own.
+    qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
     paintedCustomProfile(3);
     CLedDlg &led = create();
     {
@@ -518,6 +522,7 @@ TEST_F(LedPanelTest, TheSwatchChoosesThePaintColourOfTheCurrentGroup)
     const int k = litKey(1);
     led.KeyClicked(k);
     EXPECT_EQ(picture->Entry(k).colour, 0x0000FFu);
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 // A lighting mode outside 0..17 and a game group above 4 are never used as indexes: the mode
@@ -693,6 +698,11 @@ TEST_F(LedPanelInMainWindow, PaintClicksSendTheLedTableAndSliderReleasesDoNot)
     EXPECT_EQ(uint8_t(table[8 + led]), 0x33);        // blue
     EXPECT_EQ(uint8_t(table[8 + 132 + led]), 0x66);  // green
     EXPECT_EQ(uint8_t(table[8 + 264 + led]), 0x99);  // red
+    // What reached the keyboard is stored too: the next start shows it.
+    ProfileList stored;
+    LoadProfileStore(stored);
+    ASSERT_NE(stored.find(current().profileId), nullptr);
+    EXPECT_EQ(stored.find(current().profileId)->groupKeyColours[0][led], Paint);
 
     choose(panel->ModeList(), 6);
     ASSERT_TRUE(settled());

@@ -47,6 +47,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <fcntl.h>
@@ -283,6 +284,39 @@ TEST_F(MainDialogTest, KeyClicksAssignFunctionsInTheFunctionView)
     ASSERT_NE(stored.find(current().profileId), nullptr);
     EXPECT_EQ(stored.find(current().profileId)->keys[10].normal.modifiers, 0x01);
     EXPECT_EQ(dlg.ProfileButton(0).Text().endsWith(" *"), false);
+}
+
+// A click that changes nothing says why beside the key: any key in the lighting view outside
+// the Custom mode, the Fn key in the function view.
+TEST_F(MainDialogTest, ClicksThatChangeNothingSayWhy)
+{
+    g_AppOptions.KeyUnSet = 5;
+    CVarkelDlg &dlg = open();
+    dlg.show();
+    current().lightingMode = 2;
+    ASSERT_EQ(dlg.Picture()->ViewState(), CKBColorDlg::ViewLighting);
+    SendWinMessage(&dlg, Msg::KeyClicked, 10);
+    EXPECT_EQ(QToolTip::text(), Text(Tx::key_hint));
+    QToolTip::hideText();
+
+    SendWinMessage(&dlg, Msg::LightingView, 0);
+    SendWinMessage(&dlg, Msg::KeyClicked, 4);  // KeyUnSet 5 is key index 4
+    EXPECT_EQ(QToolTip::text(), Text(Tx::fn_fixed));
+    QToolTip::hideText();
+}
+
+// The window starts in the lighting view; the view the user picks stays when another profile is
+// shown, so remapping keys of several profiles needs one tick.
+TEST_F(MainDialogTest, TheChosenViewStaysAcrossProfiles)
+{
+    CVarkelDlg &dlg = open();
+    EXPECT_EQ(dlg.Picture()->ViewState(), CKBColorDlg::ViewLighting);
+    dlg.findChild<CLedDlg *>()->SwitchView(false);
+    QTest::mouseClick(&dlg.ProfileButton(1), Qt::LeftButton);
+    ASSERT_TRUE(dlg.ProfileButton(1).IsLatched());
+    EXPECT_EQ(dlg.Picture()->ViewState(), CKBColorDlg::ViewFunctions);
+    dlg.RefreshViews();
+    EXPECT_EQ(dlg.Picture()->ViewState(), CKBColorDlg::ViewFunctions);
 }
 
 TEST_F(MainDialogTest, AThirtyThirdMacroIsRefused)

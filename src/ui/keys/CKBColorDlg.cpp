@@ -11,6 +11,8 @@
 #include "settings/ProfileRecord.h"
 
 #include <QMouseEvent>
+#include <QToolTip>
+#include <utility>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -311,8 +313,11 @@ void CKBColorDlg::renderKeys(QPainter &painter, const QRect &area) const
         if (m_keys[i].colour != 0)
             fillKey(painter, i);
     }
-    // The key that cannot be assigned (KeyUnSet, 1-based) never shows the hover outline.
-    if (functions && m_hoverKey >= 0 && m_hoverKey < count && m_hoverKey + 1 != Options().KeyUnSet)
+    // Both views outline the key under the mouse, but the function view never outlines the key
+    // that cannot be assigned (KeyUnSet, 1-based).
+    const bool hoverShown = m_viewState != ViewImages && m_hoverKey >= 0 && m_hoverKey < count
+        && !(functions && m_hoverKey + 1 == Options().KeyUnSet);
+    if (hoverShown)
         outlineKey(painter, m_hoverKey, m_hoverColor);
 }
 
@@ -332,16 +337,34 @@ void CKBColorDlg::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
+// A press in the picture belongs to the picture: it never reaches the window, which would start
+// moving. A click counts only when press and release hit the same key.
+void CKBColorDlg::mousePressEvent(QMouseEvent *event)
+{
+    CloseSkinnedMenu();
+    if (event->button() == Qt::LeftButton)
+        m_pressKey = HitTest(event->position().toPoint());
+    event->accept();
+}
+
 void CKBColorDlg::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
+    event->accept();
+    if (event->button() != Qt::LeftButton)
         return;
-    }
-    CloseSkinnedMenu();
-    m_curKey = HitTest(event->position().toPoint());
-    if (m_curKey != -1)
-        PostWinMessage(parentWidget(), Msg::KeyClicked, uintptr_t(m_curKey), 0);
+    const int pressed = std::exchange(m_pressKey, -1);
+    const int released = HitTest(event->position().toPoint());
+    if (released == -1 || released != pressed)
+        return;
+    m_curKey = released;
+    PostWinMessage(parentWidget(), Msg::KeyClicked, uintptr_t(m_curKey), 0);
+}
+
+void CKBColorDlg::ShowHint(int index, const QString &text)
+{
+    const QRect bounds = KeyBounds(index);
+    const QPoint at = bounds.isEmpty() ? rect().center() : bounds.center();
+    QToolTip::showText(mapToGlobal(at), text, this);
 }
 
 void CKBColorDlg::leaveEvent(QEvent *event)

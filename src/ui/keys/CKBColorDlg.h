@@ -76,6 +76,8 @@ public:
     void ClearHover();
     int PolygonKey() const { return m_polygonKey; }
     bool HasPicture() const { return !m_picture.isNull(); }
+    // Says text beside key index, for a click that changes nothing.
+    void ShowHint(int index, const QString &text);
 
     // The key under a point of the picture (-1 none), over the first KeyCount keys.
     int HitTest(QPoint point) const;
@@ -88,6 +90,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -106,6 +109,7 @@ private:
     std::array<KeyColorEntry, MaxKeys> m_keys{};
     int m_viewState = ViewImages;
     int m_curKey = -1;
+    int m_pressKey = -1;  // the key the left button went down on
     int m_hoverKey = -1;
     int m_polygonKey = -1;
     QPainterPath m_polygonPath;

@@ -383,13 +383,24 @@ bool CKeyFunPickDlg::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (m_page != PickerChoice::ComboPage)
-        return IsSwallowedKey(key);
+        return answerKey(*key);
     if (type == QEvent::ShortcutOverride) {
         key->accept();  // every key is the capture's, none a shortcut
         return true;
     }
     captureKey(*key);
     return true;
+}
+
+// Outside the capture, Escape cancels and Enter is OK; the other keys that could press a button
+// or open help do nothing.
+bool CKeyFunPickDlg::answerKey(const QKeyEvent &key)
+{
+    if (key.type() == QEvent::KeyPress && key.key() == Qt::Key_Escape)
+        Cancel();
+    else if (key.type() == QEvent::KeyPress && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter))
+        Ok();
+    return IsSwallowedKey(&key);
 }
 
 bool CKeyFunPickDlg::event(QEvent *event)

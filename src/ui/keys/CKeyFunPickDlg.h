@@ -100,6 +100,7 @@ private:
     void boxToggled(Box box);
     void mediaChosen();
     void captureKey(const QKeyEvent &event);
+    bool answerKey(const QKeyEvent &key);
     void refreshDisplay();
     std::optional<uint32_t> selectedMacroId() const;
     void listPickedMacro(uint32_t macroId);

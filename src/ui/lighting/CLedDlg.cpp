@@ -26,7 +26,7 @@
 namespace {
 const QPoint LightingBoxAt(5, 23);
 const QPoint FunctionBoxAt(5, 3);
-const QPoint ModeListAt(90, 23);
+const QPoint ModeListAt(29, 39);
 const QPoint GroupListAt(15, 87);
 const QRect StepSliderRect(15, 145, 180, 18);
 const QRect PercentSliderRect(15, 87, 180, 18);
@@ -43,11 +43,6 @@ constexpr int StepCount = 4;
 constexpr int PercentCount = 5;
 constexpr uint32_t SwatchFrameColor = 0x969696;
 constexpr uint32_t SwatchSelectedFrameColor = 0x1513BD;
-
-uint32_t colorRefOf(const QColor &color)
-{
-    return uint32_t(color.red()) | uint32_t(color.green()) << 8 | uint32_t(color.blue()) << 16;
-}
 
 ProfileRecord *currentProfile()
 {
@@ -196,7 +191,7 @@ void CLedDlg::load(const ProfileRecord &profile)
     m_groupList.SelectId(GameGroupOf(profile));
     if (const ModeRecord *record = ModeOf(profile, profile.lightingMode))
         moveSliders(*record);
-    switchView(&profile, Options().ShowLED != 0);
+    switchView(&profile, m_lightingView && Options().ShowLED != 0);  // the view the user chose stays
 }
 
 void CLedDlg::showMode(const ProfileRecord &profile, int mode)
@@ -305,10 +300,12 @@ void CLedDlg::writeBackAndTell(uint32_t flags)
 void CLedDlg::KeyClicked(int keyIndex)
 {
     const ProfileRecord *profile = currentProfile();
-    if (!profile || !m_picture || !m_lightingView || profile->lightingMode != CustomLightingMode)
+    if (!profile || !m_picture || !m_lightingView || keyIndex < 0 || keyIndex >= layoutKeyCount())
         return;
-    if (keyIndex < 0 || keyIndex >= layoutKeyCount())
+    if (profile->lightingMode != CustomLightingMode) {
+        m_picture->ShowHint(keyIndex, Text(Tx::key_hint));
         return;
+    }
     m_picture->SetKeyColor(keyIndex, PaintedColor(m_picture->Entry(keyIndex).colour, m_swatch.Color()));
     writeBackAndTell(LightingApply::LedChange);
 }

@@ -579,8 +579,11 @@ void CVarkelDlg::keyClicked(int k)
             m_lighting->KeyClicked(k);
         return;
     }
-    if (k + 1 == Options().KeyUnSet)
+    if (k + 1 == Options().KeyUnSet) {
+        if (m_picture)
+            m_picture->ShowHint(k, Text(Tx::fn_fixed));
         return;
+    }
     if (!m_picker) {
         WriteLog("Key %d clicked", k);
         return;
