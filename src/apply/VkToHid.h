@@ -1,15 +1,4 @@
 #pragma once
-// Windows virtual-key codes to HID keyboard usages, for key-table entries and macro events.
-#include <array>
-#include <cstdint>
-
-struct VkHidPair {
-    uint8_t usage;  // HID keyboard page usage
-    uint8_t vk;     // Windows virtual-key code (0xFD: keypad Enter)
-};
-
-constexpr int VkToHidCount = 105;
-extern const std::array<VkHidPair, VkToHidCount> VkToHidTable;
-
-// The usage of the first pair whose virtual-key code is vk, 0 when none matches.
-uint8_t VkToHid(uint32_t vk);
+// The encoders' view of the key codes' HID usages, which live with the key records so that the
+// assignment rules can ask them too.
+#include "config/VkToHid.h"

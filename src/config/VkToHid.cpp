@@ -1,4 +1,4 @@
-#include "apply/VkToHid.h"
+#include "config/VkToHid.h"
 
 namespace {
 
