@@ -30,6 +30,8 @@ struct LabelledCode {
     Tc text;
 };
 
+// Code 162 (the key does nothing) reads as the gesture menu's entry for it, so a choice keeps
+// the name it was chosen by.
 constexpr LabelledCode FunctionTexts[] = {
     {17, Tc::click}, {18, Tc::middle}, {19, Tc::menu}, {20, Tc::forward}, {21, Tc::back},
     {22, Tc::ms_str1}, {23, Tc::three}, {33, Tc::kbmedia_msel}, {34, Tc::PL}, {35, Tc::stop},
@@ -37,7 +39,7 @@ constexpr LabelledCode FunctionTexts[] = {
     {48, Tc::kbmedia_mail}, {49, Tc::kbmedia_cal}, {50, Tc::kbmedia_explore},
     {51, Tc::kbmedia_search}, {52, Tc::kbmedia_main}, {53, Tc::back}, {54, Tc::forward},
     {55, Tc::kbmedia_stop}, {56, Tc::kbmedia_stop}, {57, Tc::kbmedia_stop},
-    {162, Tc::key_off}, {163, Tc::shift}, {166, Tc::snipe}, {167, Tc::rgb}, {168, Tc::dpiadd},
+    {162, Tc::msg21}, {163, Tc::shift}, {166, Tc::snipe}, {167, Tc::rgb}, {168, Tc::dpiadd},
     {169, Tc::dpisub}, {170, Tc::dpiloop}, {171, Tc::msg31}, {176, Tc::msg16}, {177, Tc::msg17},
     {178, Tc::adv_str1}, {179, Tc::adv_str2}, {180, Tc::msg18}, {181, Tc::adv_str5},
     {182, Tc::adv_str6}, {183, Tc::msg19},

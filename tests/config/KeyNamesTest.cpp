@@ -15,7 +15,8 @@ protected:
                                "<tc_msg26><config>Forward</config></tc_msg26>"
                                "<tc_vol_up><config>Volume up</config></tc_vol_up>"
                                "<tc_kbmedia_stop><config>Browser stop</config></tc_kbmedia_stop>"
-                               "<tc_key_off><config>Key off</config></tc_key_off></t>");
+                               "<tc_key_off><config>Key off</config></tc_key_off>"
+                               "<tc_msg21><config>Disabled</config></tc_msg21></t>");
     }
 
     static KeyFunc func(uint32_t funid, uint8_t modifiers = 0, uint8_t key = 0, uint8_t key2 = 0)
@@ -57,7 +58,7 @@ TEST_F(KeyNamesTest, FunctionLabels)
     EXPECT_EQ(FunctionLabel(func(FunidKey, 0x01, 0xFA)), QStringLiteral("Ctrl + Fn"));
     EXPECT_EQ(FunctionLabel(func(0x03000026)), QStringLiteral("Volume up"));
     EXPECT_EQ(FunctionLabel(func(0x04000039)), QStringLiteral("Browser stop"));
-    EXPECT_EQ(FunctionLabel(func(0x080000A2)), QStringLiteral("Key off"));
+    EXPECT_EQ(FunctionLabel(func(0x080000A2)), QStringLiteral("Disabled"));  // as the gesture menu names it
     EXPECT_EQ(FunctionLabel(func(0x03000029)), QString());  // code not in the table
     EXPECT_EQ(FunctionLabel(func(0x09000000)), QString());
     EXPECT_EQ(FunctionLabel(func(0)), QString());

@@ -306,7 +306,7 @@ TEST_F(GesturePage, EveryMenuEntryWritesItsFunctionAndTheSlotKeepsItsMatrixIndex
         {11, Func(0x05000000, JumpMacroId), "tc_msg25 - Jump"},
         {12, Func(0x080000B0), "tc_msg16"},
         {13, Func(0x080000B1), "tc_msg17"},
-        {16, Func(0x080000A2), "tc_key_off"},
+        {16, Func(0x080000A2), "tc_msg21"},  // the menu's word for it
         {17, Func(0x080000B2), "tc_adv_str1"},
         {18, Func(0x080000B3), "tc_adv_str2"},
         {19, Func(0x080000B4), "tc_msg18"},
