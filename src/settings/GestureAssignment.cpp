@@ -1,5 +1,6 @@
 #include "settings/GestureAssignment.h"
 
+#include "settings/KeyAssignment.h"
 #include "settings/ProfileRecord.h"
 
 #include <algorithm>
@@ -87,6 +88,17 @@ bool SetGestureRecord(ProfileRecord &profile, int slot, const KeyInfo &record)
     gesture = record;
     gesture.normal.matrixIndex = matrixIndex;
     return true;
+}
+
+GestureAssignment AssignGesture(ProfileRecord &profile, int slot, const KeyInfo &record, const MacroList &macros)
+{
+    if (slot < 0 || slot >= GestureCount)
+        return GestureAssignment::NoSlot;
+    const KeyFunc &func = record.normal;
+    if (func.type() == FunType::Macro && !GestureMacroLimitAllows(profile, slot, func.macroId, macros))
+        return GestureAssignment::MacroLimit;
+    SetGestureRecord(profile, slot, record);
+    return GestureAssignment::Assigned;
 }
 
 QString GestureDisplayLabel(const KeyFunc &func, const MacroNameLookup &macroName)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+class MacroList;
 struct ProfileRecord;
 
 // One entry of the gesture menu. parent is GestureMenuTop or the index of the entry whose
@@ -58,6 +59,15 @@ std::optional<KeyInfo> BuildGestureRecord(uint32_t funid, uint32_t combination =
 // Copies record into gesture slot 0..6 of profile; the slot keeps its matrix index (the matrix
 // position belongs to the slot). False for a slot outside 0..6.
 bool SetGestureRecord(ProfileRecord &profile, int slot, const KeyInfo &record);
+
+enum class GestureAssignment {
+    Assigned,    // the slot now holds the record
+    MacroLimit,  // a 33rd distinct macro on the keys and gestures: refused, the slot keeps its function
+    NoSlot,      // a slot outside 0..6
+};
+// A menu choice's record into gesture slot 0..6 of profile (SetGestureRecord), unless it is a
+// macro that would need a 33rd keyboard buffer (MacroLimitAllows counts keys and gestures).
+GestureAssignment AssignGesture(ProfileRecord &profile, int slot, const KeyInfo &record, const MacroList &macros);
 
 // The text the gesture page shows for a stored gesture: its function label, or tc_msg21 (the
 // "no function" text) when the function has no label.

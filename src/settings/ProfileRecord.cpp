@@ -83,15 +83,21 @@ const KeyInfo *KeyOf(const ProfileRecord &record, int keyIndex)
     return KeyOf(const_cast<ProfileRecord &>(record), keyIndex);
 }
 
+namespace {
+bool sameFunction(const KeyFunc &now, const KeyFunc &def)
+{
+    return now.funid == def.funid && now.modifiers == def.modifiers && now.keyCode == def.keyCode
+        && now.keyCode2 == def.keyCode2;
+}
+}  // namespace
+
 bool IsKeyChanged(const ProfileRecord &record, int keyIndex)
 {
     const KeyInfo *key = KeyOf(record, keyIndex);
     if (!key)
         return false;
-    const KeyFunc &now = key->normal;
-    const KeyFunc &def = g_defKEY[keyIndex].normal;
-    return now.funid != def.funid || now.modifiers != def.modifiers || now.keyCode != def.keyCode
-        || now.keyCode2 != def.keyCode2;
+    const KeyInfo &def = g_defKEY[keyIndex];
+    return !sameFunction(key->normal, def.normal) || key->fnSlot != def.fnSlot || !sameFunction(key->fn, def.fn);
 }
 
 QString ProfileNameText(const ProfileRecord &record)

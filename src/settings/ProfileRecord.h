@@ -82,8 +82,8 @@ void ResetLightingToDefaults(ProfileRecord &record);
 KeyInfo *KeyOf(ProfileRecord &record, int keyIndex);
 const KeyInfo *KeyOf(const ProfileRecord &record, int keyIndex);
 
-// True when key keyIndex differs from its default in the normal-layer funid, the modifier
-// bits, the key code or the second key code.
+// True when key keyIndex differs from its default in either layer (the funid, the modifier
+// bits, the key code or the second key code) or in its Fn slot.
 bool IsKeyChanged(const ProfileRecord &record, int keyIndex);
 
 QString ProfileNameText(const ProfileRecord &record);

@@ -2,6 +2,8 @@
 // position, and the text shown for a stored gesture.
 #include "SettingsFixture.h"
 
+#include "macro/MacroList.h"
+#include "macro/MacroRecord.h"
 #include "settings/GestureAssignment.h"
 
 #include <cstring>
@@ -196,4 +198,37 @@ TEST_F(GestureSlotTest, DisplayLabelFallsBackToTheNoFunctionText)
     };
     for (const auto &c : cases)
         EXPECT_EQ(GestureDisplayLabel(c.func, names), QString::fromUtf8(c.expected)) << c.expected;
+}
+
+// A macro gesture needs a keyboard buffer of its own unless its macro already has one: with 32
+// distinct macros on the keys a 33rd is refused and the slot keeps its function.
+TEST_F(GestureSlotTest, AMacroGestureCountsAgainstTheKeyboardsBuffers)
+{
+    MacroList macros;
+    for (uint32_t n = 0; n < 33; ++n) {
+        StMacro macro = NewMacroRecord(QStringLiteral("m%1").arg(n));
+        macro.MacroId = 0x2000 + n;
+        ASSERT_TRUE(macros.add(macro));
+    }
+    ProfileRecord profile = NewProfileRecord(QStringLiteral("P"));
+    for (int k = 0; k < 32; ++k) {
+        profile.keys[k].normal.funid = GestureMacroFunid;
+        profile.keys[k].normal.macroId = 0x2000 + uint32_t(k);
+    }
+    const auto macroGesture = [](uint32_t id) {
+        KeyInfo picked{};
+        picked.normal.macroId = id;
+        return *BuildGestureRecord(GestureMacroFunid, 0, &picked);
+    };
+    const ProfileRecord before = profile;
+    EXPECT_EQ(AssignGesture(profile, 4, macroGesture(0x2000 + 32), macros), GestureAssignment::MacroLimit);
+    EXPECT_EQ(std::memcmp(&profile, &before, sizeof profile), 0);
+
+    EXPECT_EQ(AssignGesture(profile, 4, macroGesture(0x2000 + 7), macros), GestureAssignment::Assigned);
+    EXPECT_EQ(profile.gestures[4].normal.macroId, 0x2000u + 7);
+    EXPECT_EQ(profile.gestures[4].normal.matrixIndex, 104);
+    const KeyInfo media = *BuildGestureRecord(0x04000028);
+    EXPECT_EQ(AssignGesture(profile, 4, media, macros), GestureAssignment::Assigned);
+    EXPECT_EQ(AssignGesture(profile, 7, media, macros), GestureAssignment::NoSlot);
+    EXPECT_EQ(AssignGesture(profile, -1, media, macros), GestureAssignment::NoSlot);
 }

@@ -93,7 +93,7 @@ TEST_F(ProfileRecordTest, LightingResetStaysInsideTheModeRecordsForAnyLedParam)
     }
 }
 
-TEST_F(ProfileRecordTest, ChangedKeysDifferInFunctionModifiersOrKeyCodes)
+TEST_F(ProfileRecordTest, ChangedKeysDifferInFunctionModifiersKeyCodesOrFnSlotInEitherLayer)
 {
     ProfileRecord r = NewProfileRecord(QStringLiteral("p"));
     r.keys[1].normal.funid = 0x05000000;
@@ -101,10 +101,13 @@ TEST_F(ProfileRecordTest, ChangedKeysDifferInFunctionModifiersOrKeyCodes)
     r.keys[3].normal.keyCode = 0x01;
     r.keys[4].normal.keyCode2 = 0x42;
     r.keys[5].normal.macroId = 99;       // not compared
-    r.keys[6].fn.funid = 0x02000000;     // Fn layer is not compared
+    r.keys[6].fn.funid = 0x02000000;     // the Fn layer counts as well
     r.keys[7].normal.modifierKey = 0x10; // not compared
-    const bool expected[] = {false, true, true, true, true, false, false, false};
-    for (int k = 0; k < 8; ++k)
+    r.keys[8].fnSlot = 50;
+    r.keys[9].fn.keyCode = 0x41;
+    r.keys[10].fn.param = 7;             // not compared
+    const bool expected[] = {false, true, true, true, true, false, true, false, true, true, false};
+    for (int k = 0; k < 11; ++k)
         EXPECT_EQ(IsKeyChanged(r, k), expected[k]) << k;
     EXPECT_FALSE(IsKeyChanged(r, -1));
     EXPECT_FALSE(IsKeyChanged(r, MaxKeys));

@@ -402,6 +402,31 @@ TEST_F(GesturePage, AWrittenMacroWithoutANameShowsEmptyUntilTheSlotIsPressedAgai
     EXPECT_EQ(page->DisplayButton().Text(), "tc_msg21");
 }
 
+// The keyboard holds 32 macros for the keys and gestures together: a gesture macro beyond them is
+// refused with the box the key picker's path shows, and the slot keeps its function.
+TEST_F(GesturePage, AMacroBeyondTheKeyboardsBuffersIsRefused)
+{
+    for (uint32_t n = 0; n < 32; ++n) {
+        StMacro macro = NewMacroRecord(QStringLiteral("m%1").arg(n));
+        macro.MacroId = 0x7000 + n;
+        ASSERT_TRUE(MacroList::instance().add(macro));
+        current().keys[n].normal.funid = GestureMacroFunid;
+        current().keys[n].normal.macroId = macro.MacroId;
+    }
+    pressSlot(3);
+    const QByteArray before = bytesOf(current().gestures[2]);
+    BoxAnswerer boxes(BoxAnswerer::PressOk);
+    SendWinMessage(page.get(), Msg::MenuChoice, GestureMacroFunid);  // the picker answers Jump, a 33rd
+    EXPECT_EQ(boxes.texts, QStringList{"tc_page5"});
+    EXPECT_EQ(bytesOf(current().gestures[2]), before);
+    EXPECT_EQ(page->DisplayButton().Text(), "tc_vol_up");
+
+    picker.macroId = 0x7009;  // a key's macro already has its buffer
+    SendWinMessage(page.get(), Msg::MenuChoice, GestureMacroFunid);
+    EXPECT_EQ(current().gestures[2].normal.macroId, 0x7009u);
+    EXPECT_EQ(boxes.texts.size(), 1);
+}
+
 TEST_F(GesturePage, DisplayWithoutASlotSaysSoAndOpensNoMenu)
 {
     ASSERT_TRUE(loadMenuLibrary());

@@ -159,7 +159,11 @@ void CGestDlg::menuChosen(uint32_t funid)
     ProfileRecord *profile = store().currentProfile();
     if (!record || !profile)
         return;
-    SetGestureRecord(*profile, m_selected - 1, *record);
+    const GestureAssignment assigned = AssignGesture(*profile, m_selected - 1, *record, MacroList::instance());
+    if (assigned == GestureAssignment::MacroLimit)
+        ShowMessage(this, Text(Tc::page5));
+    if (assigned != GestureAssignment::Assigned)
+        return;
     m_display.SetText(FunctionLabel(record->normal, MacroNameOf));
 }
 
