@@ -21,7 +21,6 @@
 #include "platform/DeviceMonitor.h"
 #include "platform/Paths.h"
 #include "settings/ImportedMacros.h"
-#include "settings/KeyAssignment.h"
 #include "settings/MacroUse.h"
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
@@ -30,6 +29,7 @@
 #include "ui/keys/CKBColorDlg.h"
 #include "ui/lighting/CLedDlg.h"
 #include "ui/main/ApplyProgress.h"
+#include "ui/main/KeyEditor.h"
 #include "ui/main/KeyboardLink.h"
 #include "ui/main/MainTray.h"
 #include "ui/main/ProgramIcon.h"
@@ -85,7 +85,8 @@ CVarkelDlg::CVarkelDlg(TrayHost &tray, QWidget *parent)
       m_trayIcon(tray, this,
                  {[this] { PostWinMessage(this, Msg::TrayNotify, 0, Msg::TrayRestore); },
                   [this](uint32_t id) { TrayProfileChosen(id); }, [this] { runCommand(ConfigCommand); },
-                  [this] { runCommand(ExitCommand); }, [this] { trayLeft(); }, [this] { noTrayCame(); }})
+                  [this] { runCommand(ExitCommand); }, [this] { trayLeft(); }, [this] { noTrayCame(); }}),
+      m_keys(*this, [this] { edited(ApplyFlag::Keys); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_font = SkinFont(14, 400);
@@ -245,6 +246,7 @@ void CVarkelDlg::connectButtons()
 void CVarkelDlg::createPicture(const QRect &rect)
 {
     m_picture = new CKBColorDlg(this);
+    m_keys.setPicture(m_picture);
     m_picture->setGeometry(rect);
     m_picture->SetBackground(m_main, rect);
     m_picture->LoadLayout();
@@ -257,9 +259,7 @@ void CVarkelDlg::createPicture(const QRect &rect)
 void CVarkelDlg::createGesturePage()
 {
     auto *page = new CGestDlg(this, m_main, CGestDlg::PageRect(m_main.width()));
-    page->SetKeyPicker([this](QWidget *owner, int keyIndex, KeyInfo &key) {
-        return m_picker && m_picker(owner, keyIndex, key);
-    });
+    page->SetKeyPicker([this](QWidget *owner, int keyIndex, KeyInfo &key) { return m_keys.pick(owner, keyIndex, key); });
     page->hide();
     SetGesturePanel(page);
 }
@@ -539,23 +539,7 @@ void CVarkelDlg::Restore()
 
 void CVarkelDlg::AssignKey(int k, const KeyFunc &chosen)
 {
-    ProfileRecord *profile = store().currentProfile();
-    if (!profile)
-        return;
-    switch (AssignKeyFunction(*profile, k, chosen, MacroList::instance())) {
-    case KeyAssignment::MacroLimit:
-        ShowMessage(this, Text(Tc::page5));
-        return;
-    case KeyAssignment::Unchanged:
-    case KeyAssignment::NoKey:
-        return;
-    case KeyAssignment::Assigned:
-    case KeyAssignment::AssignedDefault:
-        break;
-    }
-    if (m_picture)
-        m_picture->SetKeyMark(k, IsKeyChanged(*profile, k) ? 1 : 0);
-    edited(ApplyFlag::Keys);
+    m_keys.assign(k, chosen);
 }
 
 // An edit of the current profile: with ApplyNow it is stored and applied at once; otherwise it
@@ -567,30 +551,6 @@ void CVarkelDlg::edited(uint32_t flags)
         RequestApply(flags);
     }
     refreshStatus();
-}
-
-void CVarkelDlg::keyClicked(int k)
-{
-    ProfileRecord *profile = store().currentProfile();
-    if (!profile || k < 0 || k >= KeyCount)
-        return;
-    if (m_picture && m_picture->ViewState() == CKBColorDlg::ViewLighting) {
-        if (m_lighting)
-            m_lighting->KeyClicked(k);
-        return;
-    }
-    if (k + 1 == Options().KeyUnSet) {
-        if (m_picture)
-            m_picture->ShowHint(k, Text(Tx::fn_fixed));
-        return;
-    }
-    if (!m_picker) {
-        WriteLog("Key %d clicked", k);
-        return;
-    }
-    KeyInfo key = profile->keys[k];
-    if (m_picker(this, k, key))
-        AssignKey(k, key.normal);
 }
 
 void CVarkelDlg::lightingView(bool on)
@@ -700,7 +660,7 @@ void CVarkelDlg::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
 {
     switch (msg) {
     case Msg::KeyClicked:
-        keyClicked(wParam < uintptr_t(MaxKeys) ? int(wParam) : -1);
+        m_keys.clicked(wParam < uintptr_t(MaxKeys) ? int(wParam) : -1);
         return;
     case Msg::LightingView:
         lightingView(wParam != 0);

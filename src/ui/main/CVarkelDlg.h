@@ -10,6 +10,7 @@
 #include "platform/DeviceMonitor.h"
 #include "platform/WindowRegistry.h"
 #include "settings/UnappliedEdits.h"
+#include "ui/main/KeyEditor.h"
 #include "ui/main/KeyboardLink.h"
 #include "ui/main/MainButtons.h"
 #include "ui/main/MainTray.h"
@@ -48,9 +49,7 @@ public:
 class CVarkelDlg : public QWidget {
     Q_OBJECT
 public:
-    // The key function picker: key index and the key's record in; true on OK with the record
-    // to assign in key.
-    using KeyPicker = std::function<bool(QWidget *owner, int keyIndex, KeyInfo &key)>;
+    using KeyPicker = KeyEditor::KeyPicker;
     // The macro editor, run modally; inUse tells whether a macro may not be deleted.
     using MacroEditor = std::function<void(QWidget *owner, const std::function<bool(uint32_t macroId)> &inUse)>;
     using ProcessSource = ProfileSwitcher::ProcessSource;
@@ -110,9 +109,13 @@ public:
     // tried again later while the keyboard or a modal window is busy.
     void TrayProfileChosen(uint32_t id);
 
-    void SetKeyPicker(KeyPicker picker) { m_picker = std::move(picker); }
+    void SetKeyPicker(KeyPicker picker) { m_keys.setPicker(std::move(picker)); }
     void SetMacroEditor(MacroEditor editor) { m_macroEditor = std::move(editor); }
-    void SetLightingPanel(MainPanel *panel) { m_lighting = panel; }
+    void SetLightingPanel(MainPanel *panel)
+    {
+        m_lighting = panel;
+        m_keys.setLighting(panel);
+    }
     void SetGesturePanel(MainPanel *panel) { m_gesture = panel; }
     void SetProcessSource(ProcessSource source) { m_switcher.setProcessSource(std::move(source)); }
     void SetProfileCommandHooks(ProfileCommandHooks hooks) { m_profileHooks = std::move(hooks); }
@@ -170,7 +173,6 @@ private:
     bool findKeyboard();
     bool goOnWithoutKeyboard(Start start, bool intoTray);
     void handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, intptr_t &result);
-    void keyClicked(int k);
     void lightingView(bool on);
     void runCommand(int command);
     void showPage(bool keyboard);
@@ -205,6 +207,7 @@ private:
     QIcon m_icon;
     MainButtons m_buttons;
     ProfileRow m_row;  // the profile buttons and the "Current:" line
+    KeyEditor m_keys;  // what a click on a key does
     CKBColorDlg *m_picture = nullptr;  // a child widget
     MainPanel *m_lighting = nullptr;
     MainPanel *m_gesture = nullptr;
@@ -216,7 +219,6 @@ private:
     QTimer m_reloadRetry;
     DeviceMonitor *m_monitor = nullptr;  // a child object
     ProfileCommandHooks m_profileHooks;
-    KeyPicker m_picker;
     MacroEditor m_macroEditor;
     bool m_tornDown = false;
 };
