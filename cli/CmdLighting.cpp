@@ -115,7 +115,7 @@ const NumberOption NumberOptions[] = {
     {"--mode", &LightingArgs::mode, 0, LightingModeCount - 1},
     {"--step", &LightingArgs::step, 1, MaxStep},
     {"--percent", &LightingArgs::percent, 1, MaxPercent},
-    {"--group", &LightingArgs::group, 1, GameGroupCount},  // as the list shows groups 0..4
+    {"--group", &LightingArgs::group, 1, GameGroupCount},  // as `lighting` and `profiles` show groups
 };
 
 // Parses the options; on a usage error prints it and returns its exit status. Key indexes are

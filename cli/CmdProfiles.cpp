@@ -1,6 +1,7 @@
 // varkelctl profiles: the profiles as the program would load them (pro.dct, plus the three
-// default profiles when the store does not hold exactly three), the current one marked with '*'.
-// Nothing is written.
+// default profiles when the store holds fewer than three), the current one marked with '*', in
+// the order --profile counts positions. Game groups are numbered 1..5, as `lighting` shows them.
+// A fresh account's default profiles are stored by the load, so the ids shown are kept.
 #include "Commands.h"
 
 #include "settings/SettingsStore.h"
@@ -22,7 +23,7 @@ int CmdProfiles(const QStringList &args)
     for (const ProfileRecord *profile : store.profileList()) {
         std::printf("%c 0x%06x %s %-8d %-5d %s\n", profile == store.currentProfile() ? '*' : ' ', profile->profileId,
                     qUtf8Printable(ProfileNameText(*profile).leftJustified(ProfileNameMax)), profile->lightingMode,
-                    profile->nCurGameGroup, qUtf8Printable(ProgramNameText(*profile)));
+                    profile->nCurGameGroup + 1, qUtf8Printable(ProgramNameText(*profile)));
     }
     return 0;
 }

@@ -139,7 +139,7 @@ TEST_F(LightingCommand, ModeSlidersAndGroupAreStoredAsThePanelStoresThem)
     const CtlRun listed = RunVarkelctl({"profiles"}, env);
     ASSERT_EQ(listed.status, 0);
     const QString line = listed.out.split('\n').filter(QStringLiteral("0x0000a1")).value(0);
-    EXPECT_EQ(line.split(' ', Qt::SkipEmptyParts).mid(3, 2), (QStringList{"17", "0"})) << qPrintable(line);
+    EXPECT_EQ(line.split(' ', Qt::SkipEmptyParts).mid(3, 2), (QStringList{"17", "1"})) << qPrintable(line);  // --group 1 reads 1
 }
 
 TEST_F(LightingCommand, PaintTogglesAKeyAsAClickDoesOrGivesItAColour)

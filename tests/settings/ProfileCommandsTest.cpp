@@ -52,7 +52,7 @@ TEST_F(ProfileCommandsTest, ProfilesListsTheStoreAndTheDefaultsWithoutWritingAny
     EXPECT_TRUE(lines[1].startsWith("  0x0000a1 Work ")) << qPrintable(lines[1]);
     EXPECT_TRUE(lines[1].endsWith(" editor"));
     EXPECT_TRUE(lines[2].startsWith("* 0x0000b2 Game \u00fc  ")) << qPrintable(lines[2]);
-    EXPECT_EQ(lines[2].simplified().section(' ', -3), QStringLiteral("17 3 game.exe"));
+    EXPECT_EQ(lines[2].simplified().section(' ', -3), QStringLiteral("17 4 game.exe"));  // stored group 3 reads 4 (1..5)
     EXPECT_EQ(lines[2].indexOf(" 17 "), lines[1].indexOf(" 2 "));  // columns line up
     EXPECT_TRUE(lines[3].contains("Profile 1")) << qPrintable(lines[3]);
 
