@@ -174,12 +174,8 @@ const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileI
     if (!LoadStore(store, lock))
         return nullptr;
     const ProfileRecord *profile = store.currentProfile();
-    if (!profileId.isEmpty()) {
-        uint32_t id = 0;
-        profile = ParseHex(profileId, id) ? store.findProfile(id) : nullptr;
-        if (!profile)
-            std::fprintf(stderr, "no profile with id %s (see varkelctl profiles)\n", qUtf8Printable(profileId));
-    }
+    if (!profileId.isEmpty())
+        profile = ProfileNamedBy(store, profileId);
     if (!profile)
         return nullptr;
     MacroList::instance().clear();

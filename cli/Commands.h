@@ -40,9 +40,14 @@ struct ProfileRecord;
 // reason on standard error when lock (a command that changes the store holds one from before
 // the load to after its save) is not held, or when the defaults could not be stored.
 bool LoadStore(SettingsStore &store, const StoreLock *lock = nullptr);
+// The profile that the argument of --profile names: a hex id (with or without 0x), or a
+// position 1..N in the order `varkelctl profiles` lists them. A text that reads as both, naming
+// two profiles, names neither (an id with 0x is never a position). None with the reason on
+// standard error.
+const ProfileRecord *ProfileNamedBy(const SettingsStore &store, const QString &idOrPosition);
 // Loads the profiles into store and the macro folder into the macro list, as the program does
-// before an apply; returns the profile with the hex id profileId, or the current one when it is
-// empty; none (with a message on standard error) when there is no such profile.
+// before an apply; returns the profile profileId names (ProfileNamedBy), or the current one when
+// it is empty; none (with a message on standard error) when there is no such profile.
 // A command that changes the store passes the StoreLock it holds (see LoadStore).
 const ProfileRecord *LoadApplyData(SettingsStore &store, const QString &profileId, const StoreLock *lock = nullptr);
 // Writes pro.dct from store; false with the file and the reason on standard error.
