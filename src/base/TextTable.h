@@ -91,6 +91,7 @@ enum class Tx : int {
     recent_colours,    // colour chooser: the last colours chosen
     no_colour,         // colour chooser: what black means
     odd_record,        // tooltip of a key whose stored function is odd: %1 the reason
+    profile_gone,      // a choice made for a profile removed meanwhile
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

@@ -100,8 +100,8 @@ QString ComboLabel(uint8_t modifiers, uint8_t keyCode, uint8_t keyCode2)
         parts << QStringLiteral("Win");
     if (keyCode != 0)
         parts << KeyName(keyCode);
-    if (keyCode2 != 0)
-        parts << KeyName(keyCode2);
+    if (keyCode2 != 0)  // stored by older versions; the keyboard plays the first key only
+        parts << KeyName(keyCode2) + QLatin1Char(' ') + Text(Tx::not_sent);
     return parts.join(QStringLiteral(" + "));
 }
 

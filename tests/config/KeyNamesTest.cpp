@@ -47,8 +47,9 @@ TEST_F(KeyNamesTest, ComboLabels)
 {
     EXPECT_EQ(ComboLabel(0x12, 0x41, 0), QStringLiteral("Ctrl + Shift + A"));
     EXPECT_EQ(ComboLabel(0x88, 0, 0), QStringLiteral("Win"));
-    EXPECT_EQ(ComboLabel(0, 0x70, 0x71), QStringLiteral("F1 + F2"));
-    EXPECT_EQ(ComboLabel(0xFF, 0x41, 0x42), QStringLiteral("Ctrl + Alt + Shift + Win + A + B"));
+    // A second key, stored by older versions, never reaches the keyboard, and its label says so.
+    EXPECT_EQ(ComboLabel(0, 0x70, 0x71), QStringLiteral("F1 + F2 (not sent)"));
+    EXPECT_EQ(ComboLabel(0xFF, 0x41, 0x42), QStringLiteral("Ctrl + Alt + Shift + Win + A + B (not sent)"));
     EXPECT_EQ(ComboLabel(0, 0, 0), QString());
 }
 

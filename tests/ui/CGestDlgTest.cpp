@@ -390,6 +390,34 @@ TEST_F(GesturePage, CancelledOrEmptyAnswersLeaveTheGestureUnchanged)
     EXPECT_EQ(page->DisplayButton().Text(), "tc_vol_up");
 }
 
+// Two modifiers alone would be stored and shown, but the keyboard plays nothing for them: the box
+// says so and asks again; one modifier alone is kept.
+TEST_F(GesturePage, ModifiersWithoutAKeyAreRefusedAndAskedAgain)
+{
+    ASSERT_TRUE(loadMenuLibrary());
+    pressSlot(2);
+    const QByteArray before = bytesOf(current().gestures[1]);
+    int asked = 0;
+    BoxAnswerer boxes([&asked](CMsgDlg &box) {
+        if (box.Mode() != 4) {
+            BoxAnswerer::PressOk(box);  // the refusal
+        } else if (++asked == 1) {
+            QTest::keyPress(box.EditField(), Qt::Key_Control);
+            QTest::keyPress(box.EditField(), Qt::Key_Alt);
+            BoxAnswerer::PressOk(box);
+        } else if (asked == 2) {
+            QTest::keyPress(box.EditField(), Qt::Key_Shift);
+            BoxAnswerer::PressOk(box);
+        }
+    });
+    choose(10);
+    ASSERT_EQ(boxes.seen.size(), 3u);
+    EXPECT_EQ(boxes.seen[1].message, "tc_combokey");
+    EXPECT_EQ(boxes.seen[2].mode, 4);
+    EXPECT_NE(bytesOf(current().gestures[1]), before);
+    EXPECT_EQ(page->DisplayButton().Text(), "Shift");
+}
+
 TEST_F(GesturePage, AWrittenMacroWithoutANameShowsEmptyUntilTheSlotIsPressedAgain)
 {
     picker.macroId = 0x00777777;  // no such macro loaded: the label is empty

@@ -540,7 +540,7 @@ TEST_F(SwatchChooserTest, AProfileGoneUnderTheChooserDropsTheChoiceWithAMessage)
     clickSwatch();
     ASSERT_EQ(ok.opened, 1);
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].contains("no longer there")) << boxes.texts[0].toStdString();
+    EXPECT_EQ(boxes.texts[0], Text(Tx::profile_gone));
     EXPECT_TRUE(log().contains("is gone; the paint colour #00FF00 is not kept")) << log().toStdString();
     for (const ProfileRecord *other : SettingsStore::instance().profileList())
         for (const uint32_t colour : other->groupPaintColours)

@@ -13,6 +13,7 @@
 #include "controls/SkinImage.h"
 #include "controls/SwallowedKeys.h"
 #include "macro/MacroList.h"
+#include "settings/CombinationRule.h"
 #include "settings/GestureAssignment.h"
 #include "settings/SettingsStore.h"
 
@@ -167,16 +168,22 @@ void CGestDlg::menuChosen(uint32_t funid)
     m_display.SetText(FunctionLabel(record->normal, MacroNameOf));
 }
 
+// Asks until the user types a combination the keyboard can play, types nothing or cancels.
 bool CGestDlg::askCombination(uint32_t &combination)
 {
-    CMsgDlg dialog(this);
-    dialog.SetMode(4);
-    dialog.SetMessageText(Text(Tc::combo_tips));
-    if (dialog.Run() != CMsgDlg::ResultOk)
-        return false;
-    const KeyCombo combo = dialog.ComboResult();
-    combination = PackCombination(combo.modifiers, combo.key, combo.key2);
-    return combination != 0;
+    for (;;) {
+        CMsgDlg dialog(this);
+        dialog.SetMode(4);
+        dialog.SetMessageText(Text(Tc::combo_tips));
+        if (dialog.Run() != CMsgDlg::ResultOk)
+            return false;
+        const KeyCombo combo = dialog.ComboResult();
+        if (CheckNewCombination(combo.modifiers, combo.key, combo.key2) != CombinationFault::ModifiersWithoutKey) {
+            combination = PackCombination(combo.modifiers, combo.key, combo.key2);
+            return combination != 0;
+        }
+        ShowMessage(this, Text(Tx::combo_needs_key));
+    }
 }
 
 bool CGestDlg::askMacro(KeyInfo &picked)

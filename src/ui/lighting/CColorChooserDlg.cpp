@@ -301,8 +301,7 @@ std::optional<uint32_t> ChoosePaintColour(QWidget *owner, uint32_t shown, uint32
     if (!profile) {
         WriteLog("ColorChooser: profile %06X is gone; the paint colour %s is not kept", profileId,
                  qUtf8Printable(HexColourText(chooser.Color())));
-        ShowMessage(owner,
-                    QStringLiteral("The profile this colour was chosen for is no longer there; the colour was not kept."));
+        ShowMessage(owner, Text(Tx::profile_gone));
         return std::nullopt;
     }
     profile->groupPaintColours[group] = chooser.Color();
