@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSet>
 #include <QTimer>
 #include <cstring>
 #include <functional>
@@ -707,7 +708,7 @@ TEST_F(PickerTest, ThePaintedTextsFollowThePage)
 }
 
 // The gesture page asks for a macro with a key index outside the layout: only the macro page,
-// without title, restore and close region.
+// without title and restore; the close region cancels.
 TEST_F(PickerTest, MacroOnlyModeOffersTheMacroPageAlone)
 {
     writeMacro(QStringLiteral("Gesture.mck"), 0x000777);
@@ -723,9 +724,9 @@ TEST_F(PickerTest, MacroOnlyModeOffersTheMacroPageAlone)
         EXPECT_EQ(picker->Page(), 2);
         EXPECT_TRUE(picker->CategoryButton(2).IsSelected());
         EXPECT_TRUE(picker->MacroTree().isVisible());
-        for (CPngBtn *hidden : {&picker->CategoryButton(1), &picker->CategoryButton(3), &picker->RestoreRegion(),
-                                &picker->CloseRegion()})
+        for (CPngBtn *hidden : {&picker->CategoryButton(1), &picker->CategoryButton(3), &picker->RestoreRegion()})
             EXPECT_FALSE(hidden->isVisible());
+        EXPECT_TRUE(picker->CloseRegion().isVisible());
         const QRect t = picker->MacroTree().geometry();
         EXPECT_EQ(picker->PaintedTexts(), (std::vector<CKeyFunPickDlg::PaintedText>{
                                                {Text(Tc::macro_list), QRect(t.left() + 5, t.top() - 20, 215, 18)}}));
@@ -738,6 +739,39 @@ TEST_F(PickerTest, MacroOnlyModeOffersTheMacroPageAlone)
     EXPECT_TRUE(checked);
     EXPECT_EQ(key.normal.funid, FunidPickedMacro);
     EXPECT_EQ(key.normal.macroId, 0x000777u);
+}
+
+// The skin paints the restore icon into the picker's background: the macro-only picker, which
+// offers no restore, covers it, and its close icon cancels.
+TEST_F(PickerTest, TheMacroOnlyPickerShowsNoDeadIcons)
+{
+    const auto restoreArea = [](CKeyFunPickDlg &picker) {
+        QImage frame(picker.size(), QImage::Format_ARGB32);
+        QPainter painter(&frame);
+        picker.Render(painter);
+        return frame.copy(picker.RestoreRegion().geometry());
+    };
+    // The most colours one row of the area holds: 1 where only the title bar's shading shows.
+    const auto colours = [](const QImage &area) {
+        qsizetype most = 0;
+        for (int y = 0; y < area.height(); ++y) {
+            QSet<QRgb> row;
+            for (int x = 0; x < area.width(); ++x)
+                row.insert(area.pixel(x, y));
+            most = std::max(most, row.size());
+        }
+        return most;
+    };
+    CKeyFunPickDlg full(&owner);
+    open(full);
+    EXPECT_GT(colours(restoreArea(full)), 1) << "the skin's icon is there";
+
+    CKeyFunPickDlg macroOnly(&owner);
+    macroOnly.SetMacroOnly(true);
+    open(macroOnly, PickerMacroOnlyIndex);
+    EXPECT_EQ(colours(restoreArea(macroOnly)), 1);
+    click(macroOnly.CloseRegion());
+    EXPECT_EQ(macroOnly.result(), CKeyFunPickDlg::ResultCancel);
 }
 
 TEST_F(PickerTest, RunKeyFunctionPickerLeavesTheKeyAloneOnCancel)

@@ -105,8 +105,7 @@ bool CKeyFunPickDlg::Initialise()
     if (m_macroOnly) {
         m_category[0].hide();
         m_category[2].hide();
-        m_restoreRegion.hide();
-        m_closeRegion.hide();
+        m_restoreRegion.hide();  // a gesture slot has no factory function: its icon is covered
         SwitchPage(PickerChoice::MacroPage);  // builds the tree
     } else {
         SwitchPage(PickerChoice::NoPage);
@@ -452,6 +451,10 @@ std::vector<CKeyFunPickDlg::PaintedText> CKeyFunPickDlg::PaintedTexts() const
 void CKeyFunPickDlg::Render(QPainter &painter) const
 {
     painter.drawImage(QRect(QPoint(0, 0), size()), m_background);
+    if (m_macroOnly) {  // the skin's restore icon, covered by the title bar's column beside it
+        const QRect column(RestoreRect.left() - 3, RestoreRect.top(), 1, RestoreRect.height());
+        painter.drawImage(RestoreRect, m_background.copy(column));
+    }
     painter.setFont(m_font);
     painter.setPen(ColorFromRef(Options().Txt_clr));
     for (const PaintedText &text : PaintedTexts()) {
