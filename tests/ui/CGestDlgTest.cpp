@@ -284,6 +284,22 @@ TEST_F(GesturePage, RefreshShowsTheSelectedSlotOfTheGivenProfile)
     EXPECT_EQ(page->SelectedSlot(), 2);  // the selection survives a profile change
 }
 
+// Every slot's tooltip names its function, for the profile shown and after a choice.
+TEST_F(GesturePage, SlotTooltipsNameEachFunction)
+{
+    ASSERT_TRUE(loadMenuLibrary());
+    ProfileRecord *second = store().profileAt(1);
+    second->gestures[0].normal.funid = 0x080000B5;
+    second->gestures[6].normal.funid = 0x04000028;
+    page->Refresh(second);
+    EXPECT_EQ(page->SlotButton(1).toolTip(), "tc_adv_str5");
+    EXPECT_EQ(page->SlotButton(7).toolTip(), "tc_mute");
+    page->Refresh(&current());
+    pressSlot(3);
+    choose(6);  // volume up
+    EXPECT_EQ(page->SlotButton(3).toolTip(), "tc_vol_up");
+}
+
 TEST_F(GesturePage, EveryMenuEntryWritesItsFunctionAndTheSlotKeepsItsMatrixIndex)
 {
     ASSERT_TRUE(loadMenuLibrary());

@@ -110,6 +110,14 @@ void CGestDlg::Refresh(ProfileRecord *current)
         return;
     m_display.SetText(m_selected ? GestureDisplayLabel(current->gestures[m_selected - 1].normal, MacroNameOf)
                                  : QString());
+    showSlotTips(*current);
+}
+
+// Each slot's tooltip says its function, so that the page shows all seven without a click.
+void CGestDlg::showSlotTips(const ProfileRecord &profile)
+{
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        SlotButton(slot).SetTooltip(GestureDisplayLabel(profile.gestures[slot - 1].normal, MacroNameOf));
 }
 
 void CGestDlg::slotPressed(int slot)
@@ -166,6 +174,7 @@ void CGestDlg::menuChosen(uint32_t funid)
     if (assigned != GestureAssignment::Assigned)
         return;
     m_display.SetText(FunctionLabel(record->normal, MacroNameOf));
+    showSlotTips(*profile);
 }
 
 // Asks until the user types a combination the keyboard can play, types nothing or cancels.

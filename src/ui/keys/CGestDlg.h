@@ -77,6 +77,7 @@ protected:
 
 private:
     void createButtons();
+    void showSlotTips(const ProfileRecord &profile);
     void slotPressed(int slot);
     void displayPressed();
     void menuChosen(uint32_t funid);
