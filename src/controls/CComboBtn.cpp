@@ -99,6 +99,14 @@ void CComboBtn::OpenMenu()
                     options.Menu_txt_clr_dn, m_currentList, items);
 }
 
+QRect CComboBtn::TextArea() const
+{
+    QRect area = CPngBtn::TextArea();
+    area.setLeft(area.left() + TextPadding);
+    area.setRight(std::min(area.right(), width() - ArrowWidth - TextPadding - 1));
+    return area;
+}
+
 bool CComboBtn::event(QEvent *event)
 {
     if (event->type() == WinMessage::eventType()) {

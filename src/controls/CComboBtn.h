@@ -28,6 +28,10 @@ public:
     static constexpr int ListCount = 20;
     static constexpr int MaxMenuItems = 20;
     static constexpr int MenuItemHeight = 20;
+    // The drop-down arrow's part at the right of the combo pictures ("combo_nr.png"): the shown
+    // text stays left of it, TextPadding pixels clear of both ends.
+    static constexpr int ArrowWidth = 23;
+    static constexpr int TextPadding = 3;
 
     explicit CComboBtn(QWidget *parent = nullptr);
 
@@ -49,6 +53,7 @@ public:
     void OpenMenu();
 
 protected:
+    QRect TextArea() const override;
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;

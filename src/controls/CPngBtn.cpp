@@ -190,7 +190,7 @@ void CPngBtn::Render(QPainter &painter) const
 
 void CPngBtn::drawText(QPainter &painter, const QColor &color, bool shifted) const
 {
-    QRect rect = m_hasTextRect ? m_textRect : QRect(QPoint(0, 0), size());
+    QRect rect = TextArea();
     rect.setLeft(rect.left() + m_textOffset);
     if (shifted)
         rect.translate(-1, 1);
@@ -204,6 +204,11 @@ void CPngBtn::drawText(QPainter &painter, const QColor &color, bool shifted) con
                       (m_textOffset <= 0 ? Qt::AlignHCenter : Qt::AlignLeft);
     const QString shown = QFontMetrics(m_font).elidedText(m_text, Qt::ElideRight, rect.width());
     painter.drawText(rect, flags, shown);
+}
+
+QRect CPngBtn::TextArea() const
+{
+    return m_hasTextRect ? m_textRect : QRect(QPoint(0, 0), size());
 }
 
 void CPngBtn::paintEvent(QPaintEvent *)

@@ -64,6 +64,9 @@ protected:
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     QSize sizeHint() const override;
+    // Where the text is laid out (before the text offset): the text rectangle when one is set,
+    // else the whole button. A button with a part the text must stay out of narrows it.
+    virtual QRect TextArea() const;
 
 private:
     const QImage &imageFor(BtnImage which) const;

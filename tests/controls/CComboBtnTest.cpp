@@ -157,3 +157,34 @@ TEST_F(ComboBtn, ChoiceFromTheMenuLibraryRoundTrips)
     EXPECT_EQ(choices[0].lParam, 6);
     EXPECT_EQ(OpenMenuWidget(), nullptr);
 }
+
+TEST_F(ComboBtn, TheTextStaysInTheFieldLeftOfTheArrow)
+{
+    combo.SetTextColors(Qt::white, Qt::white, Qt::white);
+    auto shot = [this](const QString &text) {
+        combo.SetText(text, 0);
+        return combo.grab().toImage();
+    };
+    const QImage bare = shot({});
+    const int field = combo.width() - CComboBtn::ArrowWidth;
+    const QRect arrowPart(field, 0, CComboBtn::ArrowWidth, combo.height());
+    const QRect fieldPart(0, 0, field, combo.height());
+
+    // A text too long for the button is cut before the arrow; the arrow's part looks as without text.
+    const QImage longText = shot(QString(19, QLatin1Char('W')));
+    EXPECT_EQ(longText.copy(arrowPart), bare.copy(arrowPart));
+    EXPECT_NE(longText.copy(fieldPart), bare.copy(fieldPart));
+
+    // A short text is centred in the field, not in the whole button.
+    const QImage shortText = shot(QStringLiteral("IIII"));
+    int first = -1, last = -1;
+    for (int x = 0; x < shortText.width(); ++x)
+        for (int y = 0; y < shortText.height(); ++y)
+            if (shortText.pixelColor(x, y) != bare.pixelColor(x, y)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+    ASSERT_GE(first, 0);
+    EXPECT_NEAR((first + last) / 2.0, field / 2.0, 2.0);
+}

@@ -245,7 +245,7 @@ TEST_F(Gallery, MainWindowComposition)
     const QPoint lighting(19, 284);
     p.drawImage(lighting + QPoint(5, 3), LoadSkinImage("check_nr.png"));
     p.drawImage(lighting + QPoint(5, 23), LoadSkinImage("check_dn.png"));
-    p.drawImage(lighting + QPoint(90, 23), LoadSkinImage("combo_nr.png"));
+    p.drawImage(lighting + QPoint(29, 39), LoadSkinImage("combo_nr.png"));
     p.drawImage(lighting + QPoint(15, 87), LoadSkinImage("combo_nr.png"));
     p.drawImage(lighting + QPoint(15, 145), LoadSkinImage("dpi_bar.png"));
     p.drawImage(lighting + QPoint(15 + 63 - 5, 145), LoadSkinImage("slider.png"));

@@ -20,12 +20,13 @@ namespace {
 
 constexpr int CheckSize = 17;
 constexpr int ComboWidth = 140, ComboHeight = 24;
+constexpr int ComboArrowWidth = 23;  // the arrow's part at the right, which the combo keeps its text out of
 constexpr int ProfileButtonWidth = 223, ProfileButtonHeight = 25;
 constexpr int CategoryWidth = 150, CategoryHeight = 40;
 constexpr int ProfileListWidth = 660, ProfileListHeight = 510;
 constexpr int ListButtonWidth = 150, ListButtonHeight = 30;
-constexpr int RecordWidth = 120, RecordHeight = 40;
 constexpr int ColorChooserWidth = 440, ColorChooserHeight = 340;
+constexpr int RecordWidth = 120, RecordHeight = 40;
 constexpr int TrackWidth = 180, TrackHeight = 18;
 constexpr int ThumbWidth = 10;
 constexpr int GestureCell = 100;
@@ -343,7 +344,6 @@ QImage ProfileListDialog()
     return image;
 }
 
-QImage PickerDialog()
 // The colour chooser: wells under the hue/saturation field (20,50 256x160), the value strip
 // (290,50 20x160) and the preview (328,50 92x60), and under each of the twelve recent colours
 // (22 pixels square from (20,262), 34 apart).
@@ -361,6 +361,7 @@ QImage ColorChooserDialog()
     return image;
 }
 
+QImage PickerDialog()
 {
     QImage image = Dialog(545, 340);
     QPainter p(&image);
@@ -461,7 +462,8 @@ QImage Combo(Look look)
     p.setRenderHint(QPainter::Antialiasing);
     ButtonFace(p, QRectF(0, 0, ComboWidth, ComboHeight), 4, look == Look::Down ? Look::Normal : look);
     p.setPen(QPen(QColor(0, 0, 0, 90), 1));
-    p.drawLine(QPointF(ComboWidth - 22.5, 4), QPointF(ComboWidth - 22.5, ComboHeight - 4));
+    const qreal arrowLeft = ComboWidth - ComboArrowWidth + 0.5;
+    p.drawLine(QPointF(arrowLeft, 4), QPointF(arrowLeft, ComboHeight - 4));
     DropTriangle(p, QPointF(ComboWidth - 11, ComboHeight / 2.0 + 1), 9, look == Look::Hover ? Accent : Text);
     return image;
 }
