@@ -62,6 +62,8 @@ void CPngSlider::SetScalePos(std::span<const int> positions)
                    QStringLiteral("Warning"), PromptIcon::Warning);
     m_positionCount = int(std::min(positions.size(), m_positions.size()));
     std::copy_n(positions.begin(), m_positionCount, m_positions.begin());
+    if (QWidget *track = parentWidget())
+        track->update();  // the track marks the steps where they now stand
 }
 
 void CPngSlider::SetValueTable(std::span<const int> values)

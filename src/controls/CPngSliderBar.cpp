@@ -8,6 +8,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 CPngSliderBar::CPngSliderBar(QWidget *parent) : QWidget(parent)
 {
@@ -59,6 +60,27 @@ void CPngSliderBar::Render(QPainter &painter) const
         painter.drawImage(QPoint(0, 0), m_background);
     if (!m_barImage.isNull())
         painter.drawImage(QPoint(0, 0), m_barImage);
+    drawTicks(painter);
+}
+
+void CPngSliderBar::drawTicks(QPainter &painter) const
+{
+    const bool vertical = m_thumb.Vertical();
+    const int extent = vertical ? height() : width();
+    const std::span<const int> positions = m_thumb.ScalePositions();
+    const int lo = m_thumb.Min(), hi = m_thumb.Max();
+    // Steps beyond the scale positions (a count that does not match the range) have no place.
+    const int steps = positions.empty() ? hi - lo + 1 : std::min(hi - lo + 1, int(positions.size()));
+    if (hi <= lo || steps > CPngSlider::MaxSteps || extent <= 0)
+        return;
+    for (int step = lo; step < lo + steps; ++step) {
+        // A step at the very end of the track keeps its tick on the bar.
+        const int at = std::clamp(SliderMath::PixelOfStep(step, extent, lo, hi, positions), 0, extent - 1);
+        if (vertical)
+            painter.fillRect(QRect(width() - TickLength, at, TickLength, 1), TickColor);
+        else
+            painter.fillRect(QRect(at, height() - TickLength, 1, TickLength), TickColor);
+    }
 }
 
 void CPngSliderBar::paintEvent(QPaintEvent *)

@@ -4,6 +4,7 @@
 // to its parent with its own slider id.
 #include "controls/CPngSlider.h"
 
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -11,6 +12,10 @@ class CPngSliderBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int ThumbControlId = 104;
+    // Every step has a tick under the track (beside it when vertical), where the thumb stands
+    // for that step: TickLength pixels at the bar's bottom (right) edge.
+    static constexpr int TickLength = 3;
+    static inline const QColor TickColor{120, 120, 132};
 
     explicit CPngSliderBar(QWidget *parent = nullptr);
 
@@ -33,6 +38,7 @@ public:
     const QImage &BarImage() const { return m_barImage; }
     QPoint BarOffset() const { return m_barOffset; }
 
+    // The background, the bar picture and one tick per step.
     void Render(QPainter &painter) const;
 
 protected:
@@ -41,6 +47,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void drawTicks(QPainter &painter) const;
+
     CPngSlider m_thumb;
     int m_sliderId = 0;
     int m_controlId = 0;

@@ -4,8 +4,10 @@
 #include "ControlsTestSupport.h"
 #include "base/Messages.h"
 
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 class SliderBar : public ::testing::Test {
@@ -83,6 +85,42 @@ TEST_F(SliderBar, ThumbSitsCentredOnItsScalePosition)
     ASSERT_TRUE(make(4));
     bar.Thumb().SetPos(3, false);
     EXPECT_EQ(bar.Thumb().x(), 117 - 5);
+}
+
+// The bar marks every step with a tick under the track, right where the thumb stands for it,
+// whether the steps come from scale positions or share the track evenly.
+TEST_F(SliderBar, OneTickPerStepWhereTheThumbStands)
+{
+    const struct {
+        int steps;
+        bool scalePositions;
+    } cases[] = {{4, true}, {5, true}, {8, false}};
+    for (const auto &c : cases) {
+        CPngSliderBar other;
+        ASSERT_TRUE(CreateSliderBar(other, &panel, background, thumb, c.steps, 148, nullptr, QRect(15, 145, 180, 18),
+                                    QRect(15, 145, 180, 18)));
+        if (c.scalePositions)
+            other.Thumb().SetScalePos(SliderMath::StandardScalePositions(c.steps));
+        QImage image(other.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        other.Render(painter);
+        painter.end();
+        // The track picture is one plain colour: whatever differs in the bottom row is a tick.
+        const QColor track = image.pixelColor(0, 0);
+        std::vector<int> ticks;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, image.height() - 1) != track)
+                ticks.push_back(x);
+        std::vector<int> thumbCentres;
+        for (int step = 1; step <= c.steps; ++step) {
+            other.Thumb().SetPos(step, false);
+            thumbCentres.push_back(other.Thumb().x() + other.Thumb().width() / 2);
+        }
+        EXPECT_EQ(ticks, thumbCentres) << c.steps << " steps";
+        for (int x : ticks)  // short marks below the track, not lines across it
+            EXPECT_EQ(image.pixelColor(x, image.height() / 2), track) << c.steps << " steps, x " << x;
+    }
 }
 
 TEST_F(SliderBar, LockedBarIgnoresClicks)

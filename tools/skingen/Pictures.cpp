@@ -489,10 +489,8 @@ QImage Track()
     QImage image = Canvas(TrackWidth, TrackHeight);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    // No ticks: the slider draws one per step of its own, wherever its steps stand.
     Well(p, QRectF(4, TrackHeight / 2.0 - 3, TrackWidth - 8, 6), 3);
-    p.setPen(QPen(Muted, 1));
-    for (int x = 9; x <= 171; x += 18)
-        p.drawLine(QPointF(x + 0.5, TrackHeight - 3), QPointF(x + 0.5, TrackHeight - 1));
     return image;
 }
 
