@@ -31,6 +31,7 @@
 #include "support/WaitFor.h"
 #include "ui/keys/CGestDlg.h"
 #include "ui/keys/CKBColorDlg.h"
+#include "ui/keys/KeyTooltips.h"
 #include "ui/lighting/CLedDlg.h"
 #include "ui/main/ApplyProgress.h"
 #include "ui/main/CVarkelDlg.h"
@@ -42,6 +43,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMessageBox>
@@ -302,6 +304,37 @@ TEST_F(MainDialogTest, ClicksThatChangeNothingSayWhy)
     SendWinMessage(&dlg, Msg::LightingView, 0);
     SendWinMessage(&dlg, Msg::KeyClicked, 4);  // KeyUnSet 5 is key index 4
     EXPECT_EQ(QToolTip::text(), Text(Tx::fn_fixed));
+    QToolTip::hideText();
+}
+
+// The picture's tooltip names the key under the mouse with its function in each layer, or in the
+// lighting view its painted colour.
+TEST_F(MainDialogTest, KeyTooltipsSayWhatAKeyDoesOrItsColour)
+{
+    CVarkelDlg &dlg = open();
+    dlg.show();
+    CKBColorDlg &picture = *dlg.Picture();
+    const int k = 40;
+    current().keys[k].normal.funid = FunidKey;
+    current().keys[k].normal.modifiers = 0x01;
+    current().keys[k].normal.keyCode = 'C';
+    const KeyColorEntry &entry = picture.Entry(k);
+    const QPoint centre((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+    const auto tooltipAt = [&](QPoint at) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, at, picture.mapToGlobal(at));
+        QApplication::sendEvent(&picture, &help);
+        return QToolTip::text();
+    };
+    SendWinMessage(&dlg, Msg::LightingView, 0);
+    EXPECT_TRUE(tooltipAt(centre).endsWith(": Ctrl + C")) << tooltipAt(centre).toStdString();
+    SendWinMessage(&dlg, Msg::LightingView, 1);
+    picture.SetKeyColor(k, 0x00336699);
+    EXPECT_TRUE(tooltipAt(centre).endsWith(": #996633")) << tooltipAt(centre).toStdString();
+    const auto *tips = picture.findChild<KeyTooltips *>();
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(tips->textAt(centre), tooltipAt(centre));
+    EXPECT_TRUE(tips->textAt(QPoint(1, 1)).isEmpty());  // off the keys
     QToolTip::hideText();
 }
 

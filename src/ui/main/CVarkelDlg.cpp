@@ -27,6 +27,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/keys/CGestDlg.h"
 #include "ui/keys/CKBColorDlg.h"
+#include "ui/keys/KeyTooltips.h"
 #include "ui/lighting/CLedDlg.h"
 #include "ui/main/ApplyProgress.h"
 #include "ui/main/KeyEditor.h"
@@ -246,6 +247,7 @@ void CVarkelDlg::connectButtons()
 void CVarkelDlg::createPicture(const QRect &rect)
 {
     m_picture = new CKBColorDlg(this);
+    new KeyTooltips(*m_picture);
     m_keys.setPicture(m_picture);
     m_picture->setGeometry(rect);
     m_picture->SetBackground(m_main, rect);

@@ -1,0 +1,38 @@
+#include "ui/keys/KeyTooltips.h"
+
+#include "macro/MacroList.h"
+#include "settings/KeyDescription.h"
+#include "settings/SettingsStore.h"
+#include "ui/keys/CKBColorDlg.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
+
+KeyTooltips::KeyTooltips(CKBColorDlg &picture) : QObject(&picture), m_picture(picture)
+{
+    picture.installEventFilter(this);
+}
+
+QString KeyTooltips::textAt(QPoint point) const
+{
+    const int k = m_picture.HitTest(point);
+    if (k < 0)
+        return {};
+    if (m_picture.ViewState() == CKBColorDlg::ViewLighting)
+        return KeyColourTooltip(k, m_picture.Entry(k).colour);
+    const ProfileRecord *profile = SettingsStore::instance().currentProfile();
+    return profile ? KeyFunctionTooltip(*profile, k, MacroNameOf) : QString();
+}
+
+bool KeyTooltips::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != &m_picture || event->type() != QEvent::ToolTip)
+        return false;
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString text = textAt(help->pos());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, &m_picture, m_picture.KeyBounds(m_picture.HitTest(help->pos())));
+    return true;
+}
