@@ -459,7 +459,8 @@ void CTreeCtrlEx::drawItem(QPainter &painter, QTreeWidgetItem *item) const
         imageBox = QRect(QPoint(left - indent, top), QPoint(left - 1, bottom - 1));
         textLeft = left + textOffset;
     } else {
-        textLeft = left - indent;
+        // No image box: the text takes the box's place, kept off the frame by the same offset.
+        textLeft = left - indent + textOffset;
     }
     if (m_imageHeight > 0 && imageBox.height() > m_imageHeight)
         imageBox = QRect(imageBox.left(), imageBox.top() + (imageBox.height() - m_imageHeight) / 2,

@@ -295,3 +295,32 @@ TEST_F(TreeCtrl, SelectedRowIsFilledAcrossTheWholeWidth)
     EXPECT_EQ(shot.pixelColor(shot.width() - 3, plainY), QColor(Qt::black));
     EXPECT_EQ(shot.pixelColor(0, 0), QColor(100, 100, 100));  // the frame
 }
+
+// A leaf without an image keeps the text offset it was given, at the top level (where the
+// text would otherwise start on the frame) and inside a folder alike.
+TEST_F(TreeCtrl, LeavesWithoutAnImageKeepTheirTextOffset)
+{
+    QTreeWidgetItem *games = folder(nullptr, "Games");
+    tree.ToggleExpand(games);
+    const std::pair<QTreeWidgetItem *, int> rows[] = {{nullptr, 0}, {nullptr, 5}, {nullptr, 9}, {games, 0}, {games, 5}};
+    std::vector<QTreeWidgetItem *> items;
+    for (const auto &[under, offset] : rows)
+        items.push_back(tree.InsertItem(under, false, false, {}, "Reload", 0, 0, offset));
+    const QImage shot = view()->grab().toImage();
+    // The first column of a row's text, the frame left out.
+    auto textStart = [&](QTreeWidgetItem *item) {
+        const QRect row = tree.visualItemRect(item);
+        for (int x = 1; x < shot.width() - 1; ++x)
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                if (shot.pixelColor(x, y).lightness() > 150)
+                    return x;
+        return -1;
+    };
+    const int topLevel = textStart(items[0]), nested = textStart(items[3]);
+    ASSERT_GE(topLevel, 0);
+    ASSERT_GT(nested, topLevel);
+    EXPECT_EQ(textStart(items[1]), topLevel + 5);
+    EXPECT_EQ(textStart(items[2]), topLevel + 9);
+    EXPECT_EQ(textStart(items[4]), nested + 5);
+    EXPECT_GE(textStart(items[1]), 1 + 5);  // clear of the frame
+}
