@@ -21,6 +21,9 @@ extern "C" {
 #define MENUEX_TOP_LEVEL 255     /* parent value of an item on the top level */
 #define MENUEX_TEXT_CHARS 40     /* UTF-16 units of an item text, terminating zero included */
 #define MENUEX_CHOICE_MESSAGE 1143
+/* Name of an int property of the owner (QObject::property): when the owner carries it, the item
+ * with that id is drawn marked as the current entry (a tick and the pressed text colour). */
+#define MENUEX_CURRENT_ID_PROPERTY "menuExCurrentId"
 
 /* One menu item, 88 bytes. parent: MENUEX_TOP_LEVEL, or the index (in the same array) of the
  * item whose sub-menu holds this item. text: UTF-16, at most 39 characters, zero-terminated. */
@@ -37,7 +40,8 @@ typedef struct MenuExPoint {
 
 /* Opens a menu; an open menu is closed first. Returns 1 when a menu is shown, 0 otherwise.
  *  owner          QObject* that receives the choice (borrowed; it may die while the menu is
- *                 open, the choice is then dropped)
+ *                 open, the choice is then dropped); its MENUEX_CURRENT_ID_PROPERTY, if any,
+ *                 is read here and names the item marked as current
  *  itemHeight     pixels per item; 0 or less gives 20
  *  width          pixels; 0 or less gives 100
  *  position       screen point of the menu's top-left corner

@@ -71,6 +71,12 @@ MENUEX_EXPORT int CreateMenuEx(void *owner, int itemHeight, int width, MenuExPoi
     session->width = width > 0 ? width : DefaultWidth;
     session->userValue = userValue;
     session->owner = static_cast<QObject *>(owner);
+    if (session->owner) {
+        bool isId = false;
+        const int current = session->owner->property(MENUEX_CURRENT_ID_PROPERTY).toInt(&isId);
+        if (isId)
+            session->currentId = current;
+    }
 
     auto *menu = new SkinnedMenu(session, MENUEX_TOP_LEVEL, nullptr);
     if (!menu->popupAt(QPoint(position.x, position.y))) {

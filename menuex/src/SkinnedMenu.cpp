@@ -12,8 +12,21 @@ namespace {
 QPointer<SkinnedMenu> openMenu;
 
 constexpr int TextPadding = 8;
+constexpr qreal TickWidth = 9;
 const QColor FallbackNormal(28, 28, 32);
 const QColor FallbackHover(70, 20, 20);
+
+// The current entry's tick, at the right end of its row.
+void drawTick(QPainter &painter, const QRect &cell, const QColor &color)
+{
+    const qreal right = cell.right() + 1 - TextPadding, mid = cell.top() + cell.height() / 2.0;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(right - TickWidth, mid), QPointF(right - TickWidth * 0.6, mid + 3.5),
+                                    QPointF(right, mid - 4)}));
+    painter.restore();
+}
 }  // namespace
 
 SkinnedMenu *OpenMenu()
@@ -84,6 +97,12 @@ bool SkinnedMenu::hasChildren(int entryIndex) const
     return false;
 }
 
+bool SkinnedMenu::isCurrent(int entryIndex) const
+{
+    return m_session->currentId && m_session->entries[size_t(entryIndex)].id == *m_session->currentId &&
+           !hasChildren(entryIndex);
+}
+
 void SkinnedMenu::paintEvent(QPaintEvent *)
 {
     if (size().isEmpty())
@@ -105,10 +124,19 @@ void SkinnedMenu::paintEvent(QPaintEvent *)
             painter.drawImage(cell, picture);
         const MenuEntry &entry = m_session->entries[size_t(m_rows[size_t(row)])];
         const bool arrow = hasChildren(m_rows[size_t(row)]);
-        painter.setPen(pressed ? m_session->textPressed : hover ? m_session->textHover : m_session->text);
-        const QRect textRect = cell.adjusted(TextPadding, 0, -(arrow ? 2 * TextPadding : TextPadding), 0);
+        // The owner's current entry keeps the pressed look (its text colour and a tick), so it
+        // stays marked beside the row under the pointer; under the pointer it looks as any row.
+        const bool current = isCurrent(m_rows[size_t(row)]);
+        const QColor ink = pressed || (current && !hover) ? m_session->textPressed
+                           : hover                       ? m_session->textHover
+                                                         : m_session->text;
+        painter.setPen(ink);
+        const int trailing = arrow ? 2 * TextPadding : current ? 2 * TextPadding + int(TickWidth) : TextPadding;
+        const QRect textRect = cell.adjusted(TextPadding, 0, -trailing, 0);
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          metrics.elidedText(entry.text, Qt::ElideRight, textRect.width()));
+        if (current)
+            drawTick(painter, cell, ink);
         if (arrow)
             painter.drawText(cell.adjusted(0, 0, -TextPadding / 2, 0), Qt::AlignRight | Qt::AlignVCenter,
                              QStringLiteral("\u203A"));

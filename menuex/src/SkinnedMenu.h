@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct MenuPictures {
@@ -27,6 +28,7 @@ struct MenuSession {
     int itemHeight = 20;
     int width = 100;
     int userValue = 0;
+    std::optional<int> currentId;  // the item drawn marked as the owner's current entry
     QPointer<QObject> owner;
 };
 
@@ -59,6 +61,7 @@ private:
     // open sub-menu takes all mouse input, so it hands what happens over its parents to them.
     SkinnedMenu *ancestorAt(const QPoint &globalPoint) const;
     bool hasChildren(int entryIndex) const;
+    bool isCurrent(int entryIndex) const;
     void setHoverRow(int row);
     void openSubMenuFor(int row);
     void closeSubMenu();

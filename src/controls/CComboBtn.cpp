@@ -95,6 +95,8 @@ void CComboBtn::OpenMenu()
     const QPoint at = ComboMenuPosition(onScreen, int(items.size()), screenBottom);
     const int width = m_menuWidth > 0 ? m_menuWidth : this->width() - 4;
     const AppOptions &options = Options();
+    // The library reads the current entry from the owner; no selection marks none.
+    setProperty(MENUEX_CURRENT_ID_PROPERTY, m_selectedIndex >= 0 ? QVariant(m_selectedId) : QVariant());
     ShowSkinnedMenu(this, MenuItemHeight, width, at, options.Menu_txt_clr_nr, options.Menu_txt_clr_ov,
                     options.Menu_txt_clr_dn, m_currentList, items);
 }

@@ -49,7 +49,8 @@ public:
     int SelectedIndex() const { return m_selectedIndex; }
     int SelectedId() const { return m_selectedId; }
 
-    // Opens the current list as a skinned menu below (or above) the button.
+    // Opens the current list as a skinned menu below (or above) the button, with the selected
+    // item marked as the current one.
     void OpenMenu();
 
 protected:

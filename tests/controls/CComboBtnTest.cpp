@@ -188,3 +188,37 @@ TEST_F(ComboBtn, TheTextStaysInTheFieldLeftOfTheArrow)
     ASSERT_GE(first, 0);
     EXPECT_NEAR((first + last) / 2.0, field / 2.0, 2.0);
 }
+
+// The open list marks the item the button shows, and only that one.
+TEST_F(ComboBtn, TheOpenListMarksTheSelectedItem)
+{
+    ASSERT_TRUE(loadLibrary());
+    auto rowsShown = [this] {
+        QTest::mouseClick(&combo, Qt::LeftButton, {}, QPoint(10, 10));
+        QWidget *menu = OpenMenuWidget();
+        std::vector<QImage> rows;
+        if (!menu)
+            return rows;
+        const QImage shot = menu->grab().toImage();
+        for (int row = 0; row < shot.height() / CComboBtn::MenuItemHeight; ++row)
+            rows.push_back(shot.copy(0, row * CComboBtn::MenuItemHeight, shot.width(), CComboBtn::MenuItemHeight));
+        CloseSkinnedMenu();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return rows;
+    };
+    const std::vector<QImage> unmarked = rowsShown();
+    ASSERT_EQ(unmarked.size(), size_t(CComboBtn::MaxMenuItems));
+    for (const int selected : {5, 2, 19}) {
+        combo.SelectIndex(selected);
+        const std::vector<QImage> shown = rowsShown();
+        ASSERT_EQ(shown.size(), unmarked.size());
+        for (size_t row = 0; row < shown.size(); ++row)
+            EXPECT_EQ(shown[row] != unmarked[row], int(row) == selected) << "selected " << selected << ", row " << row;
+    }
+    // Without a selection nothing is marked again.
+    combo.SelectIndex(-1);
+    const std::vector<QImage> cleared = rowsShown();
+    ASSERT_EQ(cleared.size(), unmarked.size());
+    for (size_t row = 0; row < cleared.size(); ++row)
+        EXPECT_EQ(cleared[row], unmarked[row]) << row;
+}

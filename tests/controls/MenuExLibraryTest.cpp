@@ -158,3 +158,42 @@ TEST_F(MenuExLibrary, AClickOnTheParentWhileTheSubMenuIsOpenChoosesThere)
     EXPECT_EQ(choices[0].wParam, 2u);
     EXPECT_TRUE(OpenSkinnedMenus().empty());
 }
+
+// The owner names its current entry through a property; that row alone is drawn marked.
+TEST_F(MenuExLibrary, TheEntryTheOwnerNamesIsMarkedAsCurrent)
+{
+    const MenuExItem items[] = {item(MENUEX_TOP_LEVEL, 1, u"One"), item(MENUEX_TOP_LEVEL, 2, u"Two"),
+                                item(MENUEX_TOP_LEVEL, 3, u"Three"), item(MENUEX_TOP_LEVEL, 4, u"Four")};
+    auto rowsShown = [&] {
+        std::vector<QImage> rows;
+        if (open(items, 4) != 1)
+            return rows;
+        const QImage shot = OpenSkinnedMenus().at(0)->grab().toImage();
+        for (int row = 0; row < 4; ++row)
+            rows.push_back(shot.copy(0, row * 20, shot.width(), 20));
+        destroy();
+        return rows;
+    };
+    const std::vector<QImage> unmarked = rowsShown();
+    ASSERT_EQ(unmarked.size(), 4u);
+    const struct {
+        QVariant current;
+        int markedRow;  // -1: none
+    } cases[] = {{QVariant(2), 1}, {QVariant(4), 3}, {QVariant(9), -1}, {QVariant(QStringLiteral("two")), -1},
+                 {QVariant(), -1}};
+    for (const auto &c : cases) {
+        owner.setProperty(MENUEX_CURRENT_ID_PROPERTY, c.current);
+        const std::vector<QImage> shown = rowsShown();
+        ASSERT_EQ(shown.size(), 4u);
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(shown[size_t(row)] != unmarked[size_t(row)], row == c.markedRow)
+                << qPrintable(c.current.toString()) << " row " << row;
+    }
+    // The mark is read when the menu opens and stays while it is open.
+    owner.setProperty(MENUEX_CURRENT_ID_PROPERTY, 1);
+    ASSERT_EQ(open(items, 4), 1);
+    owner.setProperty(MENUEX_CURRENT_ID_PROPERTY, QVariant());
+    QWidget *menu = OpenSkinnedMenus().at(0);
+    menu->update();
+    EXPECT_NE(menu->grab().toImage().copy(0, 0, menu->width(), 20), unmarked[0]);
+}
