@@ -24,6 +24,8 @@ TEST(ButtonLook, StateRulesPickImageAndColour)
         {"factory: disabled", State(true, false, false, false, true), {BtnImage::Disabled, BtnColor::Normal, false}},
         {"factory: selected with image", State(true, false, false, false, false, true, true), {BtnImage::Selected, BtnColor::Normal, false}},
         {"factory: selected without image", State(true, false, false, false, false, true, false), {BtnImage::Normal, BtnColor::Normal, false}},
+        {"factory: selected image stays under the pointer", State(true, false, true, false, false, true, true), {BtnImage::Selected, BtnColor::Hover, false}},
+        {"factory: latched beats selected", State(true, true, false, false, false, true, true), {BtnImage::Down, BtnColor::Down, false}},
         {"factory: latched pressed with shift", State(true, true, true, true, false, false, false, true), {BtnImage::Down, BtnColor::Down, true}},
         {"plain: pressed shows down", State(false, false, true, true, false), {BtnImage::Down, BtnColor::Down, false}},
         {"plain: pressed with shift", State(false, false, true, true, false, false, false, true), {BtnImage::Down, BtnColor::Down, true}},
@@ -31,6 +33,8 @@ TEST(ButtonLook, StateRulesPickImageAndColour)
         {"plain: latched beats disabled", State(false, true, false, false, true), {BtnImage::Down, BtnColor::Down, false}},
         {"plain: hover", State(false, false, true, false, false), {BtnImage::Hover, BtnColor::Hover, false}},
         {"plain: disabled", State(false, false, false, false, true), {BtnImage::Disabled, BtnColor::Normal, false}},
+        {"plain: selected image stays while held", State(false, false, true, true, false, true, true), {BtnImage::Selected, BtnColor::Down, false}},
+        {"plain: selected without image shows hover", State(false, false, true, false, false, true, false), {BtnImage::Hover, BtnColor::Hover, false}},
         {"plain: hover with shift, not pressed", State(false, false, true, false, false, false, false, true), {BtnImage::Hover, BtnColor::Hover, false}},
     };
     for (const Case &c : cases)

@@ -119,6 +119,32 @@ TEST_F(PngButton, PlainStyleShowsDownWhilePressedAndHoverAfterwards)
     EXPECT_EQ(shown(), Red);
 }
 
+// The current one of a set of buttons (a selected button with a picture for it) keeps that
+// picture under the pointer and while held, in either style, so it never looks like the others.
+TEST_F(PngButton, TheSelectedLookStaysUnderThePointerAndWhileHeld)
+{
+    const QColor Yellow(255, 255, 0);
+    QImage selectedLook(40, 20, QImage::Format_ARGB32);
+    selectedLook.fill(Yellow);
+    for (const bool factoryStyle : {false, true}) {
+        CPngBtn other;
+        PngButtonSetup setup;
+        setup.factoryStyle = factoryStyle;
+        ASSERT_TRUE(CreatePngButton(other, &parent, "b_nr.png", "b_ov.png", "b_dn.png", setup, 10, 30));
+        other.SetSelectedImage(selectedLook);
+        other.SetSelected(true);
+        EXPECT_EQ(PixelOf(other, 1, 1), Yellow) << factoryStyle;
+        MoveMouse(other, QPoint(5, 5));
+        EXPECT_EQ(PixelOf(other, 1, 1), Yellow) << factoryStyle;
+        other.setDown(true);
+        EXPECT_EQ(PixelOf(other, 1, 1), Yellow) << factoryStyle;
+        other.setDown(false);
+        // Not selected, it answers the pointer with its hover picture again.
+        other.SetSelected(false);
+        EXPECT_EQ(PixelOf(other, 1, 1), Green) << factoryStyle;
+    }
+}
+
 TEST_F(PngButton, ToggleFlipsOnEveryPressAndStillClicks)
 {
     create(true);
