@@ -101,7 +101,7 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"recent", "Recent"},
     {"nocolor", "#000000 means no colour: the key stays dark."},
     {"oddrec", "Kept as stored; the keyboard may not play it: %1"},
-    {"progone", "The profile this colour was chosen for is no longer there; the colour was not kept."},
+    {"progone", "The profile this was chosen for is no longer there; the choice was not kept."},
 };
 
 std::array<QString, TextCount> texts;

@@ -6,6 +6,7 @@
 #include "config/KeyLayout.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 constexpr int ModeTextChars = 19;
@@ -178,4 +179,35 @@ void WriteBackLighting(ProfileRecord &profile, const LightingPanelState &state, 
     profile.nCurGameGroup = uint16_t(group);
     if (profile.lightingMode == CustomLightingMode && state.lightingView && state.pictureColors)
         StoreKeyColors(profile, group, *state.pictureColors, keyCount);
+}
+
+void FillGroupKeys(ProfileRecord &profile, int group, uint32_t colour, int keyCount)
+{
+    if (!isGameGroup(group))
+        return;
+    const int count = layoutKeys(keyCount);
+    for (int i = 0; i < count; ++i) {
+        const int matrix = g_defKEY[i].normal.matrixIndex;
+        if (inKeyTable(matrix))
+            profile.groupKeyColours[group][matrix] = colour;
+    }
+}
+
+bool GroupHasPaintedKeys(const ProfileRecord &profile, int group)
+{
+    if (!isGameGroup(group))
+        return false;
+    const auto &colours = profile.groupKeyColours[group];
+    return std::any_of(std::begin(colours), std::end(colours), [](uint32_t c) { return c != 0; });
+}
+
+bool CopyGameGroup(ProfileRecord &profile, int from, int to)
+{
+    if (!isGameGroup(from) || !isGameGroup(to) || from == to)
+        return false;
+    std::copy(std::begin(profile.groupKeyColours[from]), std::end(profile.groupKeyColours[from]),
+              std::begin(profile.groupKeyColours[to]));
+    profile.groupPaintColours[to] = profile.groupPaintColours[from];
+    profile.groupFlags[to] = 1;
+    return true;
 }

@@ -94,3 +94,12 @@ struct LightingPanelState {
 // the lighting view only, the picture's colours into the game group. The function view shows no colours, so it never
 // overwrites them.
 void WriteBackLighting(ProfileRecord &profile, const LightingPanelState &state, int keyCount);
+
+// Group painting from the picture's menu. Each changes nothing for a group outside 0..4.
+// Every layout key (the first keyCount keys of g_defKEY) of group takes colour; 0 clears them.
+void FillGroupKeys(ProfileRecord &profile, int group, uint32_t colour, int keyCount);
+// Whether group keeps a colour for any key of the key table.
+bool GroupHasPaintedKeys(const ProfileRecord &profile, int group);
+// Group to takes the key colours and the paint colour of group from, and counts as used; false,
+// changing nothing, when either group lies outside 0..4 or both are the same.
+bool CopyGameGroup(ProfileRecord &profile, int from, int to);

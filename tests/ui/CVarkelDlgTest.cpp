@@ -338,6 +338,40 @@ TEST_F(MainDialogTest, KeyTooltipsSayWhatAKeyDoesOrItsColour)
     QToolTip::hideText();
 }
 
+// The profiles read again while the picker is open (a replug does that): the choice goes to the
+// profile it was made for, found again by its id; a profile gone meanwhile drops it with a box.
+TEST_F(MainDialogTest, APickOutlivingAReloadGoesToItsProfileOrIsDropped)
+{
+    CVarkelDlg &dlg = open();
+    dlg.findChild<CLedDlg *>()->SwitchView(false);  // as the tick box does
+    SettingsStore &store = SettingsStore::instance();
+    const uint32_t id = current().profileId;
+    const auto pickCtrlQ = [](KeyInfo &key) {
+        key.normal.funid = FunidKey;
+        key.normal.modifiers = 0x01;
+        key.normal.keyCode = 'Q';
+        return true;
+    };
+    dlg.SetKeyPicker([&](QWidget *, int, KeyInfo &key) {
+        dlg.LoadProfiles();  // the record the picker was opened for is freed
+        return pickCtrlQ(key);
+    });
+    SendWinMessage(&dlg, Msg::KeyClicked, 10);
+    ASSERT_NE(store.findProfile(id), nullptr);
+    EXPECT_EQ(store.findProfile(id)->keys[10].normal.keyCode, 'Q');
+    EXPECT_EQ(dlg.Picture()->Entry(10).mark, 1u);
+
+    BoxAnswerer boxes;
+    dlg.SetKeyPicker([&](QWidget *, int, KeyInfo &key) {
+        store.removeProfile(id);
+        return pickCtrlQ(key);
+    });
+    SendWinMessage(&dlg, Msg::KeyClicked, 11);
+    EXPECT_EQ(boxes.texts, QStringList{Text(Tx::profile_gone)});
+    for (const ProfileRecord *profile : store.profileList())
+        EXPECT_NE(profile->keys[11].normal.keyCode, 'Q') << profile->profileId;
+}
+
 // The window starts in the lighting view; the view the user picks stays when another profile is
 // shown, so remapping keys of several profiles needs one tick.
 TEST_F(MainDialogTest, TheChosenViewStaysAcrossProfiles)

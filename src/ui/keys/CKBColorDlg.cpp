@@ -122,6 +122,7 @@ void CKBColorDlg::SetKeyMark(int index, uint32_t value)
 
 void CKBColorDlg::SetAllColors(const KeyColors &colors)
 {
+    m_stroke.cancel();  // the colours it started from are gone
     for (int i = 0; i < MaxKeys; ++i)
         m_keys[i].colour = colors[i];
     m_curKey = -1;
@@ -161,6 +162,7 @@ void CKBColorDlg::SetViewState(int state)
 {
     if (state == m_viewState)
         return;
+    CancelStroke();
     m_viewState = state;
     update();
 }
@@ -298,6 +300,8 @@ void CKBColorDlg::Render(QPainter &painter, const QRect &area) const
     painter.drawImage(area.topLeft(), scaledBase(), area);
     if (m_viewState == ViewLighting || m_viewState == ViewFunctions)
         renderKeys(painter, area);
+    if (m_viewState == ViewLighting)
+        drawBand(painter);
     painter.restore();
 }
 
@@ -331,29 +335,153 @@ void CKBColorDlg::paintEvent(QPaintEvent *event)
     QPainter(this).drawImage(area.topLeft(), frame);
 }
 
+void CKBColorDlg::drawBand(QPainter &painter) const
+{
+    const QRect band = m_stroke.band();
+    if (band.isEmpty())
+        return;
+    const QColor edge = ColorFromRef(m_hoverColor);
+    QColor fill = edge;
+    fill.setAlpha(40);
+    painter.setPen(QPen(edge, 1, Qt::DashLine));
+    painter.setBrush(fill);
+    painter.drawRect(band);
+}
+
+std::vector<QRect> CKBColorDlg::layoutBounds() const
+{
+    std::vector<QRect> bounds;
+    const int count = layoutKeyCount();
+    bounds.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        bounds.push_back(KeyBounds(i));
+    return bounds;
+}
+
+void CKBColorDlg::setStrokeColour(int index, uint32_t colour)
+{
+    if (!inTable(index) || m_keys[index].colour == colour)
+        return;
+    m_keys[index].colour = colour;
+    updateKey(index);
+}
+
+// A left press in the lighting view starts a stroke when the hooks offer a brush. It erases
+// with Shift held or when the pressed key already shows the brush; otherwise it paints.
+bool CKBColorDlg::beginStroke(QMouseEvent *event, int key)
+{
+    m_stroke.cancel();
+    if (m_viewState != ViewLighting || !m_hooks.brush)
+        return false;
+    const std::optional<uint32_t> brush = m_hooks.brush();
+    if (!brush)
+        return false;
+    const bool erase = (event->modifiers() & Qt::ShiftModifier) || (inTable(key) && m_keys[key].colour == *brush);
+    m_strokeColour = erase ? 0 : *brush;
+    m_strokeBase = Colors();
+    m_stroke.begin(event->position().toPoint(), key, erase ? PaintStroke::Action::Erase : PaintStroke::Action::Paint);
+    return true;
+}
+
+void CKBColorDlg::strokeMoved(QPoint at)
+{
+    const QRect previous = m_stroke.band();
+    for (int key : m_stroke.moveTo(at, [this](QPoint p) { return HitTest(p); }))
+        setStrokeColour(key, m_strokeColour);
+    if (m_stroke.banding() || !previous.isEmpty())
+        showBand(previous);
+}
+
+// The keys inside the band show the stroke's colour, all others their colour from before.
+void CKBColorDlg::showBand(const QRect &previous)
+{
+    const QRect band = m_stroke.band();
+    const std::vector<QRect> bounds = layoutBounds();
+    const std::vector<int> inside = PaintStroke::KeysInBand(band, bounds);
+    auto next = inside.begin();
+    for (int i = 0; i < int(bounds.size()); ++i) {
+        const bool in = next != inside.end() && *next == i;
+        if (in)
+            ++next;
+        setStrokeColour(i, in ? m_strokeColour : m_strokeBase[size_t(i)]);
+    }
+    update(previous.adjusted(-1, -1, 1, 1));
+    update(band.adjusted(-1, -1, 1, 1));
+}
+
+// Ends a stroke at a left release; false when there was none or it stayed a click.
+bool CKBColorDlg::finishStroke()
+{
+    if (!m_stroke.active())
+        return false;
+    const bool dragged = m_stroke.dragged();
+    const bool erase = m_stroke.action() == PaintStroke::Action::Erase;
+    const QRect band = m_stroke.band();
+    const std::vector<int> keys = m_stroke.finish(layoutBounds());
+    if (!band.isEmpty())
+        update(band.adjusted(-1, -1, 1, 1));
+    if (!dragged)
+        return false;
+    if (!keys.empty() && m_hooks.finished)
+        m_hooks.finished(keys, erase);
+    return true;
+}
+
+void CKBColorDlg::CancelStroke()
+{
+    if (!m_stroke.active())
+        return;
+    const QRect band = m_stroke.band();
+    m_stroke.cancel();
+    const int count = layoutKeyCount();
+    for (int i = 0; i < count; ++i)
+        setStrokeColour(i, m_strokeBase[size_t(i)]);
+    if (!band.isEmpty())
+        update(band.adjusted(-1, -1, 1, 1));
+}
+
 void CKBColorDlg::mouseMoveEvent(QMouseEvent *event)
 {
-    setHoverKey(HitTest(event->position().toPoint()));
+    const QPoint at = event->position().toPoint();
+    setHoverKey(HitTest(at));
+    if (m_stroke.active())
+        strokeMoved(at);
     QWidget::mouseMoveEvent(event);
 }
 
 // A press in the picture belongs to the picture: it never reaches the window, which would start
-// moving. A click counts only when press and release hit the same key.
+// moving. A click counts only when press and release hit the same key and no drag came between.
+// Any other button pressed during a drag drops it.
 void CKBColorDlg::mousePressEvent(QMouseEvent *event)
 {
     CloseSkinnedMenu();
-    if (event->button() == Qt::LeftButton)
-        m_pressKey = HitTest(event->position().toPoint());
     event->accept();
+    if (event->button() == Qt::LeftButton) {
+        m_pressKey = HitTest(event->position().toPoint());
+        beginStroke(event, m_pressKey);
+    } else if (m_stroke.active()) {
+        CancelStroke();
+        m_pressKey = -1;
+    }
 }
 
 void CKBColorDlg::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        if (m_hooks.menu && !(event->buttons() & Qt::LeftButton))
+            m_hooks.menu(HitTest(at), mapToGlobal(at));
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     const int pressed = std::exchange(m_pressKey, -1);
-    const int released = HitTest(event->position().toPoint());
+    if (m_stroke.active())
+        strokeMoved(at);
+    if (finishStroke())
+        return;
+    const int released = HitTest(at);
     if (released == -1 || released != pressed)
         return;
     m_curKey = released;

@@ -3,17 +3,23 @@
 // "keyimg.png" over a background and, per key, either the key colours (lighting view) or the
 // outlines of keys that carry a function (function view), with the key under the mouse outlined.
 // It reports a left-button release over a key to its parent with message 1153 (wParam key
-// index) and changes no settings itself.
+// index) and changes no settings itself. With paint hooks set, a left drag paints or erases the
+// keys it passes (or those of a band pulled from the background) on the picture at once and
+// hands them to the hooks when the button is released; a right click asks the hooks for a menu.
 #include "config/KeyInfo.h"
 #include "settings/LightingModel.h"
 #include "ui/keys/KeyHitTest.h"
+#include "ui/keys/PaintStroke.h"
 
 #include <QImage>
 #include <QPainterPath>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
+#include <vector>
 
 struct ProfileRecord;
 
@@ -79,6 +85,23 @@ public:
     // Says text beside key index, for a click that changes nothing.
     void ShowHint(int index, const QString &text);
 
+    // Painting by dragging, offered by whoever owns the colours. brush: the paint colour at a
+    // press, none when a drag should do nothing (a click then stays a click). finished: the
+    // keys a drag painted (erase false) or erased, already shown; not called for a drag that
+    // took no key. menu: a right click, with the key under it (-1 none) and the screen point.
+    struct PaintHooks {
+        std::function<std::optional<uint32_t>()> brush;
+        std::function<void(const std::vector<int> &keys, bool erase)> finished;
+        std::function<void(int key, QPoint screenPoint)> menu;
+    };
+    void SetPaintHooks(PaintHooks hooks) { m_hooks = std::move(hooks); }
+    // A drag is under way (its changes are shown but not yet handed on).
+    bool Stroking() const { return m_stroke.dragged(); }
+    // The band being pulled, in picture pixels; empty when there is none.
+    QRect Band() const { return m_stroke.band(); }
+    // Drops a drag under way and shows the colours from before it again.
+    void CancelStroke();
+
     // The key under a point of the picture (-1 none), over the first KeyCount keys.
     int HitTest(QPoint point) const;
     // The pixels key index covers when drawn (outline and fill); empty for an index outside the table.
@@ -105,6 +128,13 @@ private:
     void renderKeys(QPainter &painter, const QRect &area) const;
     void outlineKey(QPainter &painter, int index, uint32_t colour) const;
     void fillKey(QPainter &painter, int index) const;
+    void drawBand(QPainter &painter) const;
+    bool beginStroke(QMouseEvent *event, int key);
+    void strokeMoved(QPoint at);
+    void showBand(const QRect &previous);
+    bool finishStroke();
+    void setStrokeColour(int index, uint32_t colour);
+    std::vector<QRect> layoutBounds() const;
 
     std::array<KeyColorEntry, MaxKeys> m_keys{};
     int m_viewState = ViewImages;
@@ -117,5 +147,9 @@ private:
     uint32_t m_hoverColor = 255;
     QImage m_picture;
     QImage m_background;
+    PaintHooks m_hooks;
+    PaintStroke m_stroke;
+    uint32_t m_strokeColour = 0;   // what the stroke sets: the brush, or 0 when it erases
+    KeyColors m_strokeBase{};      // the colours from before the stroke
     mutable QImage m_scaledBase;  // background and picture scaled to the window, made on demand
 };

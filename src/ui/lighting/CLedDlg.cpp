@@ -6,6 +6,7 @@
 #include "base/TextTable.h"
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
+#include "controls/CMsgDlg.h"
 #include "controls/CreatePngButton.h"
 #include "controls/MenuLibrary.h"
 #include "controls/OffscreenFrame.h"
@@ -16,10 +17,12 @@
 #include "settings/SettingsStore.h"
 #include "ui/keys/CKBColorDlg.h"
 #include "ui/lighting/CColorChooserDlg.h"
+#include "ui/lighting/PaintMenu.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
 #include <algorithm>
 
@@ -80,6 +83,19 @@ CLedDlg::CLedDlg(QWidget *mainWindow, const QImage &mainImage, CKBColorDlg *pict
     createControls();
     fillLists();
     showControls({});
+    if (m_picture) {
+        // The picture may outlive the panel: the hooks do nothing once it is gone.
+        QPointer<CLedDlg> self(this);
+        m_picture->SetPaintHooks({[self] { return self ? self->paintBrush() : std::nullopt; },
+                                  [self](const std::vector<int> &, bool) {
+                                      if (self)
+                                          self->strokeFinished();
+                                  },
+                                  [self](int key, QPoint at) {
+                                      if (self)
+                                          self->openPaintMenu(key, at);
+                                  }});
+    }
     if (Options().ShowLED == 0) {
         m_lightingBox.hide();
         m_functionBox.hide();
@@ -310,6 +326,93 @@ void CLedDlg::KeyClicked(int keyIndex)
     writeBackAndTell(LightingApply::LedChange);
 }
 
+// The picture paints while dragging only in the custom mode of the lighting view, with the
+// paint colour of the swatch.
+std::optional<uint32_t> CLedDlg::paintBrush() const
+{
+    const ProfileRecord *profile = currentProfile();
+    if (!profile || !m_lightingView || profile->lightingMode != CustomLightingMode)
+        return std::nullopt;
+    return m_swatch.Color();
+}
+
+// A drag ended: the picture shows every key it painted or erased, and one write back stores them
+// all with one apply.
+void CLedDlg::strokeFinished()
+{
+    CloseSkinnedMenu();
+    if (paintBrush()) {
+        writeBackAndTell(LightingApply::LedChange);
+        return;
+    }
+    // Painting ended meanwhile: the picture goes back to what is stored.
+    const ProfileRecord *profile = currentProfile();
+    if (m_picture && profile)
+        m_picture->SetAllColors(m_lightingView ? ProfileKeyColors(*profile, layoutKeyCount()) : KeyColors{});
+}
+
+void CLedDlg::openPaintMenu(int key, QPoint screenPoint)
+{
+    CloseSkinnedMenu();
+    const ProfileRecord *profile = currentProfile();
+    if (!profile || !m_picture || !paintBrush())
+        return;
+    m_menuKey = key >= 0 && key < layoutKeyCount() ? key : -1;
+    const bool painted = m_menuKey >= 0 && m_picture->Entry(m_menuKey).colour != 0;
+    PaintMenu::Show(this, screenPoint, PaintMenu::Items(painted, GameGroupOf(*profile)));
+}
+
+void CLedDlg::paintMenuChosen(uintptr_t itemId)
+{
+    const std::optional<PaintMenu::Choice> choice = PaintMenu::Decode(itemId);
+    ProfileRecord *profile = currentProfile();
+    if (!choice || !profile || !m_picture || !paintBrush())
+        return;
+    const int group = GameGroupOf(*profile);
+    switch (choice->action) {
+    case PaintMenu::Action::PickColour: {
+        const uint32_t colour = m_picture->Entry(m_menuKey).colour;  // no entry: colour 0
+        if (colour == 0)
+            return;
+        profile->groupPaintColours[group] = colour;
+        m_swatch.SetColor(colour);
+        break;
+    }
+    case PaintMenu::Action::FillAll:
+    case PaintMenu::Action::ClearAll:
+        FillGroupKeys(*profile, group, choice->action == PaintMenu::Action::FillAll ? m_swatch.Color() : 0,
+                      layoutKeyCount());
+        m_picture->SetAllColors(GroupKeyColors(*profile, group, layoutKeyCount()));
+        break;
+    case PaintMenu::Action::CopyGroup:
+        if (!copyGroup(choice->group))
+            return;
+        break;
+    }
+    writeBackAndTell(LightingApply::LedChange);
+}
+
+// Copies the current group into group to, asking first when to has painted keys. While the box
+// is open the profiles may be read again: the copy goes only to the same profile and group.
+bool CLedDlg::copyGroup(int to)
+{
+    const ProfileRecord *asked = currentProfile();
+    if (!asked)
+        return false;
+    const uint32_t id = asked->profileId;
+    const int from = GameGroupOf(*asked);
+    if (to == from)
+        return false;
+    if (GroupHasPaintedKeys(*asked, to)
+        && AskConfirm(this, Text(Tx::group_painted).arg(to + 1)) != CMsgDlg::ResultOk)
+        return false;
+    ProfileRecord *profile = currentProfile();
+    if (!profile || profile->profileId != id || GameGroupOf(*profile) != from || !paintBrush())
+        return false;
+    WriteBack(*profile);  // the group as the picture shows it
+    return CopyGameGroup(*profile, from, to);
+}
+
 void CLedDlg::modeChosen()
 {
     CloseSkinnedMenu();
@@ -378,7 +481,9 @@ bool CLedDlg::event(QEvent *event)
     case Msg::MenuChoice:
         CloseSkinnedMenu();
         message->result = 1;
-        if (m_menuChoice)
+        if (message->lParam == PaintMenu::Flags)
+            paintMenuChosen(message->wParam);
+        else if (m_menuChoice)
             m_menuChoice(message->lParam, message->wParam);
         break;
     case Msg::SliderChosen:

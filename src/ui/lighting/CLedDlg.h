@@ -3,7 +3,8 @@
 // pair, switch the keyboard picture between the lighting view and the function view; in the
 // lighting view the panel offers the lighting mode, the mode's step and percentage sliders and,
 // in the custom mode, the game group and the paint colour, and paints the keys the user clicks
-// on the picture. Every change is written into the current profile at once and handed to the
+// on the picture, the keys dragged over and those of a band pulled on it, and offers the group
+// painting menu of a right click on it. Every change is written into the current profile at once and handed to the
 // edit handler (the window stores and applies it with the ApplyNow option).
 //
 // Wiring into the main window (its layout, after the keyboard picture and before the profiles
@@ -27,6 +28,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class CKBColorDlg;
 
@@ -102,6 +105,11 @@ private:
     void modeChosen();
     void groupChosen();
     void swatchClicked();
+    std::optional<uint32_t> paintBrush() const;
+    void strokeFinished();
+    void openPaintMenu(int key, QPoint screenPoint);
+    void paintMenuChosen(uintptr_t itemId);
+    bool copyGroup(int to);
     void sliderMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam);
     void setSliderLabel(int sliderId, int position);
 
@@ -120,6 +128,7 @@ private:
     bool m_hasStepSlider = false;
     bool m_hasPercentSlider = false;
     bool m_lightingView = true;
+    int m_menuKey = -1;  // the key the paint menu was opened over
     MenuChoiceHandler m_menuChoice;
     EditHandler m_edited;
 };

@@ -38,17 +38,30 @@ void KeyEditor::clicked(int k)
         WriteLog("Key %d clicked", k);
         return;
     }
+    // The profiles may be read again while the picker is open (a replug, the tray): the choice
+    // goes to the profile it was made for, found again by its id.
+    const uint32_t id = profile->profileId;
     KeyInfo key = profile->keys[k];
-    if (m_picker(&m_owner, k, key))
-        assign(k, key.normal);
+    if (!m_picker(&m_owner, k, key))
+        return;
+    ProfileRecord *target = SettingsStore::instance().findProfile(id);
+    if (!target) {
+        WriteLog("Key %d: profile %06X is gone; the picked function is not kept", k, id);
+        ShowMessage(&m_owner, Text(Tx::profile_gone));
+        return;
+    }
+    assignTo(*target, k, key.normal);
 }
 
 void KeyEditor::assign(int k, const KeyFunc &chosen)
 {
-    ProfileRecord *profile = SettingsStore::instance().currentProfile();
-    if (!profile)
-        return;
-    switch (AssignKeyFunction(*profile, k, chosen, MacroList::instance())) {
+    if (ProfileRecord *profile = SettingsStore::instance().currentProfile())
+        assignTo(*profile, k, chosen);
+}
+
+void KeyEditor::assignTo(ProfileRecord &profile, int k, const KeyFunc &chosen)
+{
+    switch (AssignKeyFunction(profile, k, chosen, MacroList::instance())) {
     case KeyAssignment::MacroLimit:
         ShowMessage(&m_owner, Text(Tc::page5));
         return;
@@ -59,7 +72,7 @@ void KeyEditor::assign(int k, const KeyFunc &chosen)
     case KeyAssignment::AssignedDefault:
         break;
     }
-    if (m_picture)
-        m_picture->SetKeyMark(k, IsKeyChanged(*profile, k) ? 1 : 0);
+    if (m_picture && &profile == SettingsStore::instance().currentProfile())
+        m_picture->SetKeyMark(k, IsKeyChanged(profile, k) ? 1 : 0);
     m_edited();
 }

@@ -9,6 +9,7 @@
 
 class CKBColorDlg;
 class MainPanel;
+struct ProfileRecord;
 class QWidget;
 
 class KeyEditor {
@@ -33,6 +34,8 @@ public:
     void assign(int k, const KeyFunc &chosen);
 
 private:
+    void assignTo(ProfileRecord &profile, int k, const KeyFunc &chosen);
+
     QWidget &m_owner;
     std::function<void()> m_edited;
     KeyPicker m_picker;
