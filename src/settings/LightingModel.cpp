@@ -183,14 +183,9 @@ void WriteBackLighting(ProfileRecord &profile, const LightingPanelState &state, 
 
 void FillGroupKeys(ProfileRecord &profile, int group, uint32_t colour, int keyCount)
 {
-    if (!isGameGroup(group))
-        return;
-    const int count = layoutKeys(keyCount);
-    for (int i = 0; i < count; ++i) {
-        const int matrix = g_defKEY[i].normal.matrixIndex;
-        if (inKeyTable(matrix))
-            profile.groupKeyColours[group][matrix] = colour;
-    }
+    KeyColors colors;
+    colors.fill(colour);
+    StoreKeyColors(profile, group, colors, keyCount);
 }
 
 bool GroupHasPaintedKeys(const ProfileRecord &profile, int group)
