@@ -444,7 +444,7 @@ def run(s):
     # Lighting mode 17 (the last of the list), three keys painted.
     s.click(main, *s.centre((panel[0] + 5, panel[1] + 23), "check_nr.png"))   # lighting view
     combo_w, combo_h = s.skin("combo_nr.png")
-    mode_at = (panel[0] + 90, panel[1] + 23)
+    mode_at = (panel[0] + 29, panel[1] + 39)
     menu = s.click_for_popup(main, mode_at[0] + combo_w // 2, mode_at[1] + combo_h // 2)
     _, _, _, menu_height = s.geometry(menu)
     s.click(menu, 40, menu_height - 10)                            # its last row: mode 17

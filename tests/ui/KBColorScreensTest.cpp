@@ -1,5 +1,6 @@
 // Screenshots of the keyboard picture with the shipped layout and the generated skin, written
-// to screens/ in the build folder for a look by eye (function view, painted keys, hover).
+// to screens/ in the build folder for a look by eye (function view, painted keys, hover), each
+// with a pixel check of what it shows.
 #include "KBColorTestSupport.h"
 
 #include "base/Folders.h"
@@ -29,6 +30,12 @@ protected:
     {
         EXPECT_EQ(SaveScreen(*kb, name).size(), kbRect.size());
     }
+    QPoint centreOf(int key) const
+    {
+        const KeyColorEntry &entry = kb->Entry(key);
+        return {(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2};
+    }
+    QColor pixelAt(QPoint at) const { return kb->grab().toImage().pixelColor(at); }
 
     QString previousFolder = ProgramFolder();
     KeyTablesGuard tables;
@@ -44,6 +51,10 @@ TEST_F(PictureScreens, FunctionViewWithMarkedKeys)
     kb->SetViewState(CKBColorDlg::ViewFunctions);
     for (int i = 0; i < KeyCount; i += 7)
         kb->SetKeyMark(i, 1);
+    // A marked key is outlined in the mark colour, its unmarked neighbour is not.
+    const QColor mark = ColorFromRef(Options().ClrKeyDn);
+    EXPECT_EQ(pixelAt({kb->Entry(7).left, centreOf(7).y()}), mark);
+    EXPECT_NE(pixelAt({kb->Entry(8).left, centreOf(8).y()}), mark);
     save(QStringLiteral("kbcolor_functions.png"));
 }
 
@@ -54,7 +65,15 @@ TEST_F(PictureScreens, LightingViewWithPaintedKeys)
     KeyColors colors{};
     for (int i = 0; i < KeyCount; i += 2)
         colors[i] = paints[(i / 2) % std::size(paints)];
+    const QColor unpainted = pixelAt(centreOf(1));
     kb->SetAllColors(colors);
+    // Key 0 is painted red, key 6 green (0x00BBGGRR), key 1 keeps its look.
+    const QColor red = pixelAt(centreOf(0)), green = pixelAt(centreOf(6));
+    EXPECT_GT(red.red(), red.green() + 60);
+    EXPECT_GT(red.red(), red.blue() + 60);
+    EXPECT_GT(green.green(), green.red() + 60);
+    EXPECT_GT(green.green(), green.blue() + 60);
+    EXPECT_EQ(pixelAt(centreOf(1)), unpainted);
     save(QStringLiteral("kbcolor_lighting.png"));
 }
 
