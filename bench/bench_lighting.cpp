@@ -1,7 +1,8 @@
 // The lighting panel's interactive paths with the shipped program folder, offscreen: a paint
 // click in the custom mode (toggle, write back, repaint of the dirty region into the window's
 // backing store) beside one repaint of the whole keyboard picture; a game-group switch; a
-// slider's drag label update.
+// slider's drag label update; painting by dragging (one move of a drag, a band over every key)
+// and the picture menu's fill and group copy.
 #include "CountingPicture.h"
 #include "WinMessage.h"
 #include "app/DataInit.h"
@@ -12,10 +13,13 @@
 #include "settings/SettingsStore.h"
 #include "ui/keys/CKBColorDlg.h"
 #include "ui/lighting/CLedDlg.h"
+#include "ui/lighting/PaintMenu.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -130,5 +134,103 @@ void BM_SliderDragLabel(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SliderDragLabel)->Unit(benchmark::kMicrosecond);
+
+// A mouse event straight to the picture, as a drag delivers them.
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = {})
+{
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons, modifiers);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+QPoint middleOf(int key)
+{
+    const KeyFunc &f = g_defKEY[key].normal;
+    return {(f.left + f.right) / 2, (f.top + f.bottom) / 2};
+}
+
+// One move of a drag, from the middle of one key to the next in layout order, to the repainted
+// frame. When every key has been passed, the drag ends (its write back not timed) and a new one
+// starts that erases them again.
+void BM_DragMoveToRepaintedFrame(benchmark::State &state)
+{
+    StartApplication();
+    Scene scene;
+    CKBColorDlg *picture = scene.picture;
+    size_t next = 0;
+    auto press = [&] {
+        sendMouse(picture, QEvent::MouseButtonPress, middleOf(scene.keys[0]), Qt::LeftButton, Qt::LeftButton);
+        next = 1;
+    };
+    press();
+    scene.picture->paintedPixels = 0;
+    for (auto _ : state) {
+        if (next == scene.keys.size()) {
+            state.PauseTiming();
+            sendMouse(picture, QEvent::MouseButtonRelease, middleOf(scene.keys.back()), Qt::LeftButton, Qt::NoButton);
+            press();
+            scene.flush();
+            state.ResumeTiming();
+        }
+        sendMouse(picture, QEvent::MouseMove, middleOf(scene.keys[next++]), Qt::NoButton, Qt::LeftButton);
+        scene.flush();
+    }
+    sendMouse(picture, QEvent::MouseButtonRelease, middleOf(scene.keys.back()), Qt::LeftButton, Qt::NoButton);
+    state.counters["painted_px_per_move"] =
+        benchmark::Counter(double(scene.picture->paintedPixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DragMoveToRepaintedFrame)->Unit(benchmark::kMicrosecond);
+
+// A band from the picture's top-left corner to its bottom-right one: press, pull, release (the
+// one write back included) and the repainted frame; every other band erases with Shift.
+void BM_BandOverAllKeys(benchmark::State &state)
+{
+    StartApplication();
+    Scene scene;
+    CKBColorDlg *picture = scene.picture;
+    const QPoint from(1, 1), to(picture->width() - 2, picture->height() - 2);
+    bool erase = false;
+    for (auto _ : state) {
+        const Qt::KeyboardModifiers modifiers = erase ? Qt::ShiftModifier : Qt::NoModifier;
+        sendMouse(picture, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+        sendMouse(picture, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
+        sendMouse(picture, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
+        scene.flush();
+        erase = !erase;
+    }
+}
+BENCHMARK(BM_BandOverAllKeys)->Unit(benchmark::kMicrosecond);
+
+// The picture menu's "Fill all keys" and "Clear all keys" in turn, to the repainted frame.
+void BM_FillAllKeys(benchmark::State &state)
+{
+    StartApplication();
+    Scene scene;
+    bool fill = true;
+    for (auto _ : state) {
+        const PaintMenu::Action action = fill ? PaintMenu::Action::FillAll : PaintMenu::Action::ClearAll;
+        SendWinMessage(scene.panel, Msg::MenuChoice, uintptr_t(action), PaintMenu::Flags);
+        scene.flush();
+        fill = !fill;
+    }
+}
+BENCHMARK(BM_FillAllKeys)->Unit(benchmark::kMicrosecond);
+
+// "Copy this group to" group 1..4 in turn; each target is cleared first (untimed is not worth
+// it: one memset), so that no question is asked.
+void BM_GroupCopy(benchmark::State &state)
+{
+    StartApplication();
+    Scene scene;
+    ProfileRecord &profile = *SettingsStore::instance().currentProfile();
+    int target = 0;
+    for (auto _ : state) {
+        target = target % (GameGroupCount - 1) + 1;
+        std::memset(profile.groupKeyColours[target], 0, sizeof profile.groupKeyColours[target]);
+        SendWinMessage(scene.panel, Msg::MenuChoice, uintptr_t(10 + target), PaintMenu::Flags);
+        scene.flush();
+    }
+}
+BENCHMARK(BM_GroupCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

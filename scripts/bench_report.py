@@ -25,6 +25,10 @@ MS = 1e-3
 #   own:   a counter that is itself the ratio the aim states.
 #   none:  no benchmark in bench/ measures it.
 # `why` is the known cause, shown when the figure misses its aim.
+# Why painting every key at once is slower than the full paint it is measured against.
+EVERY_KEY_FILLED = ("every other frame it measures fills all 132 keys, where the yardstick's frame fills a "
+                    "third of them; a frame with every key filled alone costs about twice the yardstick")
+
 AIMS = [
     dict(figure="Data initialisation of the shipped files (options, layout, LED, Fn, gestures, texts)",
          aim="well under 5 ms", kind="abs", bench="bench_datainit:BM_DataInitialisation", limit=5 * MS),
@@ -117,6 +121,24 @@ AIMS = [
          yardname="full paint", limit=1.3),
     dict(figure="Lighting panel, paint click in mode 17",
          aim="under 1 ms", kind="abs", bench="bench_lighting:BM_PaintClickToRepaintedFrame", limit=1 * MS),
+    dict(figure="Keyboard picture, one move of a paint drag in mode 17 to the repainted frame",
+         aim="≤ 1.5× a hover move", kind="ratio",
+         bench="bench_lighting:BM_DragMoveToRepaintedFrame", yardstick="bench_hover:BM_HoverMoveToRepaintedFrame",
+         yardname="hover move", limit=1.5),
+    dict(figure="Keyboard picture, a band over every key (press, pull, release, one write back, repaint)",
+         aim="≤ 1.5× one full picture paint", kind="ratio",
+         bench="bench_lighting:BM_BandOverAllKeys", yardstick="bench_lighting:BM_WholePictureRepaint",
+         yardname="full paint", limit=1.5,
+         why=EVERY_KEY_FILLED),
+    dict(figure="Picture menu, fill (or clear) all keys",
+         aim="≤ 1.5× one full picture paint", kind="ratio",
+         bench="bench_lighting:BM_FillAllKeys", yardstick="bench_lighting:BM_WholePictureRepaint",
+         yardname="full paint", limit=1.5,
+         why=EVERY_KEY_FILLED),
+    dict(figure="Picture menu, copy the game group to another group",
+         aim="≤ 1.5× one full picture paint", kind="ratio",
+         bench="bench_lighting:BM_GroupCopy", yardstick="bench_lighting:BM_WholePictureRepaint",
+         yardname="full paint", limit=1.5),
     dict(figure="Lighting panel, game-group switch",
          aim="under 3 ms", kind="abs", bench="bench_lighting:BM_GameGroupSwitch", limit=3 * MS),
     dict(figure="Lighting panel, slider label update while dragging (0x801)",

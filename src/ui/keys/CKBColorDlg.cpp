@@ -358,12 +358,17 @@ std::vector<QRect> CKBColorDlg::layoutBounds() const
     return bounds;
 }
 
-void CKBColorDlg::setStrokeColour(int index, uint32_t colour)
+// Sets a key's colour for the stroke; the key's pixels join dirty (repainted by the caller) when
+// given, else they are repainted alone.
+void CKBColorDlg::setStrokeColour(int index, uint32_t colour, QRect *dirty)
 {
     if (!inTable(index) || m_keys[index].colour == colour)
         return;
     m_keys[index].colour = colour;
-    updateKey(index);
+    if (dirty)
+        *dirty |= KeyBounds(index);
+    else
+        updateKey(index);
 }
 
 // A left press in the lighting view starts a stroke when the hooks offer a brush. It erases
@@ -385,6 +390,8 @@ bool CKBColorDlg::beginStroke(QMouseEvent *event, int key)
 
 void CKBColorDlg::strokeMoved(QPoint at)
 {
+    if (at == m_stroke.point())
+        return;
     const QRect previous = m_stroke.band();
     for (int key : m_stroke.moveTo(at, [this](QPoint p) { return HitTest(p); }))
         setStrokeColour(key, m_strokeColour);
@@ -392,21 +399,23 @@ void CKBColorDlg::strokeMoved(QPoint at)
         showBand(previous);
 }
 
-// The keys inside the band show the stroke's colour, all others their colour from before.
+// The keys inside the band show the stroke's colour, all others their colour from before. One
+// rectangle over the band's old and new place and every key that changed is repainted: a band
+// changes keys that lie together, and one rectangle costs far less than a region of many.
 void CKBColorDlg::showBand(const QRect &previous)
 {
     const QRect band = m_stroke.band();
     const std::vector<QRect> bounds = layoutBounds();
     const std::vector<int> inside = PaintStroke::KeysInBand(band, bounds);
+    QRect dirty = previous.adjusted(-1, -1, 1, 1) | band.adjusted(-1, -1, 1, 1);
     auto next = inside.begin();
     for (int i = 0; i < int(bounds.size()); ++i) {
         const bool in = next != inside.end() && *next == i;
         if (in)
             ++next;
-        setStrokeColour(i, in ? m_strokeColour : m_strokeBase[size_t(i)]);
+        setStrokeColour(i, in ? m_strokeColour : m_strokeBase[size_t(i)], &dirty);
     }
-    update(previous.adjusted(-1, -1, 1, 1));
-    update(band.adjusted(-1, -1, 1, 1));
+    update(dirty);
 }
 
 // Ends a stroke at a left release; false when there was none or it stayed a click.
@@ -433,11 +442,11 @@ void CKBColorDlg::CancelStroke()
         return;
     const QRect band = m_stroke.band();
     m_stroke.cancel();
+    QRect dirty = band.adjusted(-1, -1, 1, 1);
     const int count = layoutKeyCount();
     for (int i = 0; i < count; ++i)
-        setStrokeColour(i, m_strokeBase[size_t(i)]);
-    if (!band.isEmpty())
-        update(band.adjusted(-1, -1, 1, 1));
+        setStrokeColour(i, m_strokeBase[size_t(i)], &dirty);
+    update(dirty);
 }
 
 void CKBColorDlg::mouseMoveEvent(QMouseEvent *event)

@@ -133,7 +133,7 @@ private:
     void strokeMoved(QPoint at);
     void showBand(const QRect &previous);
     bool finishStroke();
-    void setStrokeColour(int index, uint32_t colour);
+    void setStrokeColour(int index, uint32_t colour, QRect *dirty = nullptr);
     std::vector<QRect> layoutBounds() const;
 
     std::array<KeyColorEntry, MaxKeys> m_keys{};

@@ -37,6 +37,8 @@ public:
     // The band from the press to the pointer; empty unless banding().
     QRect band() const;
     Action action() const { return m_action; }
+    // Where the pointer was last seen.
+    QPoint point() const { return m_last; }
     const std::vector<int> &keys() const { return m_keys; }
 
     // The keys of bounds (by index) whose middle lies inside band.
