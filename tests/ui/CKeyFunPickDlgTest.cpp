@@ -809,17 +809,27 @@ TEST_F(PickerScreens, EveryPageAndMacroOnlyMode)
     click(picker.CategoryButton(1));
     click(picker.CheckBox(CKeyFunPickDlg::CtrlBox));
     type(&picker, Qt::Key_A);
+    EXPECT_TRUE(picker.CategoryButton(1).IsSelected());
+    EXPECT_EQ(picker.ComboDisplay().Text(), "Ctrl + A");
     EXPECT_FALSE(SaveScreen(picker, QStringLiteral("picker_combination.png")).isNull());
     click(picker.CategoryButton(2));
     picker.MacroTree().ToggleExpand(findItem(picker.MacroTree(), QStringLiteral("Games")));
     picker.MacroTree().setCurrentItem(findItem(picker.MacroTree(), QStringLiteral("Grenade")));
+    EXPECT_TRUE(picker.CategoryButton(2).IsSelected());
+    EXPECT_TRUE(picker.MacroTree().isVisible());
+    EXPECT_FALSE(picker.ComboDisplay().isVisible());
     EXPECT_FALSE(SaveScreen(picker, QStringLiteral("picker_macro.png")).isNull());
     click(picker.CategoryButton(3));
     SendWinMessage(&picker.MediaDropDown(), Msg::MenuChoice, 0x04000026);
+    EXPECT_TRUE(picker.CategoryButton(3).IsSelected());
+    EXPECT_FALSE(picker.MediaDropDown().Text().isEmpty());
+    EXPECT_FALSE(picker.MacroTree().isVisible());
     EXPECT_FALSE(SaveScreen(picker, QStringLiteral("picker_media.png")).isNull());
 
     CKeyFunPickDlg macroOnly(&owner);
     macroOnly.SetMacroOnly(true);
     open(macroOnly, PickerMacroOnlyIndex);
+    EXPECT_TRUE(macroOnly.CloseRegion().isVisible());
+    EXPECT_FALSE(macroOnly.RestoreRegion().isVisible());
     EXPECT_FALSE(SaveScreen(macroOnly, QStringLiteral("picker_macro_only.png")).isNull());
 }

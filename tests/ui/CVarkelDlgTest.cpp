@@ -21,6 +21,7 @@
 #include "settings/ProfileEdits.h"
 #include "settings/ProfileStore.h"
 #include "settings/SettingsStore.h"
+#include "controls/SkinImage.h"
 #include "support/BoxAnswerer.h"
 #include "support/HeldSequenceLock.h"
 #include "support/KeyboardLockHolder.h"
@@ -219,6 +220,16 @@ TEST_F(MainDialogScreens, FunctionAndLightingViews)
                      Qt::NoModifier);
     QApplication::sendEvent(&picture, &move);
     ASSERT_EQ(picture.HoverKey(), 30);
+    // The changed keys carry the mark, an unchanged one does not, the hovered one its outline.
+    const QImage functions = dlg.grab().toImage();
+    const auto leftEdge = [&](const QImage &frame, int k) {
+        const KeyColorEntry &key = picture.Entry(k);
+        return frame.pixelColor(picture.mapTo(&dlg, QPoint(key.left, (key.top + key.bottom) / 2)));
+    };
+    for (int k : {2, 20, 40})
+        EXPECT_EQ(leftEdge(functions, k), ColorFromRef(Options().ClrKeyDn)) << k;
+    EXPECT_NE(leftEdge(functions, 3), ColorFromRef(Options().ClrKeyDn));
+    EXPECT_EQ(leftEdge(functions, 30), ColorFromRef(Options().ClrKeyOv));
     EXPECT_EQ(SaveScreen(dlg, QStringLiteral("main-functions.png")).size(), dlg.size());
 
     lighting->SwitchView(true);
@@ -227,6 +238,16 @@ TEST_F(MainDialogScreens, FunctionAndLightingViews)
     for (int i = 0; i < KeyCount; ++i)
         colors[size_t(i)] = i % 3 == 0 ? 0x0000FF : i % 3 == 1 ? 0x00FF00 : 0xFF0000;
     picture.SetAllColors(colors);
+    // Key 0 lights red, key 1 green, key 2 blue (colours are 0x00BBGGRR); the marks are gone.
+    const QImage lit = dlg.grab().toImage();
+    const auto litAt = [&](int k) {
+        const KeyColorEntry &key = picture.Entry(k);
+        return lit.pixelColor(picture.mapTo(&dlg, QPoint((key.left + key.right) / 2, (key.top + key.bottom) / 2)));
+    };
+    EXPECT_GT(litAt(0).red(), litAt(0).blue() + 60);
+    EXPECT_GT(litAt(1).green(), litAt(1).red() + 60);
+    EXPECT_GT(litAt(2).blue(), litAt(2).green() + 60);
+    EXPECT_NE(leftEdge(lit, 20), ColorFromRef(Options().ClrKeyDn));
     EXPECT_EQ(SaveScreen(dlg, QStringLiteral("main-lighting.png")).size(), dlg.size());
 }
 
