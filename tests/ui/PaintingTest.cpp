@@ -410,8 +410,8 @@ TEST_F(Painting, DragsPaintOnlyInTheCustomModeOfTheLightingView)
     EXPECT_EQ(stored(row[0]), 0u);
 }
 
-// A drag cut short by a switch to the function view (or a right press) leaves nothing behind:
-// the picture shows the stored colours again and the release stores nothing.
+// A drag cut short by a right press, a lost release or a switch to the function view leaves
+// nothing behind: the picture shows the stored colours again and the release stores nothing.
 TEST_F(Painting, ADragCutShortStoresNothing)
 {
     openCustom();
@@ -430,6 +430,14 @@ TEST_F(Painting, ADragCutShortStoresNothing)
     EXPECT_EQ(picture->Entry(row[0]).colour, 0u);
     mouse.release(middleOf(row[5]), Qt::RightButton);
     mouse.release(middleOf(row[5]));
+
+    // A drag whose release never came is dropped by the next press.
+    mouse.press(middleOf(row[0]));
+    mouse.move(middleOf(row[5]));
+    mouse.press(QPoint(1, 36));
+    EXPECT_EQ(picture->Entry(row[4]).colour, Other);
+    EXPECT_EQ(picture->Entry(row[0]).colour, 0u);
+    mouse.release(QPoint(1, 36));
 
     mouse.press(middleOf(row[0]));
     mouse.move(middleOf(row[5]));

@@ -375,7 +375,7 @@ void CKBColorDlg::setStrokeColour(int index, uint32_t colour, QRect *dirty)
 // with Shift held or when the pressed key already shows the brush; otherwise it paints.
 bool CKBColorDlg::beginStroke(QMouseEvent *event, int key)
 {
-    m_stroke.cancel();
+    CancelStroke();  // one whose release never came (the grab was lost) was never handed on
     if (m_viewState != ViewLighting || !m_hooks.brush)
         return false;
     const std::optional<uint32_t> brush = m_hooks.brush();
