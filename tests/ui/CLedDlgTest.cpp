@@ -721,16 +721,35 @@ TEST_F(LedPanelScreens, SliderModeCustomModeAndFunctionView)
     current().modes[6].step = 3;
     current().modes[6].percent = 4;
     choose(panel->ModeList(), 6);
+    // A mode with sliders shows them at the stored values, and no group list or swatch.
+    EXPECT_TRUE(panel->StepSlider().isVisible());
+    EXPECT_EQ(panel->StepSlider().Thumb().Pos(), 3);
+    EXPECT_EQ(panel->PercentSlider().Thumb().Pos(), 4);
+    EXPECT_FALSE(panel->GroupList().isVisible());
     EXPECT_EQ(SaveScreen(dlg, QStringLiteral("lighting-slider-mode.png")).size(), dlg.size());
 
     current().groupPaintColours[0] = 0x0000FF;
     choose(panel->ModeList(), CustomLightingMode);
-    for (int k = litKey(); k >= 0 && k < 40; k = litKey(k + 3))
+    std::vector<int> painted;
+    for (int k = litKey(); k >= 0 && k < 40; k = litKey(k + 3)) {
         panel->KeyClicked(k);
+        painted.push_back(k);
+    }
+    // Custom shows the group list and the swatch; the clicked keys hold the paint colour.
+    EXPECT_TRUE(panel->GroupList().isVisible());
+    EXPECT_TRUE(panel->Swatch().isVisible());
+    ASSERT_FALSE(painted.empty());
+    for (int k : painted)
+        EXPECT_EQ(dlg.Picture()->Entry(k).colour, 0x0000FFu) << k;
     EXPECT_EQ(SaveScreen(dlg, QStringLiteral("lighting-custom-painted.png")).size(), dlg.size());
 
     QTest::mouseClick(&panel->FunctionBox(), Qt::LeftButton, {}, QPoint(3, 3));
     ASSERT_EQ(dlg.Picture()->ViewState(), CKBColorDlg::ViewFunctions);
+    // The function view hides every lighting control and the colours.
+    for (QWidget *control : {static_cast<QWidget *>(&panel->ModeList()), static_cast<QWidget *>(&panel->GroupList()),
+                             static_cast<QWidget *>(&panel->StepSlider())})
+        EXPECT_FALSE(control->isVisible());
+    EXPECT_EQ(dlg.Picture()->Entry(painted.front()).colour, 0u);
     EXPECT_EQ(SaveScreen(dlg, QStringLiteral("lighting-function-view.png")).size(), dlg.size());
     ASSERT_TRUE(settled());
 }

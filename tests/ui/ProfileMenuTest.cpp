@@ -564,11 +564,15 @@ TEST_F(ProfileMenuScreens, ProfileMenuAndPrompts)
     rightClick(1);
     QWidget *menu = theMenu();
     ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->height() / 20, 7);  // every command of the profile menu
     EXPECT_FALSE(SaveScreen(*menu, "profile_menu.png").isNull());
 
     auto shoot = [](const QString &name) {
         return [name](CMsgDlg &box) {
             box.EditField()->setText(name == "profile_rename.png" ? "Shooter" : "C:\\Games\\doom.exe");
+            // The rename prompt counts against the 19 characters a name holds; the program one
+            // takes a long path and shows no counter.
+            EXPECT_EQ(box.CounterText(), name == "profile_rename.png" ? "7/19" : "") << name.toStdString();
             EXPECT_FALSE(SaveScreen(box, name).isNull());
             QTest::mouseClick(&box.CancelButton(), Qt::LeftButton);
         };
