@@ -4,8 +4,9 @@
 // lighting view the panel offers the lighting mode, the mode's step and percentage sliders and,
 // in the custom mode, the game group and the paint colour, and paints the keys the user clicks
 // on the picture, the keys dragged over and those of a band pulled on it, and offers the group
-// painting menu of a right click on it. Every change is written into the current profile at once and handed to the
-// edit handler (the window stores and applies it with the ApplyNow option).
+// painting menu of a right click on it. Every change is written into the current profile at
+// once and handed to the edit handler (the window stores and applies it with the ApplyNow
+// option); a drag counts as one change.
 //
 // Wiring into the main window (its layout, after the keyboard picture and before the profiles
 // are loaded):
