@@ -584,7 +584,7 @@ TEST_F(MacroEditor, RecordingTakesKeysFromEveryChildAndDropsAutoRepeat)
     key(&dlg, QEvent::KeyRelease, Qt::Key_Enter, ScanKeypadEnter);
     EXPECT_EQ(events(), QStringList({"1:a3", "1:41", "0:41", "0:a3", "1:1b", "0:1b", "1:d", "0:d"}));
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.EventListCtrl().topLevelItemCount(), 8);
+    EXPECT_EQ(dlg.EventListCtrl().topLevelItemCount(), 15);  // eight strokes, seven delays
 
     // Other controls answer that a recording runs; a posted key message records too.
     for (CPngBtn *button : {&dlg.CloseButton(), &dlg.NewMacroButton(), &dlg.InsertButton()})
@@ -762,6 +762,8 @@ class MacroEditorScreens : public MacroEditor {};
 TEST_F(MacroEditorScreens, EmptyLibraryEventsAndRecording)
 {
     CMacroDlg &empty = open();
+    EXPECT_EQ(empty.MacroTreeCtrl().topLevelItemCount(), 0);
+    EXPECT_EQ(empty.EventListCtrl().topLevelItemCount(), 0);
     EXPECT_FALSE(SaveScreen(empty, QStringLiteral("macro-editor-empty.png")).isNull());
     editor.reset();
 
@@ -781,8 +783,11 @@ TEST_F(MacroEditorScreens, EmptyLibraryEventsAndRecording)
     CMacroDlg &dlg = open();
     dlg.MacroTreeCtrl().expandAll();
     select(QStringLiteral("Boost"));
+    EXPECT_EQ(dlg.MacroTreeCtrl().topLevelItemCount(), 3);  // two folders and a macro
+    EXPECT_EQ(dlg.EventListCtrl().topLevelItemCount(), 0);  // Boost holds no events
     EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-library.png")).isNull());
     select(QStringLiteral("Copy paste"));
+    EXPECT_EQ(dlg.EventListCtrl().topLevelItemCount(), 15);  // eight strokes, seven delays
     EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-events.png")).isNull());
     click(dlg.RecordButton());
     key(&dlg, QEvent::KeyPress, Qt::Key_Control, ScanRightCtrl);
@@ -790,6 +795,8 @@ TEST_F(MacroEditorScreens, EmptyLibraryEventsAndRecording)
     key(&dlg, QEvent::KeyPress, Qt::Key_A, ScanA);
     ticks += 80;
     key(&dlg, QEvent::KeyRelease, Qt::Key_A, ScanA);
+    EXPECT_TRUE(dlg.IsRecording());
+    EXPECT_GE(dlg.EventListCtrl().topLevelItemCount(), 3);  // the strokes show as they come
     EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-recording.png")).isNull());
     click(dlg.RecordButton());
 }
