@@ -213,12 +213,17 @@ int CKBColorDlg::layoutKeyCount() const
     return std::clamp(KeyCount, 0, MaxKeys);
 }
 
-int CKBColorDlg::HitTest(QPoint point) const
+std::array<KeyRect, MaxKeys> CKBColorDlg::keyRects() const
 {
     std::array<KeyRect, MaxKeys> rects;
     for (int i = 0; i < MaxKeys; ++i)
         rects[i] = {m_keys[i].left, m_keys[i].top, m_keys[i].right, m_keys[i].bottom};
-    return HitTestKeys(rects, layoutKeyCount(), m_polygonKey, m_polygonPath, point);
+    return rects;
+}
+
+int CKBColorDlg::HitTest(QPoint point) const
+{
+    return HitTestKeys(keyRects(), layoutKeyCount(), m_polygonKey, m_polygonPath, point);
 }
 
 QRect CKBColorDlg::KeyBounds(int index) const
@@ -393,7 +398,11 @@ void CKBColorDlg::strokeMoved(QPoint at)
     if (at == m_stroke.point())
         return;
     const QRect previous = m_stroke.band();
-    for (int key : m_stroke.moveTo(at, [this](QPoint p) { return HitTest(p); }))
+    // The stroke tests every pixel of its way: the rectangles are gathered once for all of them.
+    const std::array<KeyRect, MaxKeys> rects = keyRects();
+    const int count = layoutKeyCount();
+    const auto hit = [&](QPoint p) { return HitTestKeys(rects, count, m_polygonKey, m_polygonPath, p); };
+    for (int key : m_stroke.moveTo(at, hit))
         setStrokeColour(key, m_strokeColour);
     if (m_stroke.banding() || !previous.isEmpty())
         showBand(previous);

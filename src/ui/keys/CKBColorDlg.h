@@ -135,6 +135,7 @@ private:
     bool finishStroke();
     void setStrokeColour(int index, uint32_t colour, QRect *dirty = nullptr);
     std::vector<QRect> layoutBounds() const;
+    std::array<KeyRect, MaxKeys> keyRects() const;
 
     std::array<KeyColorEntry, MaxKeys> m_keys{};
     int m_viewState = ViewImages;
