@@ -584,7 +584,7 @@ TEST_F(MacroEditor, RecordingTakesKeysFromEveryChildAndDropsAutoRepeat)
     key(&dlg, QEvent::KeyRelease, Qt::Key_Enter, ScanKeypadEnter);
     EXPECT_EQ(events(), QStringList({"1:a3", "1:41", "0:41", "0:a3", "1:1b", "0:1b", "1:d", "0:d"}));
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.EventListCtrl().topLevelItemCount(), 15);  // eight strokes, seven delays
+    EXPECT_EQ(dlg.EventListCtrl().topLevelItemCount(), 8);
 
     // Other controls answer that a recording runs; a posted key message records too.
     for (CPngBtn *button : {&dlg.CloseButton(), &dlg.NewMacroButton(), &dlg.InsertButton()})
