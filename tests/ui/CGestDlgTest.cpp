@@ -284,6 +284,18 @@ TEST_F(GesturePage, RefreshShowsTheSelectedSlotOfTheGivenProfile)
     EXPECT_EQ(page->SelectedSlot(), 2);  // the selection survives a profile change
 }
 
+// The open menu ticks the entry of the slot's present function (the menu library reads it from
+// the page).
+TEST_F(GesturePage, TheMenuMarksTheSlotsPresentFunction)
+{
+    ASSERT_TRUE(loadMenuLibrary());
+    current().gestures[4].normal.funid = 0x04000028;
+    pressSlot(5);
+    ASSERT_NE(openMenu(), nullptr);
+    EXPECT_EQ(page->property(MENUEX_CURRENT_ID_PROPERTY).toInt(), 0x04000028);
+    CloseSkinnedMenu();
+}
+
 // Every slot's tooltip names its function, for the profile shown and after a choice.
 TEST_F(GesturePage, SlotTooltipsNameEachFunction)
 {

@@ -147,6 +147,10 @@ void CGestDlg::displayPressed()
     const QScreen *screen = m_display.screen() ? m_display.screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     const AppOptions &options = Options();
+    // The menu ticks the slot's present function, read from this page.
+    const ProfileRecord *profile = store().currentProfile();
+    setProperty(MENUEX_CURRENT_ID_PROPERTY,
+                profile ? QVariant(int(profile->gestures[m_selected - 1].normal.funid)) : QVariant());
     ShowSkinnedMenu(this, 0, m_display.width() - 1, MenuPosition(onScreen, available), options.Menu_txt_clr_nr,
                     options.Menu_txt_clr_ov, options.Menu_txt_clr_dn, 0, items);
 }
