@@ -1,7 +1,7 @@
 // The automatic profile switch's work on each 1300 ms tick: one scan of /proc and the match of
-// three named profiles, with about 300 extra processes running. Also a first, a young, a
-// repeated and an exe-link-only scan per process, the match alone, and a tick when no profile names a program
-// (nothing is scanned).
+// three named profiles, with about 300 extra processes running. Also a first, a young and a
+// repeated scan per process with their exe-link-only yardsticks (back to back, and right after a
+// first scan), the match alone, and a tick when no profile names a program (nothing is scanned).
 #include "base/Utf16Field.h"
 #include "platform/ProcessTable.h"
 #include "settings/AutoSwitch.h"
@@ -151,30 +151,56 @@ void BM_YoungScanPerProcess(benchmark::State &state)
 }
 BENCHMARK(BM_YoungScanPerProcess)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The yardstick of the two above: the same processes, each one's exe link read and nothing else.
+// Reads every process's exe link and nothing else; how many could be read.
+size_t readExeLinksOnly()
+{
+    size_t processes = 0;
+    DIR *proc = ::opendir("/proc");
+    while (const dirent *entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        char path[NAME_MAX + 8], target[4096];
+        std::snprintf(path, sizeof path, "%s/exe", entry->d_name);
+        const ssize_t length = ::readlinkat(::dirfd(proc), path, target, sizeof target);
+        processes += length > 0 ? 1 : 0;
+        benchmark::DoNotOptimize(target);
+    }
+    ::closedir(proc);
+    return processes;
+}
+
+// The yardstick of the repeated scan: the same processes, each one's exe link read and nothing
+// else, scan after scan.
 void BM_ExeLinkOnlyScanPerProcess(benchmark::State &state)
 {
     startChildren();
     size_t processes = 0;
-    for (auto _ : state) {
-        processes = 0;
-        DIR *proc = ::opendir("/proc");
-        while (const dirent *entry = ::readdir(proc)) {
-            if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
-                continue;
-            char path[NAME_MAX + 8], target[4096];
-            std::snprintf(path, sizeof path, "%s/exe", entry->d_name);
-            const ssize_t length = ::readlinkat(::dirfd(proc), path, target, sizeof target);
-            processes += length > 0 ? 1 : 0;
-            benchmark::DoNotOptimize(target);
-        }
-        ::closedir(proc);
-    }
+    for (auto _ : state)
+        processes = readExeLinksOnly();
     state.counters["processes"] = double(processes);
     state.counters["per_process"] = benchmark::Counter(
         double(processes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ExeLinkOnlyScanPerProcess)->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the young scan, under its conditions: the exe-link-only loop timed alone,
+// right after a first scan has read every process whole (which leaves the caches colder than a
+// scan repeated back to back).
+void BM_ExeLinkOnlyAfterFirstScanPerProcess(benchmark::State &state)
+{
+    startChildren();
+    size_t processes = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ScanProcesses().data());
+        const auto start = std::chrono::steady_clock::now();
+        processes = readExeLinksOnly();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["processes"] = double(processes);
+    state.counters["per_process"] = benchmark::Counter(
+        double(processes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ExeLinkOnlyAfterFirstScanPerProcess)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The match alone, over the names of one scan.
 void BM_Match(benchmark::State &state)
