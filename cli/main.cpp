@@ -2,6 +2,8 @@
 // and never opens a window.
 #include "Commands.h"
 
+#include "CtlUsage.h"
+#include "app/Version.h"
 #include "platform/SafeFile.h"
 
 #include <QCoreApplication>
@@ -10,42 +12,43 @@
 #include <map>
 
 namespace {
-const char *const Usage =
-    "usage: varkelctl [--wait SECONDS] COMMAND [ARGS]\n"
-    "  --wait SECONDS        how long a command that writes the keyboard waits while another\n"
-    "                        program writes to it (default 10)\n"
-    "  layout [--raw]        the loaded key, LED and gesture records\n"
-    "  options               every option as loaded\n"
-    "  profiles              the profiles as the program loads them, the current one marked\n"
-    "  rename ID NAME        give a profile a name (cut to 19 characters)\n"
-    "  watch ID PROGRAM      the program whose start selects the profile; \"\" clears it\n"
-    "  export [--profile ID] FILE.bk\n"
-    "                        write a profile (default: the current one) with its macros to a file\n"
-    "  import FILE.bk [--profile ID]\n"
-    "                        read a profile file into a profile (default: the current one),\n"
-    "                        taking its macros into the macro folder\n"
-    "  macros                the macro files the program loads from the macro folder\n"
-    "  macros mkdir FOLDER | import FILE [--into FOLDER] | export MACRO FILE [--force]\n"
-    "         | import-folder DIR [--into FOLDER] | export-folder [--from FOLDER] DEST\n"
-    "         | delete ITEM\n"
-    "                        change the macro folder as the macro editor does; FOLDER, MACRO\n"
-    "                        and ITEM are names below it joined by '/'\n"
-    "  decode FILE           readable dump of a pro.dct, curid.dct, .mck or .bk file\n"
-    "  devices               the keyboard's HID collections and whether they can be opened\n"
-    "  apply [--flags HEX] [--restore] [--profile ID]\n"
-    "                        apply a profile (default: the current one) to the keyboard\n"
-    "  keytable [--profile ID]\n"
-    "                        the 256 key-table entries an apply would send, hex\n"
-    "  autoswitch            which running program would select which profile\n"
-    "  setkey [--profile ID] [--apply] [--fn] TARGET FUNC\n"
-    "                        give a key (index as layout prints it), with --fn its function\n"
-    "                        with Fn held, or gesture:1..7 a function: default, combo:LABEL\n"
-    "                        (e.g. Ctrl+Q), macro:HEXID or fn:HEX\n"
-    "  lighting [--profile ID] [--apply] [--mode N] [--step N] [--percent N] [--group N]\n"
-    "           [--paint KEY[=RRGGBB]]...\n"
-    "                        show or set the lighting mode, its sliders, the game group and\n"
-    "                        the painted keys of the custom mode\n";
+void PrintUsage(std::FILE *stream)
+{
+    std::fputs(CtlUsage, stream);
+}
 
+// The lines of the usage text that describe one command: each entry starts two blanks in, and
+// the lines indented further that follow it belong to it. A command with several entries
+// (macros) gets them all. Empty when the text has no entry for it.
+QString CommandUsage(const QString &command)
+{
+    QStringList lines;
+    bool inEntry = false;
+    for (const QString &line : QString::fromUtf8(CtlUsage).split(QLatin1Char('\n'))) {
+        const bool entryStart = line.startsWith(QLatin1String("  ")) && line.size() > 2 && line[2] != QLatin1Char(' ');
+        if (entryStart)
+            inEntry = line.mid(2).section(QLatin1Char(' '), 0, 0) == command;
+        else if (!line.startsWith(QLatin1String("   ")))
+            inEntry = false;
+        if (inEntry)
+            lines << line;
+    }
+    if (lines.isEmpty())
+        return {};
+    lines.first() = QStringLiteral("usage: varkelctl [--wait SECONDS] ") + lines.first().mid(2);
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// A usage error: what was wrong, then the whole usage, on standard error.
+int UsageError(const QString &what)
+{
+    std::fprintf(stderr, "varkelctl: %s\n", qUtf8Printable(what));
+    PrintUsage(stderr);
+    return 2;
+}
+}  // namespace
+
+namespace {
 using Command = std::function<int(const QStringList &)>;
 const std::map<QString, Command> &commands()
 {
@@ -92,19 +95,30 @@ int main(int argc, char **argv)
     ReportFileSizeLimitAsError();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (!TakeLockWait(args)) {
-        std::fputs("varkelctl: --wait needs a number of seconds (0 to 86400)\n", stderr);
-        std::fputs(Usage, stderr);
-        return 2;
+    if (!TakeLockWait(args))
+        return UsageError(QStringLiteral("--wait needs a number of seconds (0 to 86400)"));
+    if (args.isEmpty())
+        return UsageError(QStringLiteral("no command given"));
+    const QString first = args.takeFirst();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") ||
+        (first == QLatin1String("help") && args.isEmpty())) {
+        PrintUsage(stdout);
+        return 0;
     }
-    if (args.isEmpty()) {
-        std::fputs(Usage, stderr);
-        return 2;
+    if (first == QLatin1String("--version")) {
+        std::fputs(qUtf8Printable(VersionText(QStringLiteral("varkelctl"))), stdout);
+        return 0;
     }
-    const auto it = commands().find(args.takeFirst());
-    if (it == commands().end()) {
-        std::fputs(Usage, stderr);
-        return 2;
+    if (first.startsWith(QLatin1Char('-')))
+        return UsageError(QStringLiteral("unknown option %1").arg(first));
+    const bool helpAsked = first == QLatin1String("help");
+    const QString name = helpAsked ? args.takeFirst() : first;
+    const auto it = commands().find(name);
+    if (it == commands().end())
+        return UsageError(QStringLiteral("unknown command %1").arg(name));
+    if (helpAsked || args.contains(QLatin1String("--help"))) {
+        std::fputs(qUtf8Printable(CommandUsage(name)), stdout);
+        return 0;
     }
     return it->second(args);
 }

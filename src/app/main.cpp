@@ -2,6 +2,8 @@
 // window until the program is ended, then the teardown and shutdown.
 #include "app/CVarkelApp.h"
 #include "app/CommandLine.h"
+#include "app/Version.h"
+#include "ProgramUsage.h"
 #include "controls/MenuLibrary.h"
 #include "controls/QtUserPrompt.h"
 #include "platform/PoolThreads.h"
@@ -53,6 +55,20 @@ int Run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Usage and version need no window system: answered before QApplication looks for one.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    switch (FindInfoRequest(arguments)) {
+    case InfoRequest::Help:
+        std::fputs(ProgramUsage, stdout);
+        return 0;
+    case InfoRequest::Version:
+        std::fputs(qUtf8Printable(VersionText(QStringLiteral("varkel"))), stdout);
+        return 0;
+    case InfoRequest::None:
+        break;
+    }
     ReportFileSizeLimitAsError();
     const int exitCode = Run(argc, argv);
     WaitForPoolThreadsToEnd();
