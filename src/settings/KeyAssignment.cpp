@@ -71,6 +71,22 @@ bool isKeyboardFunction(uint32_t funid)
     return std::find(FnKeyboardFunctions.begin(), FnKeyboardFunctions.end(), funid) != FnKeyboardFunctions.end();
 }
 
+bool isMediaType(const KeyFunc &func)
+{
+    return func.type() == FunType::Consumer || func.type() == FunType::Consumer2;
+}
+
+// The keyboard sends a media code alike as type 3 or 4, and the picker offers type 4 while the
+// shipped Fn defaults carry type 3: a media choice that differs from the default in its type alone
+// is the default.
+KeyFunc withDefaultMediaType(const KeyFunc &chosen, const KeyFunc &def)
+{
+    KeyFunc func = chosen;
+    if (isMediaType(chosen) && isMediaType(def) && chosen.code() == def.code())
+        func.funid = def.funid;
+    return func;
+}
+
 KeyInfo *layoutKey(ProfileRecord &profile, int k)
 {
     KeyInfo *key = KeyOf(profile, k);
@@ -133,14 +149,15 @@ FnKeyAssignment AssignFnKeyFunction(ProfileRecord &profile, int k, const KeyFunc
         return FnKeyAssignment::NoKey;
     if (!HasKeyboardFnSlot(*key))
         return FnKeyAssignment::NoFnSlot;
-    const bool isDefault = sameAsDefault(chosen, g_defKEY[k].fn);
-    if (!isDefault && chosen.type() == FunType::Macro)
+    const KeyFunc taken = withDefaultMediaType(chosen, g_defKEY[k].fn);
+    const bool isDefault = sameAsDefault(taken, g_defKEY[k].fn);
+    if (!isDefault && taken.type() == FunType::Macro)
         return FnKeyAssignment::Macro;
-    if (!isDefault && !IsFnLayerFunction(chosen))
+    if (!isDefault && !IsFnLayerFunction(taken))
         return FnKeyAssignment::NotAnFnFunction;
     key->fn = g_defKEY[k].fn;
-    takeFunction(key->fn, chosen);
-    WriteLog("Key[%d][%d] Fn set to %s (funid=0x%08x)", LayerIndex, k, qUtf8Printable(FunctionLabel(chosen)),
-             chosen.funid);
+    takeFunction(key->fn, taken);
+    WriteLog("Key[%d][%d] Fn set to %s (funid=0x%08x)", LayerIndex, k, qUtf8Printable(FunctionLabel(taken)),
+             taken.funid);
     return isDefault ? FnKeyAssignment::AssignedDefault : FnKeyAssignment::Assigned;
 }

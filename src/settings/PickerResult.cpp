@@ -39,6 +39,13 @@ std::optional<KeyInfo> mediaResult(const PickerChoice &choice)
         return std::nullopt;
     return withFunid(choice.mediaFunid);
 }
+
+std::optional<KeyInfo> keyboardResult(const PickerChoice &choice)
+{
+    if (choice.keyboardFunid == 0)
+        return std::nullopt;
+    return withFunid(choice.keyboardFunid);
+}
 }  // namespace
 
 uint8_t PickedModifiers(const PickerChoice &choice)
@@ -60,9 +67,25 @@ std::optional<KeyInfo> PickerOkResult(const PickerChoice &choice, const KeyInfo 
         return macroResult(choice);
     case PickerChoice::MediaPage:
         return mediaResult(choice);
+    case PickerChoice::KeyboardPage:
+        return keyboardResult(choice);
     default:
         return current;
     }
+}
+
+std::optional<KeyInfo> PickerFnOkResult(const PickerChoice &choice, const KeyInfo &current)
+{
+    if (choice.page == PickerChoice::MacroPage)
+        return std::nullopt;
+    if (choice.page == PickerChoice::NoPage)
+        return current;
+    const std::optional<KeyInfo> picked = PickerOkResult(choice, current);
+    if (!picked)
+        return std::nullopt;
+    KeyInfo record = current;
+    record.fn = picked->normal;
+    return record;
 }
 
 std::optional<KeyInfo> DefaultKeyRecord(int keyIndex)
@@ -70,4 +93,14 @@ std::optional<KeyInfo> DefaultKeyRecord(int keyIndex)
     if (keyIndex < 0 || keyIndex >= KeyCount || keyIndex >= MaxKeys)
         return std::nullopt;
     return g_defKEY[keyIndex];
+}
+
+std::optional<KeyInfo> DefaultFnRecord(int keyIndex, const KeyInfo &current)
+{
+    const std::optional<KeyInfo> factory = DefaultKeyRecord(keyIndex);
+    if (!factory)
+        return std::nullopt;
+    KeyInfo record = current;
+    record.fn = factory->fn;
+    return record;
 }

@@ -50,13 +50,15 @@ struct CaptureBytes {
 
 // The picker's state when OK is pressed.
 struct PickerChoice {
-    static constexpr int NoPage = -1, ComboPage = 1, MacroPage = 2, MediaPage = 3;
+    // The Fn layer offers the keyboard page in the macro page's place.
+    static constexpr int NoPage = -1, ComboPage = 1, MacroPage = 2, MediaPage = 3, KeyboardPage = 4;
 
     int page = NoPage;
     CaptureBytes capture;
     uint8_t tickedBoxes = 0;            // Box* bits of the ticked check boxes
     std::optional<uint32_t> macroId;    // the selected tree item's MacroId, when it is a macro
     uint32_t mediaFunid = 0;            // the drop-down's choice, 0 for none
+    uint32_t keyboardFunid = 0;         // the keyboard page's choice (FnKeyboardFunctions), 0 for none
 };
 
 // The modifier bits a picked combination gets: those typed and those of the ticked boxes.
@@ -69,9 +71,14 @@ CombinationFault PickedComboFault(const PickerChoice &choice);
 // The record OK stores: the caller's record when no page was chosen; otherwise an all-zero record
 // with the page's function. None when the page has nothing chosen (the picker then says so and
 // stays open): no key typed and no box ticked, two or more modifiers without a key, no macro
-// selected, no media function chosen.
+// selected, no media function chosen, no keyboard function chosen.
 std::optional<KeyInfo> PickerOkResult(const PickerChoice &choice, const KeyInfo &current);
+// The same for the Fn layer of a key: current with the page's function in its Fn layer and its
+// normal layer and Fn slot untouched; current itself when no page was chosen. Never a macro.
+std::optional<KeyInfo> PickerFnOkResult(const PickerChoice &choice, const KeyInfo &current);
 
 // The factory record of a key of the layout; none for an index outside it (the gesture slots'
 // macro-only picker has no key to restore).
 std::optional<KeyInfo> DefaultKeyRecord(int keyIndex);
+// current with the factory Fn layer of its key; none for an index outside the layout.
+std::optional<KeyInfo> DefaultFnRecord(int keyIndex, const KeyInfo &current);

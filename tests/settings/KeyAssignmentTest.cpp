@@ -164,6 +164,30 @@ TEST_F(KeyAssignmentTest, TheFnLayerTakesWhatTheKeyboardPlaysThere)
     }
 }
 
+// The picker offers media functions as type 4, while Fn defaults carry type 3 (the keyboard sends
+// both alike): the key's own default chosen from the picker is its default, and unmarked.
+TEST_F(KeyAssignmentTest, TheFnDefaultChosenAsThePickerOffersItIsTheDefault)
+{
+    using R = FnKeyAssignment;
+    const struct {
+        uint32_t chosen;
+        R expected;
+        uint32_t stored;
+    } cases[] = {
+        {0x04000021, R::AssignedDefault, 0x03000021},
+        {0x03000021, R::AssignedDefault, 0x03000021},
+        {0x04000022, R::Assigned, 0x04000022},
+        {0x03000022, R::Assigned, 0x03000022},
+    };
+    for (const auto &c : cases) {
+        profile = NewProfileRecord(QStringLiteral("P"));
+        ASSERT_EQ(AssignFnKeyFunction(profile, 5, funcWithId(0x080000B0)), R::Assigned);
+        EXPECT_EQ(AssignFnKeyFunction(profile, 5, funcWithId(c.chosen)), c.expected) << std::hex << c.chosen;
+        EXPECT_EQ(profile.keys[5].fn.funid, c.stored) << std::hex << c.chosen;
+        EXPECT_EQ(IsKeyChanged(profile, 5), c.expected == R::Assigned) << std::hex << c.chosen;
+    }
+}
+
 TEST_F(KeyAssignmentTest, OnlyKeysWithASlotOfTheKeyboardsFnTableHaveAnFnLayer)
 {
     const struct {

@@ -69,6 +69,7 @@ TEST_F(PickerResultTest, EachPageGivesAnAllZeroRecordWithItsFunction)
         {"a macro", {2, {}, 0, 0x123456u, 0}, expected(0x05000000, 0x123456)},
         {"a macro id beyond 24 bits is cut", {2, {}, 0, 0x7F123456u, 0}, expected(0x05000000, 0x123456)},
         {"a media function", {3, {}, 0, {}, 0x04000034}, expected(0x04000034)},
+        {"a keyboard function", {4, {}, 0, {}, 0x04000034, 0x080000B2}, expected(0x080000B2)},
     };
     for (const auto &c : cases) {
         const std::optional<KeyInfo> result = PickerOkResult(c.choice, filledRecord());
@@ -110,8 +111,40 @@ TEST_F(PickerResultTest, APageWithNothingChosenGivesNoRecord)
     media.capture = {0x01, 0x41, 0, 0};  // the combination page's state is not the media page's
     PickerChoice macro = onPage(PickerChoice::MacroPage);
     macro.mediaFunid = 0x04000021;
-    for (const PickerChoice &choice : {onPage(PickerChoice::ComboPage), macro, media})
+    PickerChoice keyboard = onPage(PickerChoice::KeyboardPage);
+    keyboard.mediaFunid = 0x04000021;
+    for (const PickerChoice &choice : {onPage(PickerChoice::ComboPage), macro, media, keyboard})
         EXPECT_FALSE(PickerOkResult(choice, filledRecord())) << "page " << choice.page;
+}
+
+// For the Fn layer a page's function goes into the Fn layer of the caller's record, whose normal
+// layer and Fn slot keep their bytes; no page keeps the whole record. There is no macro page.
+TEST_F(PickerResultTest, TheFnLayerTakesThePagesFunctionAndKeepsTheRestOfTheRecord)
+{
+    const struct {
+        const char *what;
+        PickerChoice choice;
+        std::optional<KeyFunc> fn;  // the Fn layer of the result; none: no record
+    } cases[] = {
+        {"Ctrl typed with C", {1, {0x01, 0x43, 0, 0}, 0, {}, 0, 0}, expected(0x02000000, 0, 0x01, 0x43).normal},
+        {"a media function", {3, {}, 0, {}, 0x04000026, 0}, expected(0x04000026).normal},
+        {"a keyboard function", {4, {}, 0, {}, 0, 0x080000A2}, expected(0x080000A2).normal},
+        {"Ctrl and Alt without a key", {1, {0x05, 0, 0, 0}, 0, {}, 0, 0}, std::nullopt},
+        {"the keyboard page with nothing chosen", {4, {}, 0, {}, 0x04000026, 0}, std::nullopt},
+        {"a macro", {2, {}, 0, 0x123456u, 0, 0}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const std::optional<KeyInfo> result = PickerFnOkResult(c.choice, filledRecord());
+        ASSERT_EQ(result.has_value(), c.fn.has_value()) << c.what;
+        if (!result)
+            continue;
+        KeyInfo record = filledRecord();
+        record.fn = *c.fn;
+        EXPECT_TRUE(sameBytes(*result, record)) << c.what;
+    }
+    const std::optional<KeyInfo> untouched = PickerFnOkResult(onPage(PickerChoice::NoPage), filledRecord());
+    ASSERT_TRUE(untouched);
+    EXPECT_TRUE(sameBytes(*untouched, filledRecord()));
 }
 
 TEST_F(PickerResultTest, TheMediaListHoldsTwelveConsumerFunctionsOfType4)
@@ -137,4 +170,13 @@ TEST_F(PickerResultTest, RestoreGivesTheFactoryRecordOnlyForAKeyOfTheLayout)
     EXPECT_TRUE(sameBytes(*key, g_defKEY[19]));
     for (const int outside : {-1, 20, MaxKeys, 1000})
         EXPECT_FALSE(DefaultKeyRecord(outside)) << outside;
+
+    // The Fn layer's restore gives back its default alone.
+    const std::optional<KeyInfo> fn = DefaultFnRecord(19, filledRecord());
+    ASSERT_TRUE(fn);
+    KeyInfo record = filledRecord();
+    record.fn = g_defKEY[19].fn;
+    EXPECT_TRUE(sameBytes(*fn, record));
+    for (const int outside : {-1, 20, MaxKeys})
+        EXPECT_FALSE(DefaultFnRecord(outside, filledRecord())) << outside;
 }
