@@ -2,6 +2,7 @@
 
 #include "app/DataInit.h"
 #include "app/SkinCheck.h"
+#include "app/Version.h"
 #include "base/Folders.h"
 #include "base/Log.h"
 #include "base/Messages.h"
@@ -66,7 +67,7 @@ bool CVarkelApp::InitInstance()
     const QDateTime now = QDateTime::currentDateTime();
     WriteLog("--------------------------------------------------");
     WriteLog("%s", qUtf8Printable(LaunchLine(now.date().year(), now.date().month(), now.date().day(),
-                                             now.time().hour(), Text(Tc::version))));
+                                             now.time().hour(), ProgramVersion())));
 
     if (m_hooks.loadMenuLibrary)
         m_hooks.loadMenuLibrary();

@@ -1,5 +1,6 @@
 // The program's start-up and shutdown, run as a process in a program folder of its own with the
 // generated skin set and a simulated keyboard; a close request from outside ends it.
+#include "app/Version.h"
 #include "base/Messages.h"
 #include "platform/SingleInstance.h"
 
@@ -120,7 +121,8 @@ TEST_F(ProgramStart, LogsTheLaunchRunsTheMainWindowAndEndsOnACloseRequest)
     const QString log = run();
     EXPECT_TRUE(log.startsWith("\r\n"));
     EXPECT_TRUE(log.contains("   --------------------------------------------------\r\n"));
-    EXPECT_TRUE(log.contains(", App Ver=9.9\r\n"));
+    // The compiled version, not the 9.9 of this program folder's text.xml.
+    EXPECT_TRUE(log.contains(", App Ver=" + ProgramVersion() + "\r\n"));
     EXPECT_TRUE(log.contains("Mk AppData=" + dir.path() + "/data/VarkelTest/"));
     EXPECT_TRUE(log.contains("Teardown: done"));
     EXPECT_TRUE(log.endsWith("   Driver exit"));
@@ -181,7 +183,7 @@ TEST_F(ProgramStart, ASecondStartHandsOverToTheFirstAndEnds)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(first.waitForFinished(500));  // the request did not end it
     const QString text = log();
-    EXPECT_EQ(text.count(", App Ver=9.9"), 2);  // both started
+    EXPECT_EQ(text.count(", App Ver=" + ProgramVersion()), 2);  // both started
     EXPECT_EQ(text.count("Start Thread"), 1);   // only the first has a main window
     EXPECT_EQ(text.count("Driver exit"), 1);    // the second has ended, the first not
 

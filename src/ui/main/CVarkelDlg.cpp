@@ -1,6 +1,7 @@
 #include "ui/main/CVarkelDlg.h"
 
 #include "WinMessage.h"
+#include "app/Version.h"
 #include "apply/ApplySetting.h"
 #include "apply/ApplyWorker.h"
 #include "base/Folders.h"
@@ -708,7 +709,7 @@ void CVarkelDlg::Render(QPainter &painter) const
     painter.drawImage(rect(), m_main);
     painter.setFont(m_font);
     painter.setPen(ColorFromRef(Options().Txt_clr));
-    const QString version = painter.fontMetrics().elidedText(Text(Tc::version), Qt::ElideRight, VersionRect.width());
+    const QString version = painter.fontMetrics().elidedText(ProgramVersion(), Qt::ElideRight, VersionRect.width());
     painter.drawText(VersionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, version);
     if (m_picture && m_picture->ViewState() == CKBColorDlg::ViewFunctions)
         painter.drawText(m_hintRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text(Tc::msg23));
