@@ -87,7 +87,7 @@ QString KeyName(int code)
     return c.size() == 1 && c[0].isLower() ? c.toUpper() : c;
 }
 
-QString ComboLabel(uint8_t modifiers, uint8_t keyCode, uint8_t keyCode2)
+QStringList ComboParts(uint8_t modifiers, uint8_t keyCode)
 {
     QStringList parts;
     if (modifiers & 0x11)
@@ -100,6 +100,12 @@ QString ComboLabel(uint8_t modifiers, uint8_t keyCode, uint8_t keyCode2)
         parts << QStringLiteral("Win");
     if (keyCode != 0)
         parts << KeyName(keyCode);
+    return parts;
+}
+
+QString ComboLabel(uint8_t modifiers, uint8_t keyCode, uint8_t keyCode2)
+{
+    QStringList parts = ComboParts(modifiers, keyCode);
     if (keyCode2 != 0)  // stored by older versions; the keyboard plays the first key only
         parts << KeyName(keyCode2) + QLatin1Char(' ') + Text(Tx::not_sent);
     return parts.join(QStringLiteral(" + "));

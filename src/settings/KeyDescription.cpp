@@ -3,6 +3,7 @@
 #include "config/HexColour.h"
 #include "config/KeyLayout.h"
 #include "settings/KeyAssignment.h"
+#include "settings/OddRecord.h"
 #include "settings/ProfileRecord.h"
 
 namespace {
@@ -28,6 +29,8 @@ QString KeyFunctionTooltip(const ProfileRecord &profile, int k, const MacroNameL
     QString text = line(name, FunctionLabel(key.normal, macroName));
     if (HasKeyboardFnSlot(key))
         text += QLatin1Char('\n') + line(QStringLiteral("Fn + ") + name, FunctionLabel(key.fn, macroName));
+    if (const QString note = OddRecordNote(profile, k); !note.isEmpty())
+        text += QLatin1Char('\n') + note;
     return text;
 }
 

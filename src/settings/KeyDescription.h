@@ -8,7 +8,8 @@
 
 struct ProfileRecord;
 
-// The function view's tooltip of key k of profile; empty for an index outside the layout.
+// The function view's tooltip of key k of profile, with the reason on a line of its own when its
+// stored record is odd (OddRecordNote); empty for an index outside the layout.
 QString KeyFunctionTooltip(const ProfileRecord &profile, int k, const MacroNameLookup &macroName);
 // The lighting view's tooltip of key k painted colour (0x00BBGGRR, 0 for none).
 QString KeyColourTooltip(int k, uint32_t colour);

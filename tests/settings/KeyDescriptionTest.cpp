@@ -47,7 +47,7 @@ TEST_F(KeyDescriptionTest, TheFunctionTooltipNamesTheKeyAndEachLayer)
         {0, "A\nFn + A: Ctrl + Q"},
         {1, "B: Ctrl + C"},
         {2, "C: Macro - Jump"},
-        {3, "D"},
+        {3, "D\nKept as stored; the keyboard may not play it: Fn slot 50 is past the keyboard's table (0..47)"},
         {-1, ""},
         {MaxKeys, ""},
     };
