@@ -1,0 +1,160 @@
+#include "ui/keys/KeyLabels.h"
+
+#include "controls/SkinFont.h"
+#include "settings/KeyLabel.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+constexpr int LabelWeight = 600;
+const QColor Shade(0, 0, 0, 190);        // over the key's printed legend
+const QColor TextColour(240, 240, 240);
+constexpr int DotDiameter = 4;
+
+int layerIndex(KeyLayer layer)
+{
+    return layer == KeyLayer::Fn ? 1 : 0;
+}
+
+// The places text may break between two lines: after a "+" that joins two names, or at a space
+// (dropped). "Num +" ends in a "+" that joins nothing.
+std::vector<std::pair<QString, QString>> breaks(const QString &text)
+{
+    std::vector<std::pair<QString, QString>> splits;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == QLatin1Char('+') && text[i + 1] != QLatin1Char(' '))
+            splits.emplace_back(text.left(i + 1), text.mid(i + 1));
+        else if (text[i] == QLatin1Char(' ') && text[i + 1] != QLatin1Char('+'))
+            splits.emplace_back(text.left(i), text.mid(i + 1));
+    }
+    return splits;
+}
+
+KeyLabels::Layout lines(const QStringList &lines, int pixelSize, const QRect &area)
+{
+    const QFontMetrics metrics(SkinFont(pixelSize, LabelWeight));
+    int width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    const QSize size(width, metrics.height() * int(lines.size()));
+    QRect box(QPoint(0, 0), size);
+    box.moveCenter(area.center());
+    return {lines, pixelSize, box};
+}
+}  // namespace
+
+KeyLabels::Layout KeyLabels::LayOut(const QString &text, const QRect &rect)
+{
+    const QRect area = TextArea(rect);
+    const auto fits = [&](const QFontMetrics &metrics, const QString &line) {
+        return metrics.horizontalAdvance(line) <= area.width();
+    };
+    if (!text.isEmpty()) {
+        for (int px = MaxPixelSize; px >= MinPixelSize; --px) {
+            const QFontMetrics metrics(SkinFont(px, LabelWeight));
+            if (metrics.height() <= area.height() && fits(metrics, text))
+                return lines({text}, px, area);
+        }
+        const auto splits = breaks(text);
+        for (int px = MaxPixelSize; px >= MinPixelSize; --px) {
+            const QFontMetrics metrics(SkinFont(px, LabelWeight));
+            if (2 * metrics.height() > area.height())
+                continue;
+            for (const auto &[first, second] : splits)
+                if (fits(metrics, first) && fits(metrics, second))
+                    return lines({first, second}, px, area);
+        }
+        const QFontMetrics metrics(SkinFont(MinPixelSize, LabelWeight));
+        const QString elided = metrics.elidedText(text, Qt::ElideRight, area.width());
+        const bool keepsACharacter = !elided.isEmpty() && elided != QStringLiteral("…");
+        if (metrics.height() <= area.height() && keepsACharacter)
+            return lines({elided}, MinPixelSize, area);
+    }
+    QRect dot(QPoint(0, 0), QSize(DotDiameter, DotDiameter));
+    dot.moveCenter(area.center());
+    return {{}, 0, dot};
+}
+
+void KeyLabels::Refresh(const ProfileRecord *profile, int count, const MacroNameLookup &macroName)
+{
+    for (KeyLayer layer : {KeyLayer::Normal, KeyLayer::Fn})
+        for (int k = 0; k < MaxKeys; ++k)
+            SetLabel(layer, k, profile && k < count ? KeyShortLabel(*profile, k, layer, macroName) : std::nullopt);
+}
+
+void KeyLabels::SetLabel(KeyLayer layer, int key, const std::optional<QString> &text)
+{
+    if (key < 0 || key >= MaxKeys)
+        return;
+    Entry &e = m_entries[size_t(layerIndex(layer))][size_t(key)];
+    if (e.text == text)
+        return;
+    e.text = text;
+    e.laidFor = QRect();
+    e.lines.clear();
+}
+
+const KeyLabels::Entry *KeyLabels::entry(KeyLayer layer, int key) const
+{
+    if (key < 0 || key >= MaxKeys)
+        return nullptr;
+    const Entry &e = m_entries[size_t(layerIndex(layer))][size_t(key)];
+    return e.text ? &e : nullptr;
+}
+
+std::optional<QString> KeyLabels::Label(KeyLayer layer, int key) const
+{
+    const Entry *e = entry(layer, key);
+    return e ? e->text : std::nullopt;
+}
+
+void KeyLabels::prepare(const Entry &e, const QRect &rect) const
+{
+    if (e.laidFor == rect && !rect.isNull())
+        return;
+    e.laidFor = rect;
+    e.layout = LayOut(*e.text, rect);
+    e.lines.clear();
+    const QFont font = SkinFont(std::max(e.layout.pixelSize, MinPixelSize), LabelWeight);
+    for (const QString &line : e.layout.lines) {
+        QStaticText text(line);
+        text.setTextFormat(Qt::PlainText);
+        text.setPerformanceHint(QStaticText::AggressiveCaching);
+        text.prepare(QTransform(), font);
+        e.lines.push_back(text);
+    }
+}
+
+const KeyLabels::Layout *KeyLabels::LaidOut(KeyLayer layer, int key, const QRect &rect) const
+{
+    const Entry *e = entry(layer, key);
+    if (!e)
+        return nullptr;
+    prepare(*e, rect);
+    return &e->layout;
+}
+
+void KeyLabels::Paint(QPainter &painter, KeyLayer layer, int key, const QRect &rect) const
+{
+    const Entry *e = entry(layer, key);
+    if (!e)
+        return;
+    prepare(*e, rect);
+    painter.fillRect(rect.adjusted(1, 1, -1, -1), Shade);
+    const Layout &layout = e->layout;
+    if (layout.dot()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(TextColour);
+        painter.drawEllipse(layout.box);
+        return;
+    }
+    painter.setFont(SkinFont(layout.pixelSize, LabelWeight));
+    painter.setPen(TextColour);
+    const int lineHeight = layout.box.height() / int(e->lines.size());
+    for (size_t i = 0; i < e->lines.size(); ++i) {
+        const int width = int(e->lines[i].size().width());
+        const QPoint at(layout.box.left() + (layout.box.width() - width) / 2, layout.box.top() + int(i) * lineHeight);
+        painter.drawStaticText(at, e->lines[i]);
+    }
+}
