@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   xvfb xauth xdotool imagemagick
-  dpkg-dev file desktop-file-utils acl
+  dpkg-dev file desktop-file-utils acl lintian appstream man-db
   python3
 )
 missing=()
