@@ -232,8 +232,11 @@ TEST_F(MainDialogScreens, FunctionAndLightingViews)
     EXPECT_EQ(leftEdge(functions, 30), ColorFromRef(Options().ClrKeyOv));
     EXPECT_EQ(SaveScreen(dlg, QStringLiteral("main-functions.png")).size(), dlg.size());
 
+    current().lightingMode = CustomLightingMode;  // painted keys show in the custom mode
+    dlg.RefreshViews();
     lighting->SwitchView(true);
     ASSERT_EQ(picture.ViewState(), CKBColorDlg::ViewLighting);
+    ASSERT_FALSE(picture.Previewing());
     KeyColors colors{};
     for (int i = 0; i < KeyCount; ++i)
         colors[size_t(i)] = i % 3 == 0 ? 0x0000FF : i % 3 == 1 ? 0x00FF00 : 0xFF0000;

@@ -280,21 +280,21 @@ void CKBColorDlg::outlineKey(QPainter &painter, int index, uint32_t colour) cons
     painter.drawRect(key.left, key.top, key.right - key.left, key.bottom - key.top);
 }
 
-void CKBColorDlg::fillKey(QPainter &painter, int index) const
+void CKBColorDlg::fillKey(QPainter &painter, int index, uint32_t colour) const
 {
     const KeyColorEntry &key = m_keys[index];
     const FillAlphas alphas = KeyFillAlphas(int(std::min<uint32_t>(key.opacity, 255)));
     if (index == m_polygonKey) {
-        painter.fillPath(m_polygonPath, ColorFromRef(key.colour, alphas.fill));
+        painter.fillPath(m_polygonPath, ColorFromRef(colour, alphas.fill));
         return;
     }
     const int width = key.right - key.left;
     const int height = key.bottom - key.top;
-    painter.fillRect(key.left + 2, key.top + 2, width - 3, height - 3, ColorFromRef(key.colour, alphas.fill));
+    painter.fillRect(key.left + 2, key.top + 2, width - 3, height - 3, ColorFromRef(colour, alphas.fill));
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(ColorFromRef(key.colour, alphas.inner), 1));
+    painter.setPen(QPen(ColorFromRef(colour, alphas.inner), 1));
     painter.drawRect(key.left + 1, key.top + 1, width - 2, height - 2);
-    painter.setPen(QPen(ColorFromRef(key.colour, alphas.outer), 1));
+    painter.setPen(QPen(ColorFromRef(colour, alphas.outer), 1));
     painter.drawRect(key.left, key.top, width, height);
 }
 
@@ -310,6 +310,14 @@ void CKBColorDlg::Render(QPainter &painter, const QRect &area) const
     painter.restore();
 }
 
+void CKBColorDlg::SetPreview(const std::optional<KeyColors> &colors)
+{
+    if (!colors && !m_preview)
+        return;
+    m_preview = colors;
+    update();
+}
+
 void CKBColorDlg::renderKeys(QPainter &painter, const QRect &area) const
 {
     const bool functions = m_viewState == ViewFunctions;
@@ -319,8 +327,9 @@ void CKBColorDlg::renderKeys(QPainter &painter, const QRect &area) const
             continue;
         if (functions && m_keys[i].mark != 0)
             outlineKey(painter, i, m_markColor);
-        if (m_keys[i].colour != 0)
-            fillKey(painter, i);
+        const uint32_t colour = m_preview && !functions ? (*m_preview)[size_t(i)] : m_keys[i].colour;
+        if (colour != 0)
+            fillKey(painter, i, colour);
     }
     // Both views outline the key under the mouse, but the function view never outlines the key
     // that cannot be assigned (KeyUnSet, 1-based).

@@ -84,6 +84,11 @@ public:
     bool HasPicture() const { return !m_picture.isNull(); }
     // Says text beside key index, for a click that changes nothing.
     void ShowHint(int index, const QString &text);
+    // An animated preview in the lighting view: colours shown over the keys in place of their
+    // own; none shows the keys' own colours again. The keys' own colours (Colors, painting) are
+    // left as they are.
+    void SetPreview(const std::optional<KeyColors> &colors);
+    bool Previewing() const { return m_preview.has_value(); }
 
     // Painting by dragging, offered by whoever owns the colours. brush: the paint colour at a
     // press, none when a drag should do nothing (a click then stays a click). finished: the
@@ -127,7 +132,7 @@ private:
     const QImage &scaledBase() const;
     void renderKeys(QPainter &painter, const QRect &area) const;
     void outlineKey(QPainter &painter, int index, uint32_t colour) const;
-    void fillKey(QPainter &painter, int index) const;
+    void fillKey(QPainter &painter, int index, uint32_t colour) const;
     void drawBand(QPainter &painter) const;
     bool beginStroke(QMouseEvent *event, int key);
     void strokeMoved(QPoint at);
@@ -153,4 +158,5 @@ private:
     uint32_t m_strokeColour = 0;   // what the stroke sets: the brush, or 0 when it erases
     KeyColors m_strokeBase{};      // the colours from before the stroke
     mutable QImage m_scaledBase;  // background and picture scaled to the window, made on demand
+    std::optional<KeyColors> m_preview;
 };

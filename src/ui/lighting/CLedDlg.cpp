@@ -95,6 +95,9 @@ CLedDlg::CLedDlg(QWidget *mainWindow, const QImage &mainImage, CKBColorDlg *pict
                                       if (self)
                                           self->openPaintMenu(key, at);
                                   }});
+        m_preview = new PreviewAnimator(*m_picture, [self] {
+            return self ? self->previewSettings() : std::nullopt;
+        });
     }
     if (Options().ShowLED == 0) {
         m_lightingBox.hide();
@@ -228,8 +231,10 @@ void CLedDlg::showMode(const ProfileRecord &profile, int mode)
         m_swatch.SetColor(profile.groupPaintColours[group]);
         colors = GroupKeyColors(profile, group, layoutKeyCount());
     }
-    if (m_picture)
+    if (m_picture) {
         m_picture->SetAllColors(colors);
+        m_preview->Sync();
+    }
     update();
 }
 
@@ -277,6 +282,23 @@ void CLedDlg::switchView(const ProfileRecord *profile, bool on)
     m_picture->SetViewState(on ? CKBColorDlg::ViewLighting : CKBColorDlg::ViewFunctions);
     if (!on)
         m_picture->SetAllColors(KeyColors{});
+    m_preview->Sync();
+}
+
+// The mode the list shows with the sliders' present positions, outside the custom mode and
+// only in the lighting view.
+std::optional<PreviewSettings> CLedDlg::previewSettings() const
+{
+    const ProfileRecord *profile = currentProfile();
+    const int mode = m_modeList.SelectedId();
+    if (!profile || !m_lightingView || Options().ShowLED == 0 || mode == CustomLightingMode || !IsLightingMode(mode))
+        return std::nullopt;
+    ModeRecord record = *ModeOf(*profile, mode);
+    const LightingPanelState panel = state();
+    record.step = panel.step.value_or(record.step);
+    record.percent = panel.percent.value_or(record.percent);
+    const ModeControls controls = ControlsOfMode(mode, Options());
+    return PreviewSettingsOf(mode, record, m_hasStepSlider && controls.step, m_hasPercentSlider && controls.percent);
 }
 
 LightingPanelState CLedDlg::state() const

@@ -6,7 +6,8 @@
 // on the picture, the keys dragged over and those of a band pulled on it, and offers the group
 // painting menu of a right click on it. Every change is written into the current profile at
 // once and handed to the edit handler (the window stores and applies it with the ApplyNow
-// option); a drag counts as one change.
+// option); a drag counts as one change. Outside the custom mode the picture plays a preview of
+// the mode chosen.
 //
 // Wiring into the main window (its layout, after the keyboard picture and before the profiles
 // are loaded):
@@ -21,6 +22,7 @@
 #include "controls/CPngSliderBar.h"
 #include "settings/LightingModel.h"
 #include "ui/lighting/CColorBtnDlg.h"
+#include "ui/lighting/PreviewAnimator.h"
 #include "ui/main/CVarkelDlg.h"
 
 #include <QFont>
@@ -102,6 +104,7 @@ private:
     void switchView(const ProfileRecord *profile, bool on);
     LightingPanelState state() const;
     void writeBackAndTell(uint32_t flags);
+    std::optional<PreviewSettings> previewSettings() const;
 
     void modeChosen();
     void groupChosen();
@@ -115,6 +118,7 @@ private:
     void setSliderLabel(int sliderId, int position);
 
     CKBColorDlg *m_picture;
+    PreviewAnimator *m_preview = nullptr;  // a child of the picture; set with the picture
     QImage m_background;
     QFont m_font;
     CPngBtn m_lightingBox{this};
