@@ -12,6 +12,8 @@
 #include "controls/CMsgDlg.h"
 #include "controls/PickerCapture.h"
 #include "controls/SkinImage.h"
+#include "config/KeyLayout.h"
+#include "settings/KeyAssignment.h"
 #include "macro/MacroFile.h"
 #include "macro/MacroFolder.h"
 #include "macro/MacroList.h"
@@ -787,6 +789,188 @@ TEST_F(PickerTest, RunKeyFunctionPickerLeavesTheKeyAloneOnCancel)
         }
     });
     EXPECT_FALSE(RunKeyFunctionPicker(&owner, 2, key));
+    EXPECT_TRUE(sameBytes(key, filledRecord()));
+}
+
+namespace {
+// The key of the shipped layout that types key code vk (-1 none).
+int keyTyping(uint8_t vk)
+{
+    for (int k = 0; k < KeyCount; ++k)
+        if (g_defKEY[k].normal.funid == FunidKey && g_defKEY[k].normal.keyCode == vk)
+            return k;
+    return -1;
+}
+
+// F1 as a profile may hold it: its own key typing Ctrl + F1, its Fn layer on Brightness up.
+KeyInfo changedF1(int k)
+{
+    KeyInfo record = g_defKEY[k];
+    record.normal.modifiers = 0x01;
+    record.fn.funid = 0x080000B2;
+    return record;
+}
+
+bool sameFunc(const KeyFunc &a, const KeyFunc &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
+// In the Fn layer the picker names the key with Fn and its Fn function, offers the keyboard's own
+// functions where the macros were, and says why there are no macros; the macro tree stays empty
+// even with a macro folder.
+TEST_F(PickerTest, TheFnLayerOffersTheKeyboardListInsteadOfMacros)
+{
+    writeMacro(QStringLiteral("Reload.mck"), 0x000011);
+    const int f1 = keyTyping(0x70);
+    ASSERT_GE(f1, 0);
+    CKeyFunPickDlg picker(&owner);
+    picker.SetFnLayer(true);
+    open(picker, f1, g_defKEY[f1]);
+    ASSERT_TRUE(picker.FnLayer());
+    EXPECT_EQ(picker.TitleText(), QString::fromUtf8("Fn + F1 \u2013 Current: File manager"));
+    EXPECT_EQ(picker.CategoryButton(1).Text(), Text(Tc::page1));
+    EXPECT_EQ(picker.CategoryButton(2).Text(), Text(Tx::keyboard_list));
+    EXPECT_EQ(picker.CategoryButton(3).Text(), Text(Tc::page3));
+    EXPECT_TRUE(picker.RestoreRegion().isVisible());
+
+    ComboList &list = picker.KeyboardDropDown().List(0);
+    ASSERT_EQ(list.count(), FnKeyboardFunctions.size());
+    for (size_t n = 0; n < FnKeyboardFunctions.size(); ++n) {
+        KeyFunc function{};
+        function.funid = FnKeyboardFunctions[n];
+        EXPECT_EQ(list.at(int(n))->id, FnKeyboardFunctions[n]) << n;
+        EXPECT_EQ(QString::fromUtf16(list.at(int(n))->text), FunctionLabel(function)) << n;
+    }
+    // Every Fn default of the layout that is one of the keyboard's own functions is on the list.
+    for (int k = 0; k < KeyCount; ++k)
+        if (g_defKEY[k].fn.type() == FunType::Special && HasKeyboardFnSlot(g_defKEY[k]))
+            EXPECT_NE(std::find(FnKeyboardFunctions.begin(), FnKeyboardFunctions.end(), g_defKEY[k].fn.funid),
+                      FnKeyboardFunctions.end()) << k;
+
+    const CKeyFunPickDlg::PaintedText noMacros{Text(Tx::fn_no_macro), QRect(27, 290, 343, 40)};
+    const auto paints = [](const CKeyFunPickDlg &dialog, const CKeyFunPickDlg::PaintedText &text) {
+        const std::vector<CKeyFunPickDlg::PaintedText> texts = dialog.PaintedTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    for (const int page : {PickerChoice::NoPage, PickerChoice::ComboPage, PickerChoice::MediaPage}) {
+        picker.SwitchPage(page);
+        EXPECT_TRUE(paints(picker, noMacros)) << page;
+    }
+    // The middle button, and a call for the macro page, open the keyboard page.
+    for (const std::function<void()> &toMiddle : std::initializer_list<std::function<void()>>{
+             [&] { click(picker.CategoryButton(2)); }, [&] { picker.SwitchPage(PickerChoice::MacroPage); }}) {
+        picker.SwitchPage(PickerChoice::NoPage);
+        toMiddle();
+        EXPECT_EQ(picker.Page(), PickerChoice::KeyboardPage);
+        EXPECT_TRUE(picker.CategoryButton(2).IsSelected());
+        EXPECT_TRUE(picker.KeyboardDropDown().isVisible());
+        EXPECT_FALSE(picker.MacroTree().isVisible());
+        EXPECT_EQ(picker.MacroTree().topLevelItemCount(), 0);
+        const QRect list = picker.KeyboardDropDown().geometry();
+        EXPECT_TRUE(paints(picker, {Text(Tx::keyboard_list), QRect(list.left() + 5, list.top() - 25, 215, 20)}));
+    }
+    // The normal layer's picker has neither.
+    CKeyFunPickDlg normal(&owner);
+    open(normal, f1, g_defKEY[f1]);
+    EXPECT_EQ(normal.CategoryButton(2).Text(), Text(Tc::msg25));
+    EXPECT_FALSE(paints(normal, noMacros));
+    click(normal.CategoryButton(2));
+    EXPECT_EQ(normal.Page(), PickerChoice::MacroPage);
+    EXPECT_FALSE(normal.KeyboardDropDown().isVisible());
+}
+
+// OK in the Fn layer changes the record's Fn layer only: its normal layer and Fn slot keep their
+// bytes, whichever page the function came from.
+TEST_F(PickerTest, OkInTheFnLayerChangesTheFnLayerAlone)
+{
+    const int f1 = keyTyping(0x70);
+    ASSERT_GE(f1, 0);
+    const KeyInfo before = changedF1(f1);
+    const struct {
+        const char *what;
+        std::function<void(CKeyFunPickDlg &)> choose;
+        uint32_t funid;
+        uint8_t modifiers, key;
+    } cases[] = {
+        {"Ctrl + C typed",
+         [](CKeyFunPickDlg &p) {
+             click(p.CategoryButton(1));
+             click(p.CheckBox(CKeyFunPickDlg::CtrlBox));
+             type(&p, Qt::Key_C);
+         },
+         FunidPickedCombo, 0x01, 'C'},
+        {"key off from the keyboard list",
+         [](CKeyFunPickDlg &p) {
+             click(p.CategoryButton(2));
+             SendWinMessage(&p.KeyboardDropDown(), Msg::MenuChoice, 0x080000A2);
+         },
+         0x080000A2, 0, 0},
+        {"volume up from the media list",
+         [](CKeyFunPickDlg &p) {
+             click(p.CategoryButton(3));
+             SendWinMessage(&p.MediaDropDown(), Msg::MenuChoice, 0x04000026);
+         },
+         0x04000026, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SharedPickerHistory() = {};
+        CKeyFunPickDlg picker(&owner);
+        picker.SetFnLayer(true);
+        open(picker, f1, before);
+        c.choose(picker);
+        click(picker.OkButton());
+        ASSERT_EQ(picker.result(), CKeyFunPickDlg::ResultOk) << c.what;
+        const KeyInfo &result = picker.Result();
+        EXPECT_EQ(result.fn.funid, c.funid) << c.what;
+        EXPECT_EQ(result.fn.modifiers, c.modifiers) << c.what;
+        EXPECT_EQ(result.fn.keyCode, c.key) << c.what;
+        EXPECT_TRUE(sameFunc(result.normal, before.normal)) << c.what;
+        EXPECT_EQ(result.fnSlot, before.fnSlot) << c.what;
+    }
+    // The keyboard list's choice is shown under its label.
+    CKeyFunPickDlg picker(&owner);
+    picker.SetFnLayer(true);
+    open(picker, f1, before);
+    click(picker.CategoryButton(2));
+    BoxAnswerer boxes;
+    click(picker.OkButton());  // nothing chosen yet
+    EXPECT_EQ(boxes.texts, QStringList{Text(Tc::msg3)});
+    SendWinMessage(&picker.KeyboardDropDown(), Msg::MenuChoice, 0x080000B0);
+    EXPECT_EQ(picker.KeyboardDropDown().Text(), Text(Tc::msg16));
+}
+
+// The restore icon of the Fn layer gives back the Fn default; the user's normal layer stays.
+TEST_F(PickerTest, RestoreInTheFnLayerGivesBackTheFnDefaultAlone)
+{
+    const int f1 = keyTyping(0x70);
+    ASSERT_GE(f1, 0);
+    const KeyInfo before = changedF1(f1);
+    ASSERT_FALSE(sameFunc(before.fn, g_defKEY[f1].fn));
+    CKeyFunPickDlg picker(&owner);
+    picker.SetFnLayer(true);
+    open(picker, f1, before);
+    EXPECT_EQ(picker.TitleText(), QString::fromUtf8("Fn + F1 \u2013 Current: ") + Text(Tc::adv_str1));
+    BoxAnswerer yes;
+    click(picker.RestoreRegion());
+    EXPECT_EQ(yes.texts, QStringList{Text(Tc::msg14)});
+    ASSERT_EQ(picker.result(), CKeyFunPickDlg::ResultOk);
+    EXPECT_TRUE(sameFunc(picker.Result().fn, g_defKEY[f1].fn));
+    EXPECT_TRUE(sameFunc(picker.Result().normal, before.normal));
+}
+
+TEST_F(PickerTest, TheFnLayerPickerOpensOnlyForAKeyOfTheLayout)
+{
+    QTimer::singleShot(0, [] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a picker opened";
+            modal->close();
+        }
+    });
+    KeyInfo key = filledRecord();
+    for (const int outside : {PickerMacroOnlyIndex, KeyCount, MaxKeys})
+        EXPECT_FALSE(RunFnKeyFunctionPicker(&owner, outside, key)) << outside;
     EXPECT_TRUE(sameBytes(key, filledRecord()));
 }
 

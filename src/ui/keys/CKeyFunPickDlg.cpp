@@ -20,6 +20,7 @@
 #include "macro/MacroFolder.h"
 #include "macro/MacroList.h"
 #include "platform/WindowRegistry.h"
+#include "settings/KeyAssignment.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -51,6 +52,8 @@ const QRect RestoreRect = Edges(479, 5, 518, 35);
 const QRect TreeRect = Edges(228, 95, 457, 280);
 const QRect PageArea = Edges(193, 50, 538, 310);
 const QRect TitleRect = Edges(20, 10, 300, 30);
+const QRect FnTitleRect = Edges(20, 10, 425, 30);     // up to the close icon
+const QRect NoMacroLineRect = Edges(27, 290, 370, 330);  // under the categories, left of OK
 
 // The category button's look while its page is shown: its picture under a tint of the hover
 // text colour, so the current page stands out although the skin gives one picture for all.
@@ -102,6 +105,11 @@ bool CKeyFunPickDlg::Initialise()
 
     createControls();
     fillMediaList();
+    const bool fnLayer = FnLayer();
+    if (fnLayer) {
+        fillKeyboardList();
+        m_category[1].SetText(Text(Tx::keyboard_list));
+    }
     if (m_macroOnly) {
         m_category[0].hide();
         m_category[2].hide();
@@ -110,7 +118,7 @@ bool CKeyFunPickDlg::Initialise()
     } else {
         SwitchPage(PickerChoice::NoPage);
     }
-    m_title = Text(Tc::msg34) + FunctionLabel(m_result.normal, MacroNameOf);
+    m_title = fnLayer ? fnTitle() : Text(Tc::msg34) + FunctionLabel(m_result.normal, MacroNameOf);
     return true;
 }
 
@@ -146,6 +154,7 @@ void CKeyFunPickDlg::createControls()
     CreatePngButton(m_display, this, display, display, display, setupAt(DisplayAt, {}), DisplayAt.x(), DisplayAt.y());
     const QString combo = QStringLiteral("combo_nr.png");
     CreatePngButton(m_media, this, combo, combo, combo, setupAt(DisplayAt, {}), DisplayAt.x(), DisplayAt.y());
+    CreatePngButton(m_keyboard, this, combo, combo, combo, setupAt(DisplayAt, {}), DisplayAt.x(), DisplayAt.y());
     m_tree.Create(this, TreeControlId, nullptr, SkinPath(QStringLiteral("open.png")),
                   SkinPath(QStringLiteral("close.png")), TreeRect);
     m_tree.SetTextColors(ColorFromRef(options.LstBox_txt_clr_nr), ColorFromRef(options.LstBox_txt_clr_dn));
@@ -183,6 +192,10 @@ void CKeyFunPickDlg::createControls()
         CloseSkinnedMenu();
         mediaChosen();
     });
+    connect(&m_keyboard, &QAbstractButton::clicked, this, [this] {
+        CloseSkinnedMenu();
+        keyboardChosen();
+    });
     OnClickClosingMenu(m_ok, this, &CKeyFunPickDlg::Ok);
     OnClickClosingMenu(m_cancel, this, &CKeyFunPickDlg::Cancel);
     OnClickClosingMenu(m_closeRegion, this, &CKeyFunPickDlg::Cancel);
@@ -196,8 +209,30 @@ void CKeyFunPickDlg::fillMediaList()
     m_media.SelectIndex(-1);
 }
 
+// The keyboard's own functions the Fn layer can carry, so that every shipped default can be
+// chosen again.
+void CKeyFunPickDlg::fillKeyboardList()
+{
+    for (const uint32_t funid : FnKeyboardFunctions) {
+        KeyFunc function{};
+        function.funid = funid;
+        m_keyboard.AddItem(0, funid, FunctionLabel(function));
+    }
+    m_keyboard.SelectIndex(-1);
+}
+
+QString CKeyFunPickDlg::fnTitle() const
+{
+    const QString key = m_keyIndex >= 0 && m_keyIndex < MaxKeys ? FunctionLabel(g_defKEY[m_keyIndex].normal) : QString();
+    return Text(Tx::fn_title).arg(key, FunctionLabel(m_result.fn, MacroNameOf));
+}
+
 void CKeyFunPickDlg::SwitchPage(int page)
 {
+    // The Fn layer plays no macros: its keyboard page takes the macro page's place.
+    const bool fnLayer = FnLayer();
+    if (fnLayer && page == PickerChoice::MacroPage)
+        page = PickerChoice::KeyboardPage;
     for (CPngBtn &button : m_category)
         button.SetSelected(false);
     showIfCreated(m_display, false);
@@ -205,6 +240,7 @@ void CKeyFunPickDlg::SwitchPage(int page)
         showIfCreated(box, false);
     m_tree.hide();
     showIfCreated(m_media, false);
+    showIfCreated(m_keyboard, false);
     switch (page) {
     case PickerChoice::ComboPage:
         showIfCreated(m_display, true);
@@ -219,12 +255,18 @@ void CKeyFunPickDlg::SwitchPage(int page)
     case PickerChoice::MediaPage:
         showIfCreated(m_media, true);
         break;
+    case PickerChoice::KeyboardPage:
+        if (fnLayer) {
+            showIfCreated(m_keyboard, true);
+            break;
+        }
+        [[fallthrough]];
     default:
         page = PickerChoice::NoPage;
         break;
     }
     if (page != PickerChoice::NoPage)
-        m_category[size_t(page - 1)].SetSelected(true);
+        m_category[size_t((page == PickerChoice::KeyboardPage ? PickerChoice::MacroPage : page) - 1)].SetSelected(true);
     m_page = page;
     update(PageArea);
 }
@@ -302,6 +344,17 @@ void CKeyFunPickDlg::mediaChosen()
     m_media.SetText(FunctionLabel(chosen, MacroNameOf), 0);
 }
 
+void CKeyFunPickDlg::keyboardChosen()
+{
+    const int funid = m_keyboard.SelectedId();
+    if (funid <= 0)
+        return;
+    m_keyboardFunid = uint32_t(funid);
+    KeyFunc chosen{};
+    chosen.funid = m_keyboardFunid;
+    m_keyboard.SetText(FunctionLabel(chosen), 0);
+}
+
 std::optional<uint32_t> CKeyFunPickDlg::selectedMacroId() const
 {
     const TreeItemRecord *record = m_tree.FindRecord(m_tree.SelectedItem());
@@ -329,7 +382,9 @@ void CKeyFunPickDlg::Ok()
     choice.tickedBoxes = TickedBoxes();
     choice.macroId = selectedMacroId();
     choice.mediaFunid = m_mediaFunid;
-    const std::optional<KeyInfo> result = PickerOkResult(choice, m_result);
+    choice.keyboardFunid = m_keyboardFunid;
+    const std::optional<KeyInfo> result =
+        FnLayer() ? PickerFnOkResult(choice, m_result) : PickerOkResult(choice, m_result);
     if (!result) {
         const bool needsKey = m_page == PickerChoice::ComboPage
             && PickedComboFault(choice) == CombinationFault::ModifiersWithoutKey;
@@ -354,7 +409,8 @@ void CKeyFunPickDlg::reject()
 
 void CKeyFunPickDlg::RestoreDefault()
 {
-    const std::optional<KeyInfo> factory = DefaultKeyRecord(m_keyIndex);
+    const std::optional<KeyInfo> factory =
+        FnLayer() ? DefaultFnRecord(m_keyIndex, m_result) : DefaultKeyRecord(m_keyIndex);
     if (!factory || AskConfirm(this, Text(Tc::msg14)) != CMsgDlg::ResultOk)
         return;
     m_result = *factory;
@@ -440,11 +496,17 @@ std::vector<CKeyFunPickDlg::PaintedText> CKeyFunPickDlg::PaintedTexts() const
     case PickerChoice::MediaPage:
         texts.push_back({Text(Tc::page3), aboveControl(m_media.geometry())});
         break;
+    case PickerChoice::KeyboardPage:
+        texts.push_back({Text(Tx::keyboard_list), aboveControl(m_keyboard.geometry())});
+        break;
     default:
         break;
     }
+    const bool fnLayer = FnLayer();
+    if (fnLayer)
+        texts.push_back({Text(Tx::fn_no_macro), NoMacroLineRect});
     if (!m_macroOnly)
-        texts.push_back({m_title, TitleRect});
+        texts.push_back({m_title, fnLayer ? FnTitleRect : TitleRect});
     return texts;
 }
 
@@ -486,6 +548,20 @@ bool RunKeyFunctionPicker(QWidget *owner, int keyIndex, KeyInfo &key)
     dialog.SetKeyIndex(keyIndex);
     dialog.SetResult(key);
     dialog.SetMacroOnly(keyIndex < 0 || keyIndex >= KeyCount);
+    if (dialog.Run() != CKeyFunPickDlg::ResultOk)
+        return false;
+    key = dialog.Result();
+    return true;
+}
+
+bool RunFnKeyFunctionPicker(QWidget *owner, int keyIndex, KeyInfo &key)
+{
+    if (keyIndex < 0 || keyIndex >= KeyCount || keyIndex >= MaxKeys)
+        return false;
+    CKeyFunPickDlg dialog(owner);
+    dialog.SetKeyIndex(keyIndex);
+    dialog.SetResult(key);
+    dialog.SetFnLayer(true);
     if (dialog.Run() != CKeyFunPickDlg::ResultOk)
         return false;
     key = dialog.Result();

@@ -6,6 +6,10 @@
 //
 // In macro-only mode (the gesture page) only the macro page is offered: the other categories,
 // the restore-default and the close region are hidden and no title is drawn.
+//
+// In the Fn layer the dialog edits the key's Fn layer: the title names the key with Fn, the macro
+// page gives way to a list of the keyboard's own functions (a line says why there are no
+// macros), restore gives back the Fn-layer default, and OK changes the record's Fn layer only.
 #include "config/KeyInfo.h"
 #include "controls/CComboBtn.h"
 #include "controls/CPngBtn.h"
@@ -38,6 +42,7 @@ public:
     void SetKeyIndex(int keyIndex) { m_keyIndex = keyIndex; }
     void SetResult(const KeyInfo &record) { m_result = record; }
     void SetMacroOnly(bool on) { m_macroOnly = on; }
+    void SetFnLayer(bool on) { m_fnLayer = on; }
     // The record OK stores (the caller's record until then).
     const KeyInfo &Result() const { return m_result; }
 
@@ -58,6 +63,8 @@ public:
 
     int Page() const { return m_page; }
     bool MacroOnly() const { return m_macroOnly; }
+    // Editing a key's Fn layer (macro-only mode has none).
+    bool FnLayer() const { return m_fnLayer && !m_macroOnly; }
     const CaptureBytes &Capture() const { return m_capture; }
     uint8_t TickedBoxes() const;
     QString TitleText() const { return m_title; }
@@ -66,6 +73,7 @@ public:
     CPngBtn &CategoryButton(int page) { return m_category[size_t(page - 1)]; }
     CPngBtn &ComboDisplay() { return m_display; }
     CComboBtn &MediaDropDown() { return m_media; }
+    CComboBtn &KeyboardDropDown() { return m_keyboard; }
     CPngBtn &CheckBox(Box box) { return m_boxes[size_t(box)]; }
     CPngBtn &OkButton() { return m_ok; }
     CPngBtn &CancelButton() { return m_cancel; }
@@ -99,6 +107,9 @@ private:
     void fillMediaList();
     void boxToggled(Box box);
     void mediaChosen();
+    void keyboardChosen();
+    void fillKeyboardList();
+    QString fnTitle() const;
     void captureKey(const QKeyEvent &event);
     bool answerKey(const QKeyEvent &key);
     void refreshDisplay();
@@ -113,7 +124,9 @@ private:
     QFont m_font;
     KeyInfo m_result{};
     bool m_macroOnly = false;
+    bool m_fnLayer = false;
     uint32_t m_mediaFunid = 0;
+    uint32_t m_keyboardFunid = 0;
     // Macros of the tree that the macro list did not hold when the tree was built (files added
     // since start-up), by MacroId: one of them chosen is added to the list on OK.
     std::map<uint32_t, StMacro> m_unlisted;
@@ -122,6 +135,7 @@ private:
     std::array<CPngBtn, 3> m_category;
     CPngBtn m_display;
     CComboBtn m_media;
+    CComboBtn m_keyboard;  // the keyboard's own functions, in the Fn layer
     CTreeCtrlEx m_tree;
     std::array<CPngBtn, BoxCount> m_boxes;
     CPngBtn m_ok, m_cancel;
@@ -134,3 +148,5 @@ constexpr int PickerMacroOnlyIndex = -1;
 // key set to the record OK stores. A key index outside the layout (PickerMacroOnlyIndex) opens
 // the macro-only mode. Matches the main window's key picker hook.
 bool RunKeyFunctionPicker(QWidget *owner, int keyIndex, KeyInfo &key);
+// The same for the Fn layer of key keyIndex; false without asking for an index outside the layout.
+bool RunFnKeyFunctionPicker(QWidget *owner, int keyIndex, KeyInfo &key);
