@@ -24,4 +24,7 @@ function(varkel_install_udev_rule staging)
   set(rule ${staging}/${key}/70-varkel.rules)
   varkel_udev_rule("${CMAKE_INSTALL_PREFIX}" ${rule} FATAL_ERROR)
   file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/udev/rules.d" TYPE FILE FILES ${rule})
+  # file(INSTALL) records the file in this function's scope: handed up, so that the install
+  # manifest (and the uninstall target) has it.
+  set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
 endfunction()
