@@ -33,7 +33,7 @@ std::vector<std::pair<QString, QString>> breaks(const QString &text)
 
 KeyLabels::Layout lines(const QStringList &lines, int pixelSize, const QRect &area)
 {
-    const QFontMetrics metrics(SkinFont(pixelSize, LabelWeight));
+    const QFontMetrics metrics(KeyLabels::Font(pixelSize));
     int width = 0;
     for (const QString &line : lines)
         width = std::max(width, metrics.horizontalAdvance(line));
@@ -44,6 +44,11 @@ KeyLabels::Layout lines(const QStringList &lines, int pixelSize, const QRect &ar
 }
 }  // namespace
 
+QFont KeyLabels::Font(int pixelSize)
+{
+    return SkinFont(pixelSize, LabelWeight);
+}
+
 KeyLabels::Layout KeyLabels::LayOut(const QString &text, const QRect &rect)
 {
     const QRect area = TextArea(rect);
@@ -52,20 +57,29 @@ KeyLabels::Layout KeyLabels::LayOut(const QString &text, const QRect &rect)
     };
     if (!text.isEmpty()) {
         for (int px = MaxPixelSize; px >= MinPixelSize; --px) {
-            const QFontMetrics metrics(SkinFont(px, LabelWeight));
+            const QFontMetrics metrics(KeyLabels::Font(px));
             if (metrics.height() <= area.height() && fits(metrics, text))
                 return lines({text}, px, area);
         }
         const auto splits = breaks(text);
         for (int px = MaxPixelSize; px >= MinPixelSize; --px) {
-            const QFontMetrics metrics(SkinFont(px, LabelWeight));
+            const QFontMetrics metrics(KeyLabels::Font(px));
             if (2 * metrics.height() > area.height())
                 continue;
-            for (const auto &[first, second] : splits)
-                if (fits(metrics, first) && fits(metrics, second))
-                    return lines({first, second}, px, area);
+            // Of the breaks that fit, the one with the narrowest longer line.
+            const std::pair<QString, QString> *best = nullptr;
+            int bestWidth = 0;
+            for (const auto &split : splits) {
+                const int width = std::max(metrics.horizontalAdvance(split.first), metrics.horizontalAdvance(split.second));
+                if (width <= area.width() && (!best || width < bestWidth)) {
+                    best = &split;
+                    bestWidth = width;
+                }
+            }
+            if (best)
+                return lines({best->first, best->second}, px, area);
         }
-        const QFontMetrics metrics(SkinFont(MinPixelSize, LabelWeight));
+        const QFontMetrics metrics(Font(MinPixelSize));
         const QString elided = metrics.elidedText(text, Qt::ElideRight, area.width());
         const bool keepsACharacter = !elided.isEmpty() && elided != QStringLiteral("…");
         if (metrics.height() <= area.height() && keepsACharacter)
@@ -116,7 +130,7 @@ void KeyLabels::prepare(const Entry &e, const QRect &rect) const
     e.laidFor = rect;
     e.layout = LayOut(*e.text, rect);
     e.lines.clear();
-    const QFont font = SkinFont(std::max(e.layout.pixelSize, MinPixelSize), LabelWeight);
+    const QFont font = Font(std::max(e.layout.pixelSize, MinPixelSize));
     for (const QString &line : e.layout.lines) {
         QStaticText text(line);
         text.setTextFormat(Qt::PlainText);
@@ -149,7 +163,7 @@ void KeyLabels::Paint(QPainter &painter, KeyLayer layer, int key, const QRect &r
         painter.drawEllipse(layout.box);
         return;
     }
-    painter.setFont(SkinFont(layout.pixelSize, LabelWeight));
+    painter.setFont(Font(layout.pixelSize));
     painter.setPen(TextColour);
     const int lineHeight = layout.box.height() / int(e->lines.size());
     for (size_t i = 0; i < e->lines.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "config/KeyNames.h"
 #include "settings/KeyLayer.h"
 
+#include <QFont>
 #include <QRect>
 #include <QStaticText>
 #include <QString>
@@ -49,6 +50,8 @@ public:
 
     // The layout of text in rect, as a label gets it.
     static Layout LayOut(const QString &text, const QRect &rect);
+    // The font of a label of that pixel size.
+    static QFont Font(int pixelSize);
     // The area a label may use inside a key's rectangle: inside the outline and the fill's ring.
     static QRect TextArea(const QRect &keyRect) { return keyRect.adjusted(2, 2, -2, -2); }
 
