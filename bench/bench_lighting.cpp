@@ -2,7 +2,7 @@
 // click in the custom mode (toggle, write back, repaint of the dirty region into the window's
 // backing store) beside one repaint of the whole keyboard picture; a game-group switch; a
 // slider's drag label update; painting by dragging (one move of a drag, a band over every key)
-// and the picture menu's fill and group copy.
+// and the picture menu's fill and group copy; one frame of the effect preview.
 #include "CountingPicture.h"
 #include "WinMessage.h"
 #include "app/DataInit.h"
@@ -10,6 +10,7 @@
 #include "config/AppOptions.h"
 #include "config/KeyLayout.h"
 #include "controls/SkinImage.h"
+#include "settings/EffectPreview.h"
 #include "settings/SettingsStore.h"
 #include "ui/keys/CKBColorDlg.h"
 #include "ui/lighting/CLedDlg.h"
@@ -106,6 +107,33 @@ void BM_WholePictureRepaint(benchmark::State &state)
         benchmark::Counter(double(scene.picture->paintedPixels), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WholePictureRepaint)->Unit(benchmark::kMicrosecond);
+
+// One frame of the Wave preview: its colours computed from the key centres and the picture
+// repainted with them, every key lit.
+void BM_PreviewFrame(benchmark::State &state)
+{
+    StartApplication();
+    Scene scene;
+    std::vector<QPointF> centres;
+    for (int k : scene.keys) {
+        const KeyColorEntry &key = scene.picture->Entry(k);
+        centres.emplace_back((key.left + key.right) / 2.0 / scene.picture->width(),
+                             (key.top + key.bottom) / 2.0 / scene.picture->height());
+    }
+    ModeRecord wave = SettingsStore::instance().currentProfile()->modes[2];
+    wave.colourful = 1;
+    const PreviewSettings settings = PreviewSettingsOf(2, wave, true, true);
+    scene.picture->paintedPixels = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds += 0.034;
+        scene.picture->SetPreview(EffectPreviewFrame(settings, seconds, centres));
+        scene.flush();
+    }
+    state.counters["painted_px_per_frame"] =
+        benchmark::Counter(double(scene.picture->paintedPixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PreviewFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_GameGroupSwitch(benchmark::State &state)
 {
