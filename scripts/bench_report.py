@@ -138,7 +138,9 @@ AIMS = [
     dict(figure="Lighting preview, one frame of the Wave (colours computed, picture repainted)",
          aim="≤ 1.5× one full picture paint", kind="ratio",
          bench="bench_lighting:BM_PreviewFrame", yardstick="bench_lighting:BM_WholePictureRepaint",
-         yardname="full paint", limit=1.5, why=EVERY_KEY_FILLED),
+         yardname="full paint", limit=1.5,
+         why="every frame blends all 132 keys, where the yardstick's frame blends a third of them; "
+             "computing the colours takes about 3 µs of it"),
     dict(figure="Picture menu, copy the game group to another group",
          aim="≤ 1.5× one full picture paint", kind="ratio",
          bench="bench_lighting:BM_GroupCopy", yardstick="bench_lighting:BM_WholePictureRepaint",
