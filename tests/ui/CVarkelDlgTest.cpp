@@ -190,14 +190,23 @@ TEST_F(MainDialogTest, PageButtonsSwitchBetweenThePictureAndTheGesturePage)
     dlg.show();
     auto *page = dlg.findChild<CGestDlg *>();
     ASSERT_NE(page, nullptr);
+    // The button of the page shown is marked.
+    const auto marked = [&] {
+        return std::pair(dlg.KeyboardPageButton().IsLatched(), dlg.GesturePageButton().IsLatched());
+    };
     EXPECT_TRUE(dlg.Picture()->isVisible());
     EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(marked(), std::pair(true, false));
     dlg.GesturePageButton().click();
     EXPECT_TRUE(page->isVisible());
     EXPECT_FALSE(dlg.Picture()->isVisible());
+    EXPECT_EQ(marked(), std::pair(false, true));
+    const QImage gestureShown = dlg.GesturePageButton().grab().toImage();
     dlg.KeyboardPageButton().click();
     EXPECT_TRUE(dlg.Picture()->isVisible());
     EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(marked(), std::pair(true, false));
+    EXPECT_NE(dlg.GesturePageButton().grab().toImage(), gestureShown);  // the mark is drawn
 }
 
 // The whole window for a look by eye: the function view with changed keys marked and the mouse

@@ -409,15 +409,17 @@ QImage TitleButton(bool close, bool hover, const AppOptions &o)
     return image;
 }
 
-QImage PageButton(bool gesture)
+// A page button; Down marks the page shown.
+QImage PageButton(bool gesture, Look look)
 {
-    QImage image = Button(57, 30, Look::Normal);
+    QImage image = Button(57, 30, look);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = look == Look::Down ? QColor(Qt::white) : Text;
     if (gesture)
-        HandGlyph(p, QRectF(19, 7, 20, 15), Text);
+        HandGlyph(p, QRectF(19, 7, 20, 15), ink);
     else
-        KeyboardGlyph(p, QRectF(16, 8, 25, 14), Text);
+        KeyboardGlyph(p, QRectF(16, 8, 25, 14), ink);
     return image;
 }
 
@@ -630,8 +632,10 @@ std::vector<SkinPicture> SkinPictures(const AppOptions &o)
         {"btn_nr.png", [&o] { return Button(o.BtnWH.x, o.BtnWH.y, Look::Normal); }},
         {"btn_ov.png", [&o] { return Button(o.BtnWH.x, o.BtnWH.y, Look::Hover); }},
         {"btn2_nr.png", [] { return Button(CategoryWidth, CategoryHeight, Look::Normal, 6); }},
-        {"kb_nr.png", [] { return PageButton(false); }},
-        {"guest_nr.png", [] { return PageButton(true); }},
+        {"kb_nr.png", [] { return PageButton(false, Look::Normal); }},
+        {"kb_dn.png", [] { return PageButton(false, Look::Down); }},
+        {"guest_nr.png", [] { return PageButton(true, Look::Normal); }},
+        {"guest_dn.png", [] { return PageButton(true, Look::Down); }},
         {"check_nr.png", [] { return Check(Look::Normal); }},
         {"check_ov.png", [] { return Check(Look::Hover); }},
         {"check_dn.png", [] { return Check(Look::Down); }},

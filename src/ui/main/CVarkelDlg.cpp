@@ -568,6 +568,7 @@ void CVarkelDlg::lightingView(bool on)
 
 void CVarkelDlg::showPage(bool keyboard)
 {
+    m_buttons.ShowPage(keyboard);
     if (m_picture)
         m_picture->setVisible(keyboard);
     if (m_gesture)

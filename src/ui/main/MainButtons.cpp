@@ -3,6 +3,7 @@
 #include "base/TextTable.h"
 #include "config/AppOptions.h"
 #include "controls/CreatePngButton.h"
+#include "controls/SkinImage.h"
 
 #include <QFont>
 #include <QImage>
@@ -53,7 +54,18 @@ void MainButtons::create(QWidget *window, const QImage &background, const QFont 
         setup.parentBackground = &background;
         setup.backgroundPoint = at;
         const QString image = keyboard ? QStringLiteral("kb_nr.png") : QStringLiteral("guest_nr.png");
-        if (!CreatePngButton(*button, window, image, image, image, setup, at.x(), at.y()) || !gestures)
+        // The page shown is marked with the down picture, when the skin has one.
+        QString down = keyboard ? QStringLiteral("kb_dn.png") : QStringLiteral("guest_dn.png");
+        if (LoadSkinImage(down).isNull())
+            down = image;
+        if (!CreatePngButton(*button, window, image, image, down, setup, at.x(), at.y()) || !gestures)
             button->hide();
     }
+    ShowPage(true);
+}
+
+void MainButtons::ShowPage(bool keyboard)
+{
+    keyboardPage.SetLatched(keyboard);
+    gesturePage.SetLatched(!keyboard);
 }

@@ -16,6 +16,8 @@ struct MainButtons {
     // rectangle; without gestures the page buttons stay hidden. A button whose skin images are
     // missing is hidden.
     void create(QWidget *window, const QImage &background, const QFont &font, const QRect &picture, bool gestures);
+    // Marks the page button of the page shown.
+    void ShowPage(bool keyboard);
 
     static constexpr std::array<QRect, 3> ProfileRects{QRect(30, 87, 223, 25), QRect(30, 122, 223, 25),
                                                        QRect(30, 157, 223, 25)};
