@@ -87,12 +87,33 @@ void CKBColorDlg::RefreshFromProfile(const ProfileRecord *profile)
 {
     const int count = layoutKeyCount();
     const KeyColors colors = profile ? ProfileKeyColors(*profile, count) : KeyColors{};
-    for (int i = 0; i < MaxKeys; ++i) {
-        m_keys[i].mark = profile && i < count && IsKeyChanged(*profile, i) ? 1 : 0;
+    for (int i = 0; i < MaxKeys; ++i)
         m_keys[i].colour = colors[i];
-    }
+    refreshMarks(profile);
     m_hoverKey = -1;
     update();
+}
+
+void CKBColorDlg::SetLayer(KeyLayer layer, const ProfileRecord *profile)
+{
+    m_layer = layer;
+    refreshMarks(profile);
+    update();
+}
+
+bool CKBColorDlg::IsDimmed(int index) const
+{
+    return inTable(index) && m_dimmed[index];
+}
+
+void CKBColorDlg::refreshMarks(const ProfileRecord *profile)
+{
+    const int count = layoutKeyCount();
+    for (int i = 0; i < MaxKeys; ++i) {
+        const bool shown = profile && i < count;
+        m_keys[i].mark = shown && KeyFramed(*profile, i, m_layer) ? 1 : 0;
+        m_dimmed[i] = shown && KeyDimmed(*profile, i, m_layer);
+    }
 }
 
 int CKBColorDlg::resolveIndex(int index) const
@@ -280,6 +301,18 @@ void CKBColorDlg::outlineKey(QPainter &painter, int index, uint32_t colour) cons
     painter.drawRect(key.left, key.top, key.right - key.left, key.bottom - key.top);
 }
 
+// A key the function view cannot change in the shown layer: its cap darkened.
+void CKBColorDlg::dimKey(QPainter &painter, int index) const
+{
+    const QColor shade(0, 0, 0, 150);
+    if (index == m_polygonKey) {
+        painter.fillPath(m_polygonPath, shade);
+        return;
+    }
+    const KeyColorEntry &key = m_keys[index];
+    painter.fillRect(QRect(QPoint(key.left, key.top), QPoint(key.right, key.bottom)).normalized(), shade);
+}
+
 void CKBColorDlg::fillKey(QPainter &painter, int index, uint32_t colour) const
 {
     const KeyColorEntry &key = m_keys[index];
@@ -325,16 +358,18 @@ void CKBColorDlg::renderKeys(QPainter &painter, const QRect &area) const
     for (int i = 0; i < count; ++i) {
         if (!KeyBounds(i).intersects(area))
             continue;
-        if (functions && m_keys[i].mark != 0)
+        if (functions && m_dimmed[i])
+            dimKey(painter, i);
+        else if (functions && m_keys[i].mark != 0)
             outlineKey(painter, i, m_markColor);
         const uint32_t colour = m_preview && !functions ? (*m_preview)[size_t(i)] : m_keys[i].colour;
         if (colour != 0)
             fillKey(painter, i, colour);
     }
-    // Both views outline the key under the mouse, but the function view never outlines the key
-    // that cannot be assigned (KeyUnSet, 1-based).
+    // Both views outline the key under the mouse, but the function view never outlines a key
+    // that cannot be assigned (KeyUnSet, 1-based, and the dimmed keys).
     const bool hoverShown = m_viewState != ViewImages && m_hoverKey >= 0 && m_hoverKey < count
-        && !(functions && m_hoverKey + 1 == Options().KeyUnSet);
+        && !(functions && (m_hoverKey + 1 == Options().KeyUnSet || m_dimmed[size_t(m_hoverKey)]));
     if (hoverShown)
         outlineKey(painter, m_hoverKey, m_hoverColor);
 }

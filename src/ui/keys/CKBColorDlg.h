@@ -7,6 +7,7 @@
 // keys it passes (or those of a band pulled from the background) on the picture at once and
 // hands them to the hooks when the button is released; a right click asks the hooks for a menu.
 #include "config/KeyInfo.h"
+#include "settings/KeyLayer.h"
 #include "settings/LightingModel.h"
 #include "ui/keys/KeyHitTest.h"
 #include "ui/keys/PaintStroke.h"
@@ -56,6 +57,11 @@ public:
     // The main dialog's refresh from a profile (none: no marks, no colours): marks for the keys
     // that differ from their defaults, the colours of ProfileKeyColors, no hover key; repaints.
     void RefreshFromProfile(const ProfileRecord *profile);
+    // The layer the function view shows; marks follow it, and in the Fn layer the keys of profile
+    // without a place in the keyboard's Fn table are dimmed (KeyFramed, KeyDimmed). Repaints.
+    void SetLayer(KeyLayer layer, const ProfileRecord *profile);
+    KeyLayer Layer() const { return m_layer; }
+    bool IsDimmed(int index) const;
 
     // Index rules of the two setters: above 131 nothing happens; below 0 the current key is
     // meant, and nothing happens when there is none. Each repaints only that key.
@@ -132,6 +138,8 @@ private:
     const QImage &scaledBase() const;
     void renderKeys(QPainter &painter, const QRect &area) const;
     void outlineKey(QPainter &painter, int index, uint32_t colour) const;
+    void dimKey(QPainter &painter, int index) const;
+    void refreshMarks(const ProfileRecord *profile);
     void fillKey(QPainter &painter, int index, uint32_t colour) const;
     void drawBand(QPainter &painter) const;
     bool beginStroke(QMouseEvent *event, int key);
@@ -144,6 +152,8 @@ private:
 
     std::array<KeyColorEntry, MaxKeys> m_keys{};
     int m_viewState = ViewImages;
+    KeyLayer m_layer = KeyLayer::Normal;
+    std::array<bool, MaxKeys> m_dimmed{};  // shown dimmed in the function view
     int m_curKey = -1;
     int m_pressKey = -1;  // the key the left button went down on
     int m_hoverKey = -1;

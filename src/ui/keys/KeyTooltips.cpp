@@ -1,5 +1,6 @@
 #include "ui/keys/KeyTooltips.h"
 
+#include "base/TextTable.h"
 #include "macro/MacroList.h"
 #include "settings/KeyDescription.h"
 #include "settings/SettingsStore.h"
@@ -21,7 +22,11 @@ QString KeyTooltips::textAt(QPoint point) const
     if (m_picture.ViewState() == CKBColorDlg::ViewLighting)
         return KeyColourTooltip(k, m_picture.Entry(k).colour);
     const ProfileRecord *profile = SettingsStore::instance().currentProfile();
-    return profile ? KeyFunctionTooltip(*profile, k, MacroNameOf) : QString();
+    if (!profile)
+        return {};
+    // A key dimmed in the Fn layer says why a click on it changes nothing.
+    const QString text = KeyFunctionTooltip(*profile, k, MacroNameOf);
+    return m_picture.IsDimmed(k) ? text + QLatin1Char('\n') + Text(Tx::fn_no_slot) : text;
 }
 
 bool KeyTooltips::eventFilter(QObject *watched, QEvent *event)

@@ -215,6 +215,7 @@ bool CVarkelDlg::layout()
     lighting->SetMenuChoiceHandler([this](intptr_t flags, uintptr_t itemId) { ProfileMenuChosen(flags, itemId); });
     lighting->SetEditHandler([this](uint32_t flags) { edited(flags); });
     SetLightingPanel(lighting);
+    m_layers.create(this, m_main, m_font, m_picture);
     if (Options().Gest != 0)
         createGesturePage();
     return true;
@@ -563,6 +564,7 @@ void CVarkelDlg::lightingView(bool on)
     m_picture->SetViewState(on ? CKBColorDlg::ViewLighting : CKBColorDlg::ViewFunctions);
     if (!on)
         m_picture->SetAllColors(KeyColors{});
+    m_layers.follow();
     update(m_hintRect);
 }
 
@@ -573,6 +575,7 @@ void CVarkelDlg::showPage(bool keyboard)
         m_picture->setVisible(keyboard);
     if (m_gesture)
         m_gesture->widget()->setVisible(!keyboard);
+    m_layers.follow();
 }
 
 void CVarkelDlg::openMacroEditor()

@@ -12,6 +12,7 @@
 #include "settings/UnappliedEdits.h"
 #include "ui/main/KeyEditor.h"
 #include "ui/main/KeyboardLink.h"
+#include "ui/main/LayerSwitch.h"
 #include "ui/main/MainButtons.h"
 #include "ui/main/MainTray.h"
 #include "ui/main/ProfileRow.h"
@@ -110,6 +111,8 @@ public:
     void TrayProfileChosen(uint32_t id);
 
     void SetKeyPicker(KeyPicker picker) { m_keys.setPicker(std::move(picker)); }
+    // The picker of a key's Fn layer (the key function picker in its Fn layer unless set).
+    void SetFnKeyPicker(KeyPicker picker) { m_keys.setFnPicker(std::move(picker)); }
     void SetMacroEditor(MacroEditor editor) { m_macroEditor = std::move(editor); }
     void SetLightingPanel(MainPanel *panel)
     {
@@ -144,6 +147,7 @@ public:
     CPngBtn &CloseButton() { return m_buttons.close; }
     CPngBtn &KeyboardPageButton() { return m_buttons.keyboardPage; }
     CPngBtn &GesturePageButton() { return m_buttons.gesturePage; }
+    LayerSwitch &Layers() { return m_layers; }
     const QImage &MainImage() const { return m_main; }
     QRect HintRect() const { return m_hintRect; }
     // Paints the whole window at (0,0) into any painter.
@@ -208,6 +212,7 @@ private:
     MainButtons m_buttons;
     ProfileRow m_row;  // the profile buttons and the "Current:" line
     KeyEditor m_keys;  // what a click on a key does
+    LayerSwitch m_layers;  // the function view's Normal | Fn switch
     CKBColorDlg *m_picture = nullptr;  // a child widget
     MainPanel *m_lighting = nullptr;
     MainPanel *m_gesture = nullptr;

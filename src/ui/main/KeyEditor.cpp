@@ -6,13 +6,38 @@
 #include "config/KeyLayout.h"
 #include "controls/CMsgDlg.h"
 #include "macro/MacroList.h"
+#include "settings/CombinationRule.h"
 #include "settings/KeyAssignment.h"
 #include "settings/ProfileRecord.h"
 #include "settings/SettingsStore.h"
 #include "ui/keys/CKBColorDlg.h"
+#include "ui/keys/CKeyFunPickDlg.h"
 #include "ui/main/CVarkelDlg.h"
 
-KeyEditor::KeyEditor(QWidget &owner, std::function<void()> edited) : m_owner(owner), m_edited(std::move(edited)) {}
+#include <cstring>
+
+namespace {
+// Why the Fn layer refused a function that is no key of its own.
+QString fnRefusal(FnKeyAssignment refusal, const KeyFunc &chosen)
+{
+    switch (refusal) {
+    case FnKeyAssignment::NoFnSlot:
+        return Text(Tx::fn_no_slot);
+    case FnKeyAssignment::Macro:
+        return Text(Tx::fn_no_macro);
+    default:
+        break;
+    }
+    const bool modifiersAlone = chosen.type() == FunType::Key
+        && CheckNewCombination(chosen.modifiers, chosen.keyCode, chosen.keyCode2) == CombinationFault::ModifiersWithoutKey;
+    return modifiersAlone ? Text(Tx::combo_needs_key) : Text(Tc::msg3);
+}
+}  // namespace
+
+KeyEditor::KeyEditor(QWidget &owner, std::function<void()> edited)
+    : m_owner(owner), m_edited(std::move(edited)), m_fnPicker(RunFnKeyFunctionPicker)
+{
+}
 
 bool KeyEditor::pick(QWidget *owner, int keyIndex, KeyInfo &key) const
 {
@@ -34,29 +59,64 @@ void KeyEditor::clicked(int k)
             m_picture->ShowHint(k, Text(Tx::fn_fixed));
         return;
     }
+    if (m_picture && m_picture->Layer() == KeyLayer::Fn) {
+        clickedFn(*profile, k);
+        return;
+    }
     if (!m_picker) {
         WriteLog("Key %d clicked", k);
         return;
     }
-    // The profiles may be read again while the picker is open (a replug, the tray): the choice
-    // goes to the profile it was made for, found again by its id.
     const uint32_t id = profile->profileId;
     KeyInfo key = profile->keys[k];
     if (!m_picker(&m_owner, k, key))
         return;
-    ProfileRecord *target = SettingsStore::instance().findProfile(id);
-    if (!target) {
-        WriteLog("Key %d: profile %06X is gone; the picked function is not kept", k, id);
-        ShowMessage(&m_owner, Text(Tx::profile_gone));
+    if (ProfileRecord *target = pickedFor(id, k))
+        assignTo(*target, k, key.normal);
+}
+
+void KeyEditor::clickedFn(const ProfileRecord &profile, int k)
+{
+    if (!HasKeyboardFnSlot(profile.keys[k])) {
+        if (m_picture)
+            m_picture->ShowHint(k, Text(Tx::fn_no_slot));
         return;
     }
-    assignTo(*target, k, key.normal);
+    if (!m_fnPicker)
+        return;
+    const uint32_t id = profile.profileId;
+    const KeyInfo opened = profile.keys[k];
+    KeyInfo key = opened;
+    if (!m_fnPicker(&m_owner, k, key))
+        return;
+    ProfileRecord *target = pickedFor(id, k);
+    // OK with nothing chosen leaves the stored bytes as they are, odd ones included.
+    if (target && std::memcmp(&key.fn, &opened.fn, sizeof key.fn) != 0)
+        assignFnTo(*target, k, key.fn);
+}
+
+// The profiles may be read again while a picker is open (a replug, the tray): the choice goes to
+// the profile it was made for, found again by its id.
+ProfileRecord *KeyEditor::pickedFor(uint32_t profileId, int k) const
+{
+    ProfileRecord *target = SettingsStore::instance().findProfile(profileId);
+    if (!target) {
+        WriteLog("Key %d: profile %06X is gone; the picked function is not kept", k, profileId);
+        ShowMessage(&m_owner, Text(Tx::profile_gone));
+    }
+    return target;
 }
 
 void KeyEditor::assign(int k, const KeyFunc &chosen)
 {
     if (ProfileRecord *profile = SettingsStore::instance().currentProfile())
         assignTo(*profile, k, chosen);
+}
+
+void KeyEditor::assignFn(int k, const KeyFunc &chosen)
+{
+    if (ProfileRecord *profile = SettingsStore::instance().currentProfile())
+        assignFnTo(*profile, k, chosen);
 }
 
 void KeyEditor::assignTo(ProfileRecord &profile, int k, const KeyFunc &chosen)
@@ -72,7 +132,32 @@ void KeyEditor::assignTo(ProfileRecord &profile, int k, const KeyFunc &chosen)
     case KeyAssignment::AssignedDefault:
         break;
     }
+    assigned(profile, k);
+}
+
+void KeyEditor::assignFnTo(ProfileRecord &profile, int k, const KeyFunc &chosen)
+{
+    const FnKeyAssignment outcome = AssignFnKeyFunction(profile, k, chosen);
+    switch (outcome) {
+    case FnKeyAssignment::NoKey:
+        return;
+    case FnKeyAssignment::NoFnSlot:
+    case FnKeyAssignment::Macro:
+    case FnKeyAssignment::NotAnFnFunction:
+        WriteLog("Key %d: the Fn layer refused funid=0x%08x", k, chosen.funid);
+        ShowMessage(&m_owner, fnRefusal(outcome, chosen));
+        return;
+    case FnKeyAssignment::Assigned:
+    case FnKeyAssignment::AssignedDefault:
+        break;
+    }
+    assigned(profile, k);
+}
+
+// The picture frames the key as the layer it shows has it.
+void KeyEditor::assigned(const ProfileRecord &profile, int k)
+{
     if (m_picture && &profile == SettingsStore::instance().currentProfile())
-        m_picture->SetKeyMark(k, IsKeyChanged(profile, k) ? 1 : 0);
+        m_picture->SetKeyMark(k, KeyFramed(profile, k, m_picture->Layer()) ? 1 : 0);
     m_edited();
 }
