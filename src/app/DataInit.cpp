@@ -24,7 +24,7 @@ bool RunDataInitialisation(const QString &logFilePath)
 
 QString DefaultLogFilePath()
 {
-    return Paths::desktopFolder() + QStringLiteral("/Log.txt");
+    return Paths::userStateFolder() + QStringLiteral("/varkel/Log.txt");
 }
 
 QString DataFolderFor(const QString &appdir)

@@ -5,7 +5,8 @@
 
 // Loads everything in order; logFilePath is where the log goes when Debug is 2.
 bool RunDataInitialisation(const QString &logFilePath);
-// The log file of this user: the desktop folder + "Log.txt".
+// The log file of this user: Log.txt in the state folder's varkel/ ($XDG_STATE_HOME/varkel,
+// by default ~/.local/state/varkel).
 QString DefaultLogFilePath();
 // The data folder for the appdir option: local application-data folder + appdir + '/'.
 QString DataFolderFor(const QString &appdir);

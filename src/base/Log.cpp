@@ -1,11 +1,16 @@
 #include "base/Log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTime>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdarg>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -57,6 +62,25 @@ void writeText(const QString &text)
         writeToDebugger(text);
 }
 
+// Makes folder with its missing parents, private to the user (0700, as XDG asks of the state
+// folder). Empty when the folder is there, else the reason it is not.
+QString makeFolder(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    for (qsizetype end = 1; end <= path.size(); ++end) {
+        if (end < path.size() && path[end] != '/')
+            continue;
+        if (::mkdir(path.left(end).constData(), 0700) != 0 && errno != EEXIST)
+            return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("it is not a folder");
+    return {};
+}
+
 QString formatText(const char *format, va_list args)
 {
     va_list copy;
@@ -79,9 +103,15 @@ void SetupLog(int debugLevel, const QString &logFilePath)
     fileWriter.store(false);
     if (debugLevel != 2)
         return;
+    // Without its file the log goes on to standard error, after one line that says why.
+    const QString folder = QFileInfo(logPath).absolutePath();
+    if (const QString reason = makeFolder(folder); !reason.isEmpty()) {
+        writeToDebugger(QStringLiteral("Cannot make the log folder %1: %2; logging to standard error").arg(folder, reason));
+        return;
+    }
     QFile file(logPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        writeToDebugger(QStringLiteral("Open Log failed"));
+        writeToDebugger(QStringLiteral("Cannot open the log file %1: %2; logging to standard error").arg(logPath, file.errorString()));
         return;
     }
     if (file.size() > MaxLogSizeAtStart) {

@@ -45,6 +45,15 @@ QString Paths::userConfigFolder()
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
+QString Paths::userStateFolder()
+{
+    // A relative path in an XDG variable is invalid and is ignored.
+    const QString fromEnv = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(fromEnv))
+        return fromEnv;
+    return QDir::homePath() + QStringLiteral("/.local/state");
+}
+
 QString Paths::findNoCase(const QString &folder, const QString &relativePath)
 {
     const QString asGiven = withSlash(folder) + relativePath;

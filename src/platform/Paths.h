@@ -12,6 +12,9 @@ QString desktopFolder();
 QString localAppDataFolder();
 // The per-user configuration folder ($XDG_CONFIG_HOME, else ~/.config), no trailing '/'.
 QString userConfigFolder();
+// The per-user state folder ($XDG_STATE_HOME when it is an absolute path, else ~/.local/state),
+// no trailing '/'.
+QString userStateFolder();
 // folder + relative path, each component matched without regard to case. An exact match wins;
 // when nothing matches, the path is returned as given (so opening it fails normally).
 QString findNoCase(const QString &folder, const QString &relativePath);

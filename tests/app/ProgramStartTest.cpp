@@ -56,7 +56,7 @@ protected:
     // Starts the program and waits until it ended by itself or its main window is up.
     void start(QProcess &p, const QString &runtime)
     {
-        QFile::remove(folder("desk") + "Log.txt");
+        QFile::remove(logPath());
         launch(p, runtime);
         QElapsedTimer timer;
         timer.start();
@@ -68,6 +68,7 @@ protected:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DESKTOP_DIR", folder("desk"));
+        env.insert("XDG_STATE_HOME", stateHome);
         env.insert("XDG_DATA_HOME", dir.path() + "/data");
         env.insert("XDG_CONFIG_HOME", dir.path() + "/config");  // never the user's own options
         env.insert("XDG_RUNTIME_DIR", runtime);
@@ -91,9 +92,10 @@ protected:
         EXPECT_EQ(p.exitCode(), 0);
         return log();
     }
+    QString logPath() { return stateHome + "/varkel/Log.txt"; }
     QString log()
     {
-        QFile file(folder("desk") + "Log.txt");
+        QFile file(logPath());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     void askToClose(const QString &runtime)
@@ -111,6 +113,7 @@ protected:
     QTemporaryDir dir;
     QString windowTitle = QStringLiteral("Test Board");  // where a close request goes
     QStringList arguments;
+    QString stateHome = dir.path() + "/state";  // the log goes to its varkel/Log.txt (Debug=2)
     QString keyboards = QStringLiteral("1");  // how many simulated keyboards are attached
 };
 
@@ -127,6 +130,9 @@ TEST_F(ProgramStart, LogsTheLaunchRunsTheMainWindowAndEndsOnACloseRequest)
     EXPECT_TRUE(log.contains("Teardown: done"));
     EXPECT_TRUE(log.endsWith("   Driver exit"));
     EXPECT_TRUE(QDir(dir.path() + "/data/VarkelTest").exists());
+    // The log lives in the state folder, made for it private to the user; the desktop stays empty.
+    EXPECT_EQ(QFileInfo(dir.path() + "/state/varkel").permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(QDir(folder("desk")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(ProgramStart, ForeignOrMissingSkinEndsStartUpSilently)
@@ -259,4 +265,27 @@ TEST_F(ProgramStart, UnknownArgumentsAreReportedAndIgnored)
     EXPECT_EQ(p.exitCode(), 0);
     const QString errors = QString::fromUtf8(p.readAllStandardError());
     EXPECT_TRUE(errors.contains("varkel: ignoring --bogus -x\nusage: varkel [--tray]\n")) << qPrintable(errors);
+}
+
+// A log folder that cannot be made is said once on standard error, with its path and the reason;
+// the program starts all the same and logs to standard error.
+TEST_F(ProgramStart, AnUnmakeableLogFolderIsReportedOnceAndStartUpGoesOn)
+{
+    writeFile("blocker", "a file where the state folder would be");
+    stateHome = dir.path() + "/blocker/state";
+    QProcess p;
+    launch(p, folder("run"));
+    QString errors;
+    QElapsedTimer timer;
+    timer.start();
+    while (!errors.contains("Start Thread") && timer.elapsed() < 20000 && !p.waitForFinished(50))
+        errors += QString::fromUtf8(p.readAllStandardError());
+    ASSERT_TRUE(errors.contains("Start Thread")) << qPrintable(errors);
+    askToClose(folder("run"));
+    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString line = "Cannot make the log folder " + stateHome + "/varkel: Not a directory; logging to standard error";
+    EXPECT_TRUE(errors.split('\n').contains(line)) << qPrintable(errors);
+    EXPECT_EQ(errors.count("log folder"), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/blocker/state"));
 }

@@ -1,6 +1,8 @@
 #include "base/Log.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -110,12 +112,60 @@ TEST_F(LogTest, OversizedLogIsEmptiedAtSetUpOnly)
     }
 }
 
-TEST_F(LogTest, UnopenableLogFallsBackToStandardError)
+// Missing folders on the way to the log file are made, private to the user.
+TEST_F(LogTest, MissingLogFoldersAreMadePrivate)
 {
+    SetupLog(2, dir.path() + "/state/varkel/Log.txt");
+    WriteLog("made");
+    EXPECT_TRUE(QFile::exists(dir.path() + "/state/varkel/Log.txt"));
+    for (const char *folder : {"/state", "/state/varkel"})
+        EXPECT_EQ(QFileInfo(dir.path() + folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                  0)
+            << folder;
+}
+
+// A log file that cannot be had: one line with the path and the reason, then the log goes on
+// to standard error.
+TEST_F(LogTest, UnmakeableLogFallsBackToStandardErrorWithTheReason)
+{
+    QFile blocker(dir.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/folder/Log.txt"));
+    const struct {
+        QString path;
+        QByteArray said;
+    } cases[] = {
+        {dir.path() + "/blocker/varkel/Log.txt",
+         "Cannot make the log folder " + dir.path().toUtf8() + "/blocker/varkel: Not a directory"},
+        {dir.path() + "/folder/Log.txt",
+         "Cannot open the log file " + dir.path().toUtf8() + "/folder/Log.txt: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        StderrCapture err;
+        SetupLog(2, c.path);
+        WriteLog("still logged");
+        const QByteArray text = err.text();
+        EXPECT_TRUE(text.startsWith(c.said)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("; logging to standard error\nstill logged\n")) << text.toStdString();
+        EXPECT_EQ(text.count('\n'), 2);
+    }
+}
+
+TEST_F(LogTest, NeedsUser_UnwritableLogFolderIsReportedWithTheReason)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/locked"));
+    ASSERT_TRUE(QFile::setPermissions(dir.path() + "/locked", QFile::ReadOwner | QFile::ExeOwner));
     StderrCapture err;
-    SetupLog(2, dir.path() + "/missing/folder/Log.txt");
+    SetupLog(2, dir.path() + "/locked/Log.txt");
     WriteLog("still logged");
-    EXPECT_EQ(err.text(), QByteArray("Open Log failed\nstill logged\n"));
+    EXPECT_EQ(err.text(), "Cannot open the log file " + dir.path().toUtf8() +
+                              "/locked/Log.txt: Permission denied; logging to standard error\nstill logged\n");
+    QFile::setPermissions(dir.path() + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(LogTest, DumpsFollowTheLineRules)

@@ -78,6 +78,7 @@ class Session:
         self.sim = os.path.join(self.root, "sim")
         self.data = os.path.join(self.root, "data")
         self.desk = os.path.join(self.root, "desk")
+        self.state = os.path.join(self.root, "state")
         self.checks = []
         self.main = None
 
@@ -95,7 +96,7 @@ class Session:
         cfg = next(n for n in os.listdir(self.prog) if n.lower() == "cfg.ini")
         with open(os.path.join(self.prog, cfg), encoding="utf-8") as f:
             text = f.read()
-        # The log on the desktop tells what went wrong when a step fails.
+        # The log (state/varkel/Log.txt) tells what went wrong when a step fails.
         text = re.sub(r"(?m)^Debug=.*$", "Debug=2", text)
         with open(os.path.join(self.prog, cfg), "w", encoding="utf-8") as f:
             f.write(text)
@@ -132,6 +133,7 @@ class Session:
             "XDG_CACHE_HOME": os.path.join(self.root, "cache"),
             "XDG_RUNTIME_DIR": runtime,
             "XDG_DESKTOP_DIR": self.desk,
+            "XDG_STATE_HOME": self.state,
             "LOWERDEV_SIM": self.sim,
             "LC_ALL": "C.UTF-8",
         })
@@ -249,7 +251,7 @@ class Session:
 
     def log_text(self):
         try:
-            with open(os.path.join(self.desk, "Log.txt"), encoding="utf-8", errors="replace") as f:
+            with open(os.path.join(self.state, "varkel", "Log.txt"), encoding="utf-8", errors="replace") as f:
                 return f.read()
         except FileNotFoundError:
             return ""
@@ -724,7 +726,7 @@ def main():
         failed = [what for what, ok in s.checks if not ok]
         if failed:
             s.keep = True
-            print(f"session folder kept: {s.root} (desk/Log.txt, sim/trace.log)")
+            print(f"session folder kept: {s.root} (state/varkel/Log.txt, sim/trace.log)")
         s.stop()
     print(f"{len(s.checks) - len(failed)} passed, {len(failed)} failed")
     return 1 if failed else 0
