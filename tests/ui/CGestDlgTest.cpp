@@ -8,6 +8,7 @@
 #include "base/Folders.h"
 #include "base/Messages.h"
 #include "base/TextTable.h"
+#include "controls/CComboBtn.h"
 #include "controls/CMsgDlg.h"
 #include "controls/MenuLibrary.h"
 #include "controls/SkinImage.h"
@@ -268,6 +269,17 @@ TEST_F(GesturePage, OnlyThePressedSlotStaysSelectedAndTheDisplayShowsItsLabel)
     for (int slot = 1; slot <= 7; ++slot)
         EXPECT_EQ(page->SlotButton(slot).IsLatched(), slot == 5) << slot;
     EXPECT_EQ(page->DisplayButton().Text(), "tc_msg21");  // an empty label reads "no function"
+}
+
+TEST_F(GesturePage, ALongLabelStaysClearOfTheDropDownArrow)
+{
+    CPngBtn &display = page->DisplayButton();
+    const QRect arrow(display.width() - CComboBtn::ArrowWidth, 0, CComboBtn::ArrowWidth, display.height());
+    display.SetText(QString());
+    const QImage emptyArrow = display.grab(arrow).toImage(), empty = display.grab().toImage();
+    display.SetText(QStringLiteral("Key combination: Ctrl + Alt + Shift + Scroll Lock"));
+    EXPECT_EQ(display.grab(arrow).toImage(), emptyArrow);
+    EXPECT_NE(display.grab().toImage(), empty);  // the text is drawn left of it
 }
 
 TEST_F(GesturePage, RefreshShowsTheSelectedSlotOfTheGivenProfile)

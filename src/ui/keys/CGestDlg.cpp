@@ -5,6 +5,7 @@
 #include "base/TextTable.h"
 #include "config/AppOptions.h"
 #include "config/KeyNames.h"
+#include "controls/CComboBtn.h"
 #include "controls/CMsgDlg.h"
 #include "controls/CreatePngButton.h"
 #include "controls/MenuLibrary.h"
@@ -101,6 +102,10 @@ void CGestDlg::createButtons()
     const QString comboNr = QStringLiteral("combo_nr.png");
     if (!CreatePngButton(m_display, this, comboNr, QStringLiteral("combo_ov.png"), comboNr, setup, at.x(), at.y()))
         m_display.hide();
+    // The label keeps clear of the picture's drop-down arrow, as in the lists.
+    m_display.SetTextRect(QRect(CComboBtn::TextPadding, 0,
+                                m_display.width() - CComboBtn::ArrowWidth - 2 * CComboBtn::TextPadding - 1,
+                                m_display.height()));
     connect(&m_display, &QAbstractButton::clicked, this, &CGestDlg::displayPressed);
 }
 
