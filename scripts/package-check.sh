@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package in ${VARKEL_BUILD_DIR:-build} and checks it on this machine: installed
 # with apt-get, its binaries pass scripts/check-binaries.sh, the tools work from /usr/bin, both
-# desktop entries validate and the udev rule lies where udev reads it; removed, only the autostart
-# entry (a conffile) stays; purged at the end.
+# desktop entries validate and the udev rule lies where udev reads it; lintian finds no error, the
+# manual pages pass `man --warnings`, the software-centre data `appstreamcli validate`, the
+# copyright file, changelog and Maintainer field are there and right; removed, only the autostart
+# entry (a conffile) stays; purged at the end. A checker missing here is skipped with a message;
+# under CI (where scripts/deps.sh installs them all) that is a failure.
 # Needs root or sudo; it installs and removes the package varkel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,13 +17,42 @@ sudo_cmd=()
 apt_get() { "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
 fail() { echo "package check: $*" >&2; exit 1; }
 
+missing_tool() {
+    [ "${CI:-}" != true ] || fail "$1 is not installed (scripts/deps.sh installs it)"
+    echo "package check: $1 is not installed here; skipping $2"
+}
+
+# The maintainer: cpack refuses one without a reachable address; the placeholder the project
+# ships with is for a packager to replace.
+maintainer=$(sed -n 's/^VARKEL_MAINTAINER:STRING=//p' "$build_dir/CMakeCache.txt")
+[[ "$maintainer" =~ ^[^\<\>]*[^\<\>\ ]\ +\<[^@\<\>\ ]+@[^@\<\>\ ]+\.[^@\<\>\ ]+\>$ ]] &&
+    [[ ! "$maintainer" =~ @(localhost|127\.) ]] ||
+    fail "VARKEL_MAINTAINER '$maintainer' is not \"Name <address>\" with an address reachable from outside; configure with -DVARKEL_MAINTAINER=..."
+case $maintainer in
+*@example.org\> | *@example.com\> | *@example.net\> | *.example.org\>)
+    echo "package check: warning: VARKEL_MAINTAINER is the placeholder '$maintainer'; a packager replaces it with -DVARKEL_MAINTAINER=\"Name <address>\"" >&2 ;;
+esac
+
 rm -f "$build_dir"/varkel_*.deb
-(cd "$build_dir" && cpack -G DEB >/dev/null)
+(cd "$build_dir" && cpack -G DEB >/dev/null) || fail "cpack made no package (see above)"
 debs=("$build_dir"/varkel_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single varkel_*.deb"
 deb=${debs[0]}
 echo "package check: $(basename "$deb"), depends: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends lacks the Qt libraries"
+
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "the Maintainer field is not VARKEL_MAINTAINER"
+version=$(dpkg-deb -f "$deb" Version)
+awk 'NR > 1 && length($0) > 80 { bad = 1 } END { exit bad }' <(dpkg-deb -f "$deb" Description) ||
+    fail "a line of the package description is longer than 80 columns"
+
+# lintian: no error (warnings and the rest are printed for a look). Overrides, when the package
+# needs any, go into data/deb/ with a comment line giving the reason above each.
+if command -v lintian >/dev/null 2>&1; then
+    lintian --fail-on error --display-info "$deb" || fail "lintian finds errors in $(basename "$deb")"
+else
+    missing_tool lintian "lintian"
+fi
 
 work=$(mktemp -d)
 trap 'apt_get purge -y -qq varkel >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
@@ -37,6 +69,44 @@ mkdir -p "$XDG_RUNTIME_DIR" "$XDG_DESKTOP_DIR"
 [ -s "$work/layout.txt" ] || fail "varkelctl layout printed nothing"
 LOWERDEV_SIM=$work/sim /usr/bin/varkelctl apply || fail "varkelctl apply to the simulated keyboard failed"
 grep -q '^SET dev 1032 0604' "$work/sim/trace.log" || fail "the apply sent no key table"
+
+# The version everywhere: both tools, the changelog's newest entry.
+[ "$(/usr/bin/varkel --version | head -n 1)" = "varkel $version" ] || fail "varkel --version does not say $version"
+[ "$(/usr/bin/varkelctl --version | head -n 1)" = "varkelctl $version" ] || fail "varkelctl --version does not say $version"
+/usr/bin/varkelctl --version | grep -q 'GPL-3.0-or-later' || fail "varkelctl --version does not name the licence"
+
+# The copyright file (machine-readable, GPL-3+) and the changelog (gzip without name or time).
+doc=/usr/share/doc/varkel
+[ "$(head -n 1 "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "$doc/copyright is not in the machine-readable format"
+grep -qx 'License: GPL-3+' "$doc/copyright" || fail "$doc/copyright does not give the licence GPL-3+"
+grep -qxF "Upstream-Contact: $maintainer" "$doc/copyright" || fail "$doc/copyright does not name VARKEL_MAINTAINER"
+[ "$(gzip -dc "$doc/changelog.gz" | head -n 1)" = "varkel ($version) unstable; urgency=medium" ] ||
+    fail "$doc/changelog.gz does not start with the entry of $version"
+[ $(( $(od -An -tu1 -j3 -N1 "$doc/changelog.gz") & 8 )) -eq 0 ] || fail "$doc/changelog.gz keeps a file name (gzip -n)"
+
+# The manual pages, clean under man's warnings.
+if command -v man >/dev/null 2>&1; then
+    for page in varkel varkelctl; do
+        file=/usr/share/man/man1/$page.1.gz
+        [ -f "$file" ] || fail "the manual page $file is missing"
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "man warns on $file: $warnings"
+    done
+else
+    missing_tool man "the manual pages"
+fi
+
+# The software-centre data.
+mapfile -t metainfo < <(dpkg -L varkel | grep '^/usr/share/metainfo/.*\.metainfo\.xml$')
+[ ${#metainfo[@]} -eq 1 ] && [ -f "${metainfo[0]}" ] || fail "the package has no single file in /usr/share/metainfo"
+grep -q "<release version=\"$version\"" "${metainfo[0]}" || fail "${metainfo[0]} has no release $version"
+grep -q '<modalias>usb:v1209p0005d\*</modalias>' "${metainfo[0]}" || fail "${metainfo[0]} does not name the keyboard's USB id"
+if command -v appstreamcli >/dev/null 2>&1; then
+    appstreamcli validate --no-net "${metainfo[0]}" || fail "${metainfo[0]} does not validate"
+else
+    missing_tool appstreamcli "the software-centre data"
+fi
 
 desktop-file-validate /usr/share/applications/varkel.desktop /etc/xdg/autostart/varkel.desktop ||
     fail "a desktop entry does not validate"
