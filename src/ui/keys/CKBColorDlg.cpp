@@ -8,6 +8,9 @@
 #include "controls/OffscreenFrame.h"
 #include "controls/SkinImage.h"
 #include "controls/SwallowedKeys.h"
+#include "macro/MacroList.h"
+#include "settings/KeyLabel.h"
+#include "settings/OddRecord.h"
 #include "settings/ProfileRecord.h"
 
 #include <QMouseEvent>
@@ -114,6 +117,20 @@ void CKBColorDlg::refreshMarks(const ProfileRecord *profile)
         m_keys[i].mark = shown && KeyFramed(*profile, i, m_layer) ? 1 : 0;
         m_dimmed[i] = shown && KeyDimmed(*profile, i, m_layer);
     }
+    m_labels.Refresh(profile, count, MacroNameOf);
+    m_warnings.Refresh(profile, count);
+}
+
+void CKBColorDlg::RefreshKey(const ProfileRecord &profile, int index)
+{
+    if (!inTable(index) || index >= layoutKeyCount())
+        return;
+    m_keys[index].mark = KeyFramed(profile, index, m_layer) ? 1 : 0;
+    for (KeyLayer layer : {KeyLayer::Normal, KeyLayer::Fn}) {
+        m_labels.SetLabel(layer, index, KeyShortLabel(profile, index, layer, MacroNameOf));
+        m_warnings.SetOdd(index, layer, !OddRecordReason(profile, index, layer).isEmpty());
+    }
+    updateKey(index);
 }
 
 int CKBColorDlg::resolveIndex(int index) const
@@ -365,6 +382,7 @@ void CKBColorDlg::renderKeys(QPainter &painter, const QRect &area) const
         const uint32_t colour = m_preview && !functions ? (*m_preview)[size_t(i)] : m_keys[i].colour;
         if (colour != 0)
             fillKey(painter, i, colour);
+        drawLabelAndWarning(painter, i);
     }
     // Both views outline the key under the mouse, but the function view never outlines a key
     // that cannot be assigned (KeyUnSet, 1-based, and the dimmed keys).
@@ -372,6 +390,29 @@ void CKBColorDlg::renderKeys(QPainter &painter, const QRect &area) const
         && !(functions && (m_hoverKey + 1 == Options().KeyUnSet || m_dimmed[size_t(m_hoverKey)]));
     if (hoverShown)
         outlineKey(painter, m_hoverKey, m_hoverColor);
+}
+
+// The function view prints the short label of a key remapped in the layer shown (not on dimmed
+// keys); both views outline an odd record, the function view only when the layer shown is odd.
+void CKBColorDlg::drawLabelAndWarning(QPainter &painter, int index) const
+{
+    const bool functions = m_viewState == ViewFunctions;
+    const bool polygon = index == m_polygonKey;
+    if (functions && !m_dimmed[size_t(index)]) {
+        if (polygon) {
+            painter.save();
+            painter.setClipPath(m_polygonPath, Qt::IntersectClip);
+        }
+        m_labels.Paint(painter, m_layer, index, KeyBounds(index));
+        if (polygon)
+            painter.restore();
+    }
+    if (functions ? m_warnings.IsOdd(index, m_layer) : m_warnings.IsOdd(index)) {
+        if (polygon)
+            KeyWarnings::Paint(painter, m_polygonPath);
+        else
+            KeyWarnings::Paint(painter, KeyBounds(index));
+    }
 }
 
 void CKBColorDlg::paintEvent(QPaintEvent *event)

@@ -10,6 +10,8 @@
 #include "settings/KeyLayer.h"
 #include "settings/LightingModel.h"
 #include "ui/keys/KeyHitTest.h"
+#include "ui/keys/KeyLabels.h"
+#include "ui/keys/KeyWarnings.h"
 #include "ui/keys/PaintStroke.h"
 
 #include <QImage>
@@ -61,6 +63,12 @@ public:
     // without a place in the keyboard's Fn table are dimmed (KeyFramed, KeyDimmed). Repaints.
     void SetLayer(KeyLayer layer, const ProfileRecord *profile);
     KeyLayer Layer() const { return m_layer; }
+    // After key index of profile changed: its mark, its labels and its warning outline; repaints it.
+    void RefreshKey(const ProfileRecord &profile, int index);
+    // The short labels the function view prints on remapped keys of the layer shown, and the
+    // warning outlines of odd records (both views); filled by the refreshes above.
+    KeyLabels &Labels() { return m_labels; }
+    KeyWarnings &Warnings() { return m_warnings; }
     bool IsDimmed(int index) const;
 
     // Index rules of the two setters: above 131 nothing happens; below 0 the current key is
@@ -142,6 +150,7 @@ private:
     void refreshMarks(const ProfileRecord *profile);
     void fillKey(QPainter &painter, int index, uint32_t colour) const;
     void drawBand(QPainter &painter) const;
+    void drawLabelAndWarning(QPainter &painter, int index) const;
     bool beginStroke(QMouseEvent *event, int key);
     void strokeMoved(QPoint at);
     void showBand(const QRect &previous);
@@ -154,6 +163,8 @@ private:
     int m_viewState = ViewImages;
     KeyLayer m_layer = KeyLayer::Normal;
     std::array<bool, MaxKeys> m_dimmed{};  // shown dimmed in the function view
+    KeyLabels m_labels;
+    KeyWarnings m_warnings;
     int m_curKey = -1;
     int m_pressKey = -1;  // the key the left button went down on
     int m_hoverKey = -1;

@@ -106,7 +106,7 @@ void KeyLabels::SetLabel(KeyLayer layer, int key, const std::optional<QString> &
         return;
     e.text = text;
     e.laidFor = QRect();
-    e.lines.clear();
+    e.image = QImage();
 }
 
 const KeyLabels::Entry *KeyLabels::entry(KeyLayer layer, int key) const
@@ -123,20 +123,34 @@ std::optional<QString> KeyLabels::Label(KeyLayer layer, int key) const
     return e ? e->text : std::nullopt;
 }
 
+// Lays the label out for rect and draws it once into an image of the key's inner area (inside
+// its outline): the shade over the printed legend and the text or dot. A repaint copies it.
 void KeyLabels::prepare(const Entry &e, const QRect &rect) const
 {
     if (e.laidFor == rect && !rect.isNull())
         return;
     e.laidFor = rect;
     e.layout = LayOut(*e.text, rect);
-    e.lines.clear();
-    const QFont font = Font(std::max(e.layout.pixelSize, MinPixelSize));
-    for (const QString &line : e.layout.lines) {
-        QStaticText text(line);
-        text.setTextFormat(Qt::PlainText);
-        text.setPerformanceHint(QStaticText::AggressiveCaching);
-        text.prepare(QTransform(), font);
-        e.lines.push_back(text);
+    const QRect inner = rect.adjusted(1, 1, -1, -1);
+    e.image = QImage(inner.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    e.image.fill(Shade);
+    QPainter painter(&e.image);
+    painter.translate(-inner.topLeft());
+    const Layout &layout = e.layout;
+    if (layout.dot()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(TextColour);
+        painter.drawEllipse(layout.box);
+        return;
+    }
+    const QFont font = Font(layout.pixelSize);
+    const QFontMetrics metrics(font);
+    painter.setFont(font);
+    painter.setPen(TextColour);
+    for (qsizetype i = 0; i < layout.lines.size(); ++i) {
+        const QRect line(layout.box.left(), layout.box.top() + int(i) * metrics.height(), layout.box.width(), metrics.height());
+        painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop, layout.lines[i]);
     }
 }
 
@@ -155,20 +169,5 @@ void KeyLabels::Paint(QPainter &painter, KeyLayer layer, int key, const QRect &r
     if (!e)
         return;
     prepare(*e, rect);
-    painter.fillRect(rect.adjusted(1, 1, -1, -1), Shade);
-    const Layout &layout = e->layout;
-    if (layout.dot()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(TextColour);
-        painter.drawEllipse(layout.box);
-        return;
-    }
-    painter.setFont(Font(layout.pixelSize));
-    painter.setPen(TextColour);
-    const int lineHeight = layout.box.height() / int(e->lines.size());
-    for (size_t i = 0; i < e->lines.size(); ++i) {
-        const int width = int(e->lines[i].size().width());
-        const QPoint at(layout.box.left() + (layout.box.width() - width) / 2, layout.box.top() + int(i) * lineHeight);
-        painter.drawStaticText(at, e->lines[i]);
-    }
+    painter.drawImage(rect.topLeft() + QPoint(1, 1), e->image);
 }

@@ -3,15 +3,15 @@
 // macro's name), one set per layer. Each label is laid out once for its key's rectangle, at the
 // largest size from 10 down to 8 pixels that fits on one line, else on two lines broken after a
 // "+" or at a space, else elided at 8 pixels; when not even one character and the ellipsis fit,
-// a dot stands for it. The layout is kept until the text or the rectangle changes, so a repaint
-// measures nothing.
+// a dot stands for it. Each label is drawn once into an image of its key, kept until the text or
+// the rectangle changes, so a repaint measures and draws no text: it copies the image.
 #include "config/KeyInfo.h"
 #include "config/KeyNames.h"
 #include "settings/KeyLayer.h"
 
 #include <QFont>
 #include <QRect>
-#include <QStaticText>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -60,7 +60,7 @@ private:
         std::optional<QString> text;
         mutable QRect laidFor;  // the rectangle the layout was made for; empty: none yet
         mutable Layout layout;
-        mutable std::vector<QStaticText> lines;
+        mutable QImage image;   // the label drawn over the key's inner area
     };
     const Entry *entry(KeyLayer layer, int key) const;
     void prepare(const Entry &entry, const QRect &rect) const;

@@ -3,6 +3,7 @@
 #include "base/TextTable.h"
 #include "macro/MacroList.h"
 #include "settings/KeyDescription.h"
+#include "settings/OddRecord.h"
 #include "settings/SettingsStore.h"
 #include "ui/keys/CKBColorDlg.h"
 
@@ -19,9 +20,12 @@ QString KeyTooltips::textAt(QPoint point) const
     const int k = m_picture.HitTest(point);
     if (k < 0)
         return {};
-    if (m_picture.ViewState() == CKBColorDlg::ViewLighting)
-        return KeyColourTooltip(k, m_picture.Entry(k).colour);
     const ProfileRecord *profile = SettingsStore::instance().currentProfile();
+    if (m_picture.ViewState() == CKBColorDlg::ViewLighting) {
+        const QString text = KeyColourTooltip(k, m_picture.Entry(k).colour);
+        const QString note = profile ? OddRecordNote(*profile, k) : QString();
+        return note.isEmpty() ? text : text + QLatin1Char('\n') + note;
+    }
     if (!profile)
         return {};
     // A key dimmed in the Fn layer says why a click on it changes nothing.

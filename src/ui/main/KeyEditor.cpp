@@ -154,10 +154,10 @@ void KeyEditor::assignFnTo(ProfileRecord &profile, int k, const KeyFunc &chosen)
     assigned(profile, k);
 }
 
-// The picture frames the key as the layer it shows has it.
+// The picture frames, labels and warns of the key as the layer it shows has it.
 void KeyEditor::assigned(const ProfileRecord &profile, int k)
 {
     if (m_picture && &profile == SettingsStore::instance().currentProfile())
-        m_picture->SetKeyMark(k, KeyFramed(profile, k, m_picture->Layer()) ? 1 : 0);
+        m_picture->RefreshKey(profile, k);
     m_edited();
 }
