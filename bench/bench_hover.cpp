@@ -102,3 +102,39 @@ void BM_WholePictureRender(benchmark::State &state)
 }
 BENCHMARK(BM_WholePictureRender);
 }  // namespace
+
+namespace {
+// The function view repainted whole through the window, with (1) or without (0) a short label on
+// every key; the labels are laid out by the first paint, as they are after a profile refresh.
+void BM_FunctionViewRepaint(benchmark::State &state)
+{
+    StartApplication();
+    const bool labelled = state.range(0) != 0;
+    QWidget window;
+    window.resize(PictureSize);
+    CountingPicture kb(&window);
+    kb.setGeometry(QRect(QPoint(0, 0), PictureSize));
+    FillPicture(kb);
+    for (int i = 0; i < MaxKeys; ++i)
+        kb.SetEntry(i, [&] {
+            KeyColorEntry entry = kb.Entry(i);
+            entry.colour = 0;  // the function view shows no colours
+            entry.mark = 1;  // every key remapped, with or without its label
+            return entry;
+        }());
+    const QString texts[] = {"Ctrl+C", "Vol +", "Jump", "Shift+Num +", "Alt+F4", "Bright +", "Disabled", "Ctrl+Alt+Delete"};
+    if (labelled)
+        for (int i = 0; i < MaxKeys; ++i)
+            kb.Labels().SetLabel(KeyLayer::Normal, i, texts[i % std::size(texts)]);
+    window.show();
+    QCoreApplication::processEvents();
+    kb.paintedPixels = 0;
+    for (auto _ : state) {
+        kb.update();
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    }
+    state.counters["painted_px_per_frame"] =
+        benchmark::Counter(double(kb.paintedPixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FunctionViewRepaint)->Arg(0)->Arg(1)->ArgName("labels")->Unit(benchmark::kMicrosecond);
+}  // namespace

@@ -90,6 +90,10 @@ AIMS = [
          yardstick="bench_startup:BM_FirstPaint_MainWindow/0", yardname="with the keyboard", limit=1.05),
     dict(figure="Hover: mouse event over a new key to the painted frame",
          aim="under 2 ms", kind="abs", bench="bench_hover:BM_HoverMoveToRepaintedFrame", limit=2 * MS),
+    dict(figure="Keyboard picture, function view with a short label on every key, whole repaint",
+         aim="≤ 2× the same view without labels", kind="ratio",
+         bench="bench_hover:BM_FunctionViewRepaint/labels:1", yardstick="bench_hover:BM_FunctionViewRepaint/labels:0",
+         yardname="no labels", limit=2.0),
     dict(figure="Automatic-switch tick, ~300 extra processes, three named profiles, no apply",
          aim="under 1 ms", kind="abs", bench="bench_autoswitch:BM_Tick/three_named_profiles", limit=1 * MS,
          why="every process's exe link is read each tick to notice an exec (one readlink each, a "
