@@ -82,7 +82,8 @@ void BM_WalkMacroFolder(benchmark::State &state)
 BENCHMARK(BM_WalkMacroFolder)->Unit(benchmark::kMillisecond);
 
 // Construction, opening, for page 2 a click on the macro category (which builds the tree), and
-// the paint of the window; the teardown is not timed. Page -1 is the window alone.
+// the paint of the window; the teardown is not timed. Page -1 is the window alone; page 4 is the
+// picker of a key's Fn layer opened on its keyboard page (the middle category there).
 void BM_PickerToPagePainted(benchmark::State &state)
 {
     PrepareFolders();
@@ -95,9 +96,10 @@ void BM_PickerToPagePainted(benchmark::State &state)
             CKeyFunPickDlg picker(&owner);
             picker.SetKeyIndex(0);
             picker.SetResult(KeyInfo{});
+            picker.SetFnLayer(state.range(0) == 4);
             picker.Initialise();
             picker.show();
-            if (state.range(0) == 2)
+            if (state.range(0) == 2 || state.range(0) == 4)
                 picker.CategoryButton(2).click();
             picker.repaint();
             state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -106,7 +108,7 @@ void BM_PickerToPagePainted(benchmark::State &state)
     }
     state.counters["tree_items"] = items;
 }
-BENCHMARK(BM_PickerToPagePainted)->Arg(-1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerToPagePainted)->Arg(-1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One repaint of the tree with two folders open and the window shown.
 void BM_FullTreeRepaint(benchmark::State &state)
