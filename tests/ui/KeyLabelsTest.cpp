@@ -2,6 +2,14 @@
 // how a label is laid out in a key, where its pixels land, and which view and layer show what.
 #include "KBColorTestSupport.h"
 
+#include "WinMessage.h"
+#include "base/Messages.h"
+#include "base/TextTable.h"
+#include "settings/SettingsStore.h"
+#include "support/MainWindowFixture.h"
+#include "support/RecordingPrompt.h"
+#include "ui/keys/KeyTooltips.h"
+
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "settings/ProfileRecord.h"
@@ -230,4 +238,51 @@ TEST_F(KeyLabelsPicture, TheProfileGivesLabelsAndWarningsAndAKeyRefreshKeepsThem
     kb.RefreshFromProfile(nullptr);
     EXPECT_EQ(kb.Labels().Label(KeyLayer::Normal, 1), std::nullopt);
     MacroList::instance().clear();
+}
+
+namespace {
+class MainWindowLabels : public MainWindowFixture {
+protected:
+    static ProfileRecord &current() { return *SettingsStore::instance().currentProfile(); }
+    RecordingPrompt prompt;
+};
+
+KeyFunc combo(uint8_t modifiers, uint8_t key)
+{
+    KeyFunc func{};
+    func.funid = FunidKey;
+    func.modifiers = modifiers;
+    func.keyCode = key;
+    return func;
+}
+}  // namespace
+
+// In the main window a key given a function gets its label at once, an odd record read from the
+// store its ring and the reason in the tooltip of either view, and a new function for that key
+// takes the ring away.
+TEST_F(MainWindowLabels, AnAssignmentRelabelsTheKeyAndClearsItsWarning)
+{
+    CVarkelDlg &dlg = open();
+    CKBColorDlg &picture = *dlg.Picture();
+    SendWinMessage(&dlg, Msg::LightingView, 0);
+    dlg.AssignKey(10, combo(0x01, 'C'));
+    EXPECT_EQ(picture.Labels().Label(KeyLayer::Normal, 10), QStringLiteral("Ctrl+C"));
+
+    current().keys[11].normal = combo(0x04, 'X');
+    current().keys[11].normal.keyCode2 = 'Y';
+    dlg.RefreshViews();
+    EXPECT_TRUE(picture.Warnings().IsOdd(11, KeyLayer::Normal));
+    const auto *tips = picture.findChild<KeyTooltips *>();
+    ASSERT_NE(tips, nullptr);
+    const QPoint centre = picture.KeyBounds(11).center();
+    const QString note = Text(Tx::odd_record).arg(QStringLiteral("second key Y (0x59) is not sent"));
+    EXPECT_TRUE(tips->textAt(centre).endsWith(note)) << tips->textAt(centre).toStdString();
+    SendWinMessage(&dlg, Msg::LightingView, 1);
+    EXPECT_TRUE(tips->textAt(centre).endsWith(note)) << tips->textAt(centre).toStdString();
+    SendWinMessage(&dlg, Msg::LightingView, 0);
+
+    dlg.AssignKey(11, combo(0x01, 'V'));
+    EXPECT_FALSE(picture.Warnings().IsOdd(11));
+    EXPECT_EQ(picture.Labels().Label(KeyLayer::Normal, 11), QStringLiteral("Ctrl+V"));
+    EXPECT_FALSE(tips->textAt(centre).contains(Text(Tx::odd_record).left(12)));
 }
