@@ -17,6 +17,13 @@ void PrintUsage(std::FILE *stream)
     std::fputs(CtlUsage, stream);
 }
 
+// The whole usage asked for, ending with where bugs go.
+void PrintHelp()
+{
+    PrintUsage(stdout);
+    std::printf("\nReport bugs at %s\n", qUtf8Printable(BugReportUrl()));
+}
+
 // The lines of the usage text that describe one command: each entry starts two blanks in, and
 // the lines indented further that follow it belong to it. A command with several entries
 // (macros) gets them all. Empty when the text has no entry for it.
@@ -102,7 +109,7 @@ int main(int argc, char **argv)
     const QString first = args.takeFirst();
     if (first == QLatin1String("--help") || first == QLatin1String("-h") ||
         (first == QLatin1String("help") && args.isEmpty())) {
-        PrintUsage(stdout);
+        PrintHelp();
         return 0;
     }
     if (first == QLatin1String("--version")) {

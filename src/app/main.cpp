@@ -62,6 +62,7 @@ int main(int argc, char **argv)
     switch (FindInfoRequest(arguments)) {
     case InfoRequest::Help:
         std::fputs(ProgramUsage, stdout);
+        std::printf("\nReport bugs at %s\n", qUtf8Printable(BugReportUrl()));
         return 0;
     case InfoRequest::Version:
         std::fputs(qUtf8Printable(VersionText(QStringLiteral("varkel"))), stdout);

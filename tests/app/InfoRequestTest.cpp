@@ -44,6 +44,7 @@ TEST(InfoRequest, TheProgramAnswersWithoutADisplay)
     } cases[] = {
         {{"--help"}, "usage: varkel [--tray] [QT-OPTION]...", "  --version"},
         {{"-h"}, "usage: varkel [--tray] [QT-OPTION]...", "  --tray"},
+        {{"--help"}, "usage: varkel [--tray] [QT-OPTION]...", "\nReport bugs at " + BugReportUrl() + "\n"},
         {{"--version"}, "varkel " + ProgramVersion(), "GPL-3.0-or-later"},
         {{"--tray", "--version"}, "varkel " + ProgramVersion(), "GPL-3.0-or-later"},
     };

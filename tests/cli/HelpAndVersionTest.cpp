@@ -30,6 +30,7 @@ TEST(CtlHelp, EachCallAnswersOnItsStreamWithItsStatus)
     const QString setkey = QStringLiteral("usage: varkelctl [--wait SECONDS] setkey [--profile ID] [--apply] [--fn] TARGET FUNC");
     const HelpCase cases[] = {
         {{"--help"}, Stream::Out, 0, usage, "  lighting [--profile ID]"},
+        {{"--help"}, Stream::Out, 0, usage, "\nReport bugs at " + BugReportUrl() + "\n"},
         {{"-h"}, Stream::Out, 0, usage, "  decode FILE"},
         {{"help"}, Stream::Out, 0, usage, "  setkey [--profile ID]"},
         {{"--wait", "3", "--help"}, Stream::Out, 0, usage, ""},
@@ -68,7 +69,7 @@ TEST(CtlHelp, CommandHelpHoldsOnlyThatCommandsEntries)
     } cases[] = {
         {"setkey", 4, "lighting"},
         {"macros", 6, "decode"},
-        {"export", 2, "import FILE.bk"},
+        {"export", 3, "import FILE.bk"},
         {"lighting", 4, "setkey"},
         {"devices", 1, "apply"},
     };
