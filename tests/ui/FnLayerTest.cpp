@@ -21,6 +21,7 @@
 #include "ui/main/LayerSwitch.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
@@ -249,8 +250,26 @@ TEST_F(FnLayerTest, ADimmedKeySaysItHasNoFnFunctionAndOpensNoPicker)
     EXPECT_EQ(fnPicks, std::vector<int>{f1});
     EXPECT_TRUE(normalPicks.empty());
 
+    // The key under the mouse gets no outline while it is dimmed: nothing there can be chosen.
+    const KeyColorEntry &e = picture.Entry(esc);
+    const QPoint centre((e.left + e.right) / 2, (e.top + e.bottom) / 2);
+    QMouseEvent move(QEvent::MouseMove, centre, picture.mapToGlobal(centre), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&picture, &move);
+    ASSERT_EQ(picture.HoverKey(), esc);
+    const auto leftEdge = [&] {
+        QImage frame(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::black);
+        {
+            QPainter painter(&frame);
+            picture.Render(painter);
+        }
+        return frame.pixelColor(e.left, centre.y());
+    };
+    EXPECT_NE(leftEdge(), ColorFromRef(Options().ClrKeyOv));
+
     // In the normal layer the same keys open the normal picker, and nothing is dimmed.
     dlg.Layers().choose(KeyLayer::Normal);
+    EXPECT_EQ(leftEdge(), ColorFromRef(Options().ClrKeyOv));
     SendWinMessage(&dlg, Msg::KeyClicked, uintptr_t(esc));
     SendWinMessage(&dlg, Msg::KeyClicked, uintptr_t(f1));
     EXPECT_EQ(normalPicks, (std::vector<int>{esc, f1}));
