@@ -7,8 +7,6 @@
 #include "config/AppOptions.h"
 #include "controls/CMsgDlg.h"
 #include "controls/CreatePngButton.h"
-#include "controls/FileDialogs.h"
-#include "controls/KeyEventCode.h"
 #include "controls/MenuLibrary.h"
 #include "controls/OffscreenFrame.h"
 #include "controls/SkinFont.h"
@@ -25,8 +23,6 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QWindow>
 #include <algorithm>
 
@@ -34,15 +30,7 @@ namespace {
 const QString WindowCaption = QStringLiteral("MacroTopWindow");
 const QString BackgroundFile = QStringLiteral("macro_nr.png");
 constexpr uint32_t MacroIdMask = 0xFFFFFF;
-constexpr int TreeTextOffset = 5;
 constexpr int ListOpacity = 200;  // of the lists' background and selected-row colours
-constexpr int MenuItemHeight = 20;
-constexpr int ContextMenuWidth = 150;
-constexpr int InsertMenuWidth = 124;
-constexpr int KeypadEnterCode = 0xFD;  // how the key codes report keypad Enter
-constexpr int EnterCode = 0x0D;         // what a recording stores for it
-const QString MacroFileFilter = QStringLiteral("mck (*.mck)");
-const QString MacroSuffix = QStringLiteral("mck");
 
 // A rectangle given by its left and top and its right and bottom edges (both exclusive).
 QRect Edges(int left, int top, int right, int bottom)
@@ -64,95 +52,7 @@ int BottomOf(const QRect &rect)
 {
     return rect.top() + rect.height();
 }
-
-// The number the loop-count box holds: its leading digits, MacroMaxLoopCount + 1 for anything
-// larger (however many digits), 0 without digits.
-int LeadingNumber(const QString &text)
-{
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        value = std::min(value * 10 + (c.unicode() - '0'), MacroMaxLoopCount + 1);
-    }
-    return value;
-}
-
-struct MenuText {
-    uint32_t id;
-    Tc text;
-};
-// Context menu items in menu order.
-constexpr MenuText ContextItems[] = {
-    {CMacroDlg::NewMacroId, Tc::macro_msg5},     {CMacroDlg::NewFolderId, Tc::macro_msg6},
-    {CMacroDlg::ExportId, Tc::macro_msg4},       {CMacroDlg::RenameId, Tc::macro_msg20},
-    {CMacroDlg::EditEventId, Tc::macro_msg7},    {CMacroDlg::DeleteId, Tc::macro_msg10},
-    {CMacroDlg::DeleteEventId, Tc::macro_msg10}, {CMacroDlg::ImportId, Tc::macro_msg3},
-    {CMacroDlg::ImportFolderId, Tc::macro_msg21}, {CMacroDlg::ExportFolderId, Tc::macro_msg22},
-};
-
-uint32_t InsertIdOf(uint16_t action)
-{
-    return uint32_t(action) << 16 | CMacroDlg::InsertMark;
-}
 }  // namespace
-
-MacroEditorPrompts SkinnedMacroPrompts(QWidget *owner)
-{
-    MacroEditorPrompts prompts;
-    MacroLibraryPrompts &library = prompts.library;
-    library.askName = [owner](const QString &prompt) -> std::optional<QString> {
-        QString text;
-        if (AskText(owner, prompt, text) != 1)
-            return std::nullopt;
-        return text;
-    };
-    library.confirm = [owner](const QString &question) { return AskConfirm(owner, question) == CMsgDlg::ResultOk; };
-    library.message = [owner](const QString &text) { ShowMessage(owner, text); };
-    library.chooseExportFile = [owner](const QString &proposedName) {
-        return AskSaveFile(owner, MacroFileFilter, MacroSuffix, proposedName);
-    };
-    library.chooseImportFile = [owner] { return AskOpenFile(owner, MacroFileFilter, MacroSuffix); };
-    library.chooseFolder = [owner] { return AskFolder(owner); };
-    prompts.askNumber = [owner](const QString &prompt) -> std::optional<int> {
-        CMsgDlg dialog(owner);
-        dialog.SetMode(3);
-        dialog.SetMessageText(prompt);
-        if (dialog.Run() != CMsgDlg::ResultOk)
-            return std::nullopt;
-        return dialog.NumberResult();
-    };
-    prompts.captureKey = [owner](const QString &prompt) -> std::optional<CapturedKey> {
-        CMsgDlg dialog(owner);
-        dialog.SetMode(4);
-        dialog.SetMessageText(prompt);
-        if (dialog.Run() != CMsgDlg::ResultOk)
-            return std::nullopt;
-        const KeyCombo combo = dialog.ComboResult();
-        return CapturedKey{combo.modifiers, combo.key};
-    };
-    return prompts;
-}
-
-std::vector<CMacroDlg::MenuEntry> CMacroDlg::ContextMenuEntries(uint32_t flags)
-{
-    std::vector<MenuEntry> entries;
-    for (const MenuText &item : ContextItems)
-        if (flags & item.id)
-            entries.push_back({item.id, Text(item.text)});
-    return entries;
-}
-
-std::vector<CMacroDlg::MenuEntry> CMacroDlg::InsertMenuEntries(int mouseKeys)
-{
-    std::vector<MenuEntry> entries = {{InsertIdOf(InsertPress), Text(Tc::macro_msg14)},
-                                      {InsertIdOf(InsertRelease), Text(Tc::macro_msg15)},
-                                      {InsertIdOf(InsertDelay), Text(Tc::macro_msg16)}};
-    for (uint16_t code = MouseCodeFirst; code <= MouseCodeLast; ++code)
-        if (mouseKeys & (1 << (code - MouseCodeFirst)))
-            entries.push_back({InsertIdOf(code), EventKeyText(code)});
-    return entries;
-}
 
 CMacroDlg::CMacroDlg(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
@@ -163,13 +63,15 @@ CMacroDlg::CMacroDlg(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(WindowCaption);
     m_prompts = SkinnedMacroPrompts(this);
+    m_eventEditor.SetChangedHandler([this] { saveCurrent(MacroFlagEventsChanged); });
+    m_recorder.SetAppendedHandler([this](int from) { m_eventEditor.MirrorAppended(from); });
 }
 
 CMacroDlg::~CMacroDlg()
 {
     qApp->removeEventFilter(this);
     WindowRegistry::remove(this);
-    if (m_recording)
+    if (IsRecording())
         stopRecording();
     if (m_library)
         m_library->FlushAll();
@@ -195,11 +97,9 @@ bool CMacroDlg::Initialise()
     qApp->installEventFilter(this);
 
     createButtons();
-    createLoopEdit();
+    m_loop.Create(this, m_font, [this] { saveCurrent(MacroFlagUnsaved); });
     createLists();
-    m_upImage = LoadSkinImage(QStringLiteral("UP_N.png"));
-    m_downImage = LoadSkinImage(QStringLiteral("DN_N.png"));
-    m_delayImage = LoadSkinImage(QStringLiteral("TM_N.png"));
+    m_eventEditor.LoadImages();
     m_library.emplace(m_tree, MacroList::instance(), m_prompts.library);
     loadTree();
     return true;
@@ -247,20 +147,6 @@ void CMacroDlg::createButtons()
     OnClickClosingMenu(m_close, this, &CMacroDlg::CloseClicked);
 }
 
-void CMacroDlg::createLoopEdit()
-{
-    const QRect radio = m_radioA.geometry();
-    m_loopEdit = new QLineEdit(this);
-    m_loopEdit->setObjectName(QStringLiteral("LoopCount"));
-    m_loopEdit->setGeometry(Edges(RightOf(radio) + 8, BottomOf(radio) + 9, RightOf(radio) + 88, BottomOf(radio) + 31));
-    m_loopEdit->setAlignment(Qt::AlignCenter);
-    m_loopEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_loopEdit));
-    m_loopEdit->setFont(m_font);
-    m_loopEdit->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(200, 200, 200); background: rgb(20, 20, 20);"
-                                             " border: 1px solid rgb(100, 100, 100); }"));
-    connect(m_loopEdit, &QLineEdit::textChanged, this, &CMacroDlg::onLoopTextChanged);
-}
-
 void CMacroDlg::createLists()
 {
     const AppOptions &options = Options();
@@ -279,15 +165,7 @@ void CMacroDlg::createLists()
         list->SetTextColors(ColorFromRef(options.LstBox_txt_clr_nr), ColorFromRef(options.LstBox_txt_clr_dn));
         list->SetSelectedRowColor(ColorFromRef(options.LstBox_item_clr, ListOpacity));
     }
-    // The control keeps its expanded flags itself; the model follows every toggle.
-    connect(&m_macroTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        if (MacroTreeItem *model = m_tree.item(ItemOf(item)))
-            model->expanded = true;
-    });
-    connect(&m_macroTree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
-        if (MacroTreeItem *model = m_tree.item(ItemOf(item)))
-            model->expanded = false;
-    });
+    m_mirror.Connect(this);
 }
 
 // ---- the library and its mirror ----
@@ -297,78 +175,16 @@ void CMacroDlg::loadTree()
     MacroLoadContext context;
     context.tree = &m_tree;
     context.withFolders = m_macroDir != 0;
+    context.addToList = true;  // a file that arrived while the program runs
     LoadMacroFolder(MacroFolderPath(), context);
     m_tree.selected = NoItem;
     mirrorTree();
     clearEvents();
 }
 
-QTreeWidgetItem *CMacroDlg::WidgetOf(MacroItemId id) const
-{
-    const auto found = m_widgets.find(id);
-    return found == m_widgets.end() ? nullptr : found->second;
-}
-
-MacroItemId CMacroDlg::ItemOf(const QTreeWidgetItem *item) const
-{
-    const auto found = m_items.find(item);
-    return found == m_items.end() || !m_macroTree.FindRecord(item) ? NoItem : found->second;
-}
-
-// Brings the control in line with the model: items the model lost go, items it gained are
-// appended under their parents in the model's order, names, expanded folders and the
-// selection follow.
-void CMacroDlg::mirrorTree()
-{
-    for (auto entry = m_widgets.begin(); entry != m_widgets.end();) {
-        if (m_tree.holds(entry->first)) {
-            ++entry;
-            continue;
-        }
-        m_macroTree.DeleteItem(entry->second);  // does nothing when its folder went first
-        m_items.erase(entry->second);
-        entry = m_widgets.erase(entry);
-    }
-    const std::function<void(MacroItemId, QTreeWidgetItem *)> mirrorChildren = [&](MacroItemId parent,
-                                                                                  QTreeWidgetItem *parentWidget) {
-        for (MacroItemId id : m_tree.children(parent)) {
-            const MacroTreeItem *item = m_tree.item(id);
-            const bool folder = item->kind == MacroItemKind::Folder;
-            QTreeWidgetItem *widget = WidgetOf(id);
-            if (!widget) {
-                widget = m_macroTree.InsertItem(parentWidget, false, folder, item->picture, item->text, item->data, 0,
-                                                TreeTextOffset);
-                if (!widget)
-                    continue;
-                m_widgets[id] = widget;
-                m_items[widget] = id;
-            } else if (widget->text(0) != item->text) {
-                m_macroTree.SetItem(widget, std::nullopt, &item->text);
-            }
-            if (!folder)
-                continue;
-            mirrorChildren(id, widget);
-            const TreeItemRecord *record = m_macroTree.FindRecord(widget);
-            if (record && record->expanded != item->expanded)
-                m_macroTree.ToggleExpand(widget);
-        }
-    };
-    mirrorChildren(TopLevel, nullptr);
-
-    if (QTreeWidgetItem *selected = WidgetOf(m_tree.selected)) {
-        m_macroTree.setCurrentItem(selected);
-        m_macroTree.scrollToItem(selected);
-    } else {
-        m_tree.selected = NoItem;
-        m_macroTree.clearSelection();
-        m_macroTree.setCurrentItem(nullptr);
-    }
-    m_macroTree.viewport()->update();
-}
-
 void CMacroDlg::onListItemClick(uintptr_t control, QTreeWidgetItem *item)
 {
-    if (m_recording || control != MacroTreeId)
+    if (IsRecording() || control != MacroTreeId)
         return;
     if (!item) {
         m_tree.selected = NoItem;
@@ -427,25 +243,10 @@ void CMacroDlg::moveSelection(CTreeCtrlEx &list, bool down)
 void CMacroDlg::showMacro(const StMacro &macro, bool withEvents)
 {
     m_autoDelay.SetLatched(macro.AutoDelay != 0);
-    const QSignalBlocker quiet(m_loopEdit);  // showing is no change of the macro
-    m_loopEdit->clear();
-    switch (macro.LoopMode) {
-    case 0:
-        setLoopChoice(0);
-        m_loopEdit->setText(QString::number(macro.LoopCount));
-        setLoopEditShown(true);
-        break;
-    case 1:
-    case 2:
-        setLoopChoice(int(macro.LoopMode));
-        setLoopEditShown(false);
-        break;
-    default:
-        break;
-    }
+    m_loop.Show(macro);
     if (withEvents) {
         m_events.ShowEvents(macro);
-        mirrorEvents(-1);
+        m_eventEditor.Mirror(-1);
     }
 }
 
@@ -457,81 +258,23 @@ void CMacroDlg::saveCurrent(uint32_t bits)
     macro->MacroFlags |= bits;
     if (bits & MacroFlagUnsaved) {
         macro->AutoDelay = m_autoDelay.IsLatched() ? 1 : 0;
-        macro->LoopMode = m_loopChoice == 2 ? 2 : m_loopChoice == 1 ? 1 : 0;
-        const int count = LeadingNumber(m_loopEdit->text());
-        macro->LoopCount = uint16_t(count == 0 ? 1 : std::min(count, MacroMaxLoopCount));
+        m_loop.Store(*macro);
     }
     if (bits & MacroFlagEventsChanged) {
         const std::vector<EventItem> before = m_events.Items();
         m_events.NormaliseEvents();
         m_events.EncodeEvents(*macro);
         if (m_events.Items() != before)
-            mirrorEvents(std::min(selectedEvent(), m_events.Count() - 1));
+            m_eventEditor.Mirror(std::min(m_eventEditor.Selected(), m_events.Count() - 1));
     }
     m_library->Flush_Dirty_Macro(m_tree.selected);
-}
-
-void CMacroDlg::clearEvents()
-{
-    m_events.Clear();
-    mirrorEvents(-1);
-}
-
-void CMacroDlg::mirrorEvents(int select)
-{
-    m_eventList.DeleteAll();
-    for (const EventItem &item : m_events.Items()) {
-        const QImage *image = item.type == DelayItem ? &m_delayImage : item.type == PressItem ? &m_downImage : &m_upImage;
-        m_eventList.AppendItem(image->isNull() ? nullptr : image, item.text, item.value, uint32_t(item.type));
-    }
-    if (QTreeWidgetItem *selected = select >= 0 ? m_eventList.topLevelItem(select) : nullptr)
-        m_eventList.setCurrentItem(selected);
-    m_eventList.viewport()->update();
-}
-
-int CMacroDlg::selectedEvent() const
-{
-    QTreeWidgetItem *selected = m_eventList.SelectedItem();
-    return selected ? m_eventList.indexOfTopLevelItem(selected) : -1;
-}
-
-void CMacroDlg::setLoopChoice(int choice)
-{
-    m_loopChoice = choice;
-    m_radioA.SetLatched(choice == 0);
-    m_radioB.SetLatched(choice == 2);
-}
-
-void CMacroDlg::setLoopEditShown(bool shown)
-{
-    m_loopEdit->setVisible(shown);
-    const QRect edit = m_loopEdit->geometry();
-    update(Edges(RightOf(edit) + 10, edit.top() + 5, RightOf(edit) + 90, edit.top() + 25));
-}
-
-void CMacroDlg::onLoopTextChanged(const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    const int value = LeadingNumber(text);
-    if (value > MacroMaxLoopCount) {
-        m_loopEdit->setText(QString::number(MacroMaxLoopCount));
-        m_loopEdit->setCursorPosition(int(m_loopEdit->text().size()));
-        return;
-    }
-    if (value == 0) {
-        m_loopEdit->setText(QStringLiteral("1"));
-        return;
-    }
-    if (m_loopEdit->hasFocus())
-        saveCurrent(MacroFlagUnsaved);
 }
 
 // ---- buttons ----
 
 bool CMacroDlg::refusedWhileRecording(const CPngBtn *button)
 {
-    if (!m_recording || button == &m_record)
+    if (!IsRecording() || button == &m_record)
         return false;
     m_prompts.library.message(Text(Tc::macro_msg17));
     return true;
@@ -539,7 +282,7 @@ bool CMacroDlg::refusedWhileRecording(const CPngBtn *button)
 
 void CMacroDlg::RecordClicked()
 {
-    if (m_recording)
+    if (IsRecording())
         stopRecording();
     else
         startRecording();
@@ -557,12 +300,7 @@ void CMacroDlg::RadioAClicked()
 {
     if (refusedWhileRecording(&m_radioA))
         return;
-    setLoopChoice(0);
-    {
-        const QSignalBlocker quiet(m_loopEdit);
-        m_loopEdit->setText(QStringLiteral("1"));
-    }
-    setLoopEditShown(true);
+    m_loop.ChooseRepeatCount();
     saveCurrent(MacroFlagUnsaved);
 }
 
@@ -570,12 +308,7 @@ void CMacroDlg::RadioBClicked()
 {
     if (refusedWhileRecording(&m_radioB))
         return;
-    setLoopChoice(2);
-    {
-        const QSignalBlocker quiet(m_loopEdit);
-        m_loopEdit->clear();
-    }
-    setLoopEditShown(false);
+    m_loop.ChooseToggle();
     saveCurrent(MacroFlagUnsaved);
 }
 
@@ -588,7 +321,7 @@ void CMacroDlg::InsertClicked()
         return;
     }
     const QRect button = m_insert.geometry();
-    showMenu(InsertMenu, InsertMenuEntries(m_mouseKeys), InsertMenuWidth,
+    ShowMenu(this, InsertMenu, InsertMenuEntries(m_mouseKeys), InsertMenuWidth,
              mapToGlobal(QPoint(button.left(), BottomOf(button))));
 }
 
@@ -621,7 +354,7 @@ void CMacroDlg::reject()
 void CMacroDlg::done(int result)
 {
     // However the editor ends, a recording in progress is kept and nothing unsaved is lost.
-    if (m_recording)
+    if (IsRecording())
         stopRecording();
     if (m_library)
         m_library->FlushAll();
@@ -637,7 +370,7 @@ void CMacroDlg::startRecording()
         m_prompts.library.message(Text(Tc::macro_msg1));
         return;
     }
-    m_recording = true;
+    m_recorder.Start();
     m_record.SetLatched(true);
     m_record.SetText(Text(Tc::macro_stop));
     if (Options().BtnTips != 0)
@@ -645,53 +378,26 @@ void CMacroDlg::startRecording()
     clearEvents();
     m_macroTree.SetMouseHandling(false);
     m_eventList.SetMouseHandling(false);
-    if (m_loopChoice == 0)
-        setLoopEditShown(false);
+    m_loop.SetRecording(true);
     setFocus(Qt::OtherFocusReason);  // keys go to the editor, not to a list or the loop box
 }
 
 void CMacroDlg::stopRecording()
 {
-    m_recording = false;
+    m_recorder.Stop();
     m_record.SetLatched(false);
     m_record.SetText(Text(Tc::macro_start));
     if (Options().BtnTips != 0)
         m_record.SetTooltip(Text(Tc::macro_start));
     m_macroTree.SetMouseHandling(true);
     m_eventList.SetMouseHandling(true);
-    if (m_loopChoice == 0)
-        setLoopEditShown(true);
+    m_loop.SetRecording(false);
     saveCurrent(MacroFlagsDirty);
 }
 
 bool CMacroDlg::RecordKey(int code, int upFlag)
 {
-    if (!m_recording)
-        return false;
-    const int before = m_events.Count();
-    const bool handled = MacroRecorder(m_events, m_ticks).RecordKey(code, upFlag, m_autoDelay.IsLatched());
-    if (m_events.Count() != before) {
-        mirrorEvents(-1);
-        m_eventList.scrollToItem(m_eventList.topLevelItem(m_eventList.topLevelItemCount() - 1));
-    }
-    return handled;
-}
-
-bool CMacroDlg::recordKeyEvent(QKeyEvent *event)
-{
-    if (event->type() == QEvent::ShortcutOverride) {
-        event->accept();  // every key is the recording's, none a shortcut
-        return true;
-    }
-    // X11 and Wayland repeat a held key as release/press pairs; the key was pressed once.
-    if (event->isAutoRepeat())
-        return true;
-    int code = VirtualKeyOfEvent(*event);
-    if (code == KeypadEnterCode)
-        code = EnterCode;
-    if (code > 0 && code <= 0xFF)
-        RecordKey(code, event->type() == QEvent::KeyRelease ? KeyUpFlag : 0);
-    return true;
+    return m_recorder.RecordKey(code, upFlag, m_autoDelay.IsLatched());
 }
 
 bool CMacroDlg::idleKeyEvent(QKeyEvent *event)
@@ -717,25 +423,14 @@ bool CMacroDlg::eventFilter(QObject *watched, QEvent *event)
     if (!target || (target != this && !isAncestorOf(target)))
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    return m_recording ? recordKeyEvent(key) : idleKeyEvent(key);
+    return IsRecording() ? m_recorder.KeyEvent(key, m_autoDelay.IsLatched()) : idleKeyEvent(key);
 }
 
 // ---- menus ----
 
-void CMacroDlg::showMenu(uint32_t flags, const std::vector<MenuEntry> &entries, int width, const QPoint &at)
-{
-    std::vector<MenuExItem> items;
-    items.reserve(entries.size());
-    for (const MenuEntry &entry : entries)
-        items.push_back(MakeMenuItem(MENUEX_TOP_LEVEL, int(entry.id), entry.text));
-    const AppOptions &options = Options();
-    ShowSkinnedMenu(this, MenuItemHeight, width, at, options.Menu_txt_clr_nr, options.Menu_txt_clr_ov,
-                    options.Menu_txt_clr_dn, int(flags), items);
-}
-
 void CMacroDlg::contextMenu(uintptr_t control, QTreeWidgetItem *item)
 {
-    if (m_recording) {
+    if (IsRecording()) {
         m_prompts.library.message(Text(Tc::macro_msg17));
         return;
     }
@@ -743,7 +438,7 @@ void CMacroDlg::contextMenu(uintptr_t control, QTreeWidgetItem *item)
     if (control == EventListId) {
         m_eventList.setFocus(Qt::MouseFocusReason);
         if (item && m_eventList.FindRecord(item))
-            showMenu(EventMenu, ContextMenuEntries(EventMenu), ContextMenuWidth, at);
+            ShowMenu(this, EventMenu, ContextMenuEntries(EventMenu), ContextMenuWidth, at);
         return;
     }
     if (control != MacroTreeId)
@@ -753,7 +448,7 @@ void CMacroDlg::contextMenu(uintptr_t control, QTreeWidgetItem *item)
         m_tree.selected = NoItem;
         clearEvents();
         const uint32_t flags = m_macroDir != 0 ? TopMenuWithFolders : TopMenu;
-        showMenu(flags, ContextMenuEntries(flags), ContextMenuWidth, at);
+        ShowMenu(this, flags, ContextMenuEntries(flags), ContextMenuWidth, at);
         return;
     }
     const MacroItemId id = ItemOf(item);
@@ -763,25 +458,25 @@ void CMacroDlg::contextMenu(uintptr_t control, QTreeWidgetItem *item)
     m_tree.selected = id;
     openSelected();
     const uint32_t flags = clicked->kind == MacroItemKind::Macro ? MacroMenu : FolderMenu;
-    showMenu(flags, ContextMenuEntries(flags), ContextMenuWidth, at);
+    ShowMenu(this, flags, ContextMenuEntries(flags), ContextMenuWidth, at);
 }
 
 void CMacroDlg::menuCommand(uint32_t id, uint32_t flags)
 {
-    if (m_recording) {
+    if (IsRecording()) {
         m_prompts.library.message(Text(Tc::macro_msg17));
         return;
     }
-    if (flags == InsertMenu || (id & 0xFFFF) == InsertMark) {
-        insertEvent(uint16_t((id >> 16) & 0xFF));
+    if (IsInsertChoice(id, flags)) {
+        m_eventEditor.Insert(InsertAction(id), CurrentMacro());
         return;
     }
     switch (id) {
     case EditEventId:
-        editEvent();
+        m_eventEditor.EditSelected();
         return;
     case DeleteEventId:
-        deleteEvent();
+        m_eventEditor.DeleteSelected();
         return;
     case NewMacroId:
     case NewFolderId:
@@ -845,81 +540,12 @@ void CMacroDlg::libraryCommand(uint32_t id)
     }
 }
 
-void CMacroDlg::afterEventChange(ListChange change, int select)
-{
-    if (change == ListChange::Full) {
-        m_prompts.library.message(Text(Tc::macro_msg23));
-        return;
-    }
-    if (change != ListChange::Changed)
-        return;
-    mirrorEvents(std::min(select, m_events.Count() - 1));
-    saveCurrent(MacroFlagEventsChanged);
-}
-
-void CMacroDlg::insertEvent(uint16_t action)
-{
-    if (m_events.EventListFull()) {
-        m_prompts.library.message(Text(Tc::macro_msg23));
-        return;
-    }
-    const StMacro *macro = CurrentMacro();
-    if (!macro)
-        return;
-    const int position = selectedEvent();
-    const int before = m_events.Count();
-    ListChange change = ListChange::Unchanged;
-    if (action == InsertPress || action == InsertRelease) {
-        const std::optional<CapturedKey> key = m_prompts.captureKey(Text(Tc::msg7));
-        if (!key)
-            return;
-        change = m_events.InsertKey(position, action == InsertPress, *key);
-    } else if (action == InsertDelay) {
-        const std::optional<int> delay = m_prompts.askNumber(Text(Tc::macro_msg12));
-        if (!delay)
-            return;
-        change = m_events.InsertDelay(position, *delay);
-    } else if (action >= MouseCodeFirst && action <= MouseCodeLast) {
-        change = m_events.InsertMouse(position, action, macro->AutoDelay == 1);
-    }
-    // The item that was selected stays selected, below what went in before it.
-    afterEventChange(change, position < 0 ? -1 : position + m_events.Count() - before);
-}
-
-void CMacroDlg::editEvent()
-{
-    const int index = selectedEvent();
-    if (index < 0 || index >= m_events.Count()) {
-        m_prompts.library.message(Text(Tc::macro_msg1));
-        return;
-    }
-    ListChange change = ListChange::Unchanged;
-    if (m_events.Items()[size_t(index)].type == DelayItem) {
-        const std::optional<int> delay = m_prompts.askNumber(Text(Tc::macro_msg12));
-        if (!delay)
-            return;
-        change = m_events.EditDelay(index, *delay);
-    } else {
-        const std::optional<CapturedKey> key = m_prompts.captureKey(Text(Tc::msg7));
-        if (!key)
-            return;
-        change = m_events.EditKey(index, *key);
-    }
-    afterEventChange(change, index);
-}
-
-void CMacroDlg::deleteEvent()
-{
-    if (m_events.Delete(selectedEvent()))
-        afterEventChange(ListChange::Changed, -1);
-}
-
 void CMacroDlg::deleteKey(uintptr_t control)
 {
-    if (m_recording)
+    if (IsRecording())
         return;
     if (control == EventListId) {
-        deleteEvent();
+        m_eventEditor.DeleteSelected();
         return;
     }
     if (control == MacroTreeId && m_tree.item(m_tree.selected))
@@ -945,8 +571,8 @@ bool CMacroDlg::event(QEvent *event)
         break;
     case Msg::TreeDoubleClick:
         CloseSkinnedMenu();
-        if (!m_recording && message->wParam == EventListId && item && m_eventList.FindRecord(item))
-            editEvent();
+        if (!IsRecording() && message->wParam == EventListId && item && m_eventList.FindRecord(item))
+            m_eventEditor.EditSelected();
         break;
     case Msg::TreeRightUp:
         CloseSkinnedMenu();
@@ -996,11 +622,8 @@ std::vector<CMacroDlg::PaintedText> CMacroDlg::PaintedTexts() const
     beside(m_autoDelay, Tc::macro_auto);
     beside(m_radioB, Tc::macro_loop2);
     beside(m_radioA, Tc::macro_loop1);
-    if (m_loopEdit && !m_loopEdit->isHidden()) {
-        const QRect edit = m_loopEdit->geometry();
-        texts.push_back({QString::asprintf("1 ~ %d", MacroMaxLoopCount),
-                         Edges(RightOf(edit) + 10, edit.top() + 5, RightOf(edit) + 90, edit.top() + 25)});
-    }
+    if (const QRect hint = m_loop.HintRect(); !hint.isEmpty())
+        texts.push_back({MacroLoopOptions::HintText(), hint});
     return texts;
 }
 

@@ -1,0 +1,62 @@
+#include "ui/macros/MacroEditorMenus.h"
+
+#include "base/TextTable.h"
+#include "config/AppOptions.h"
+#include "controls/MenuLibrary.h"
+#include "macro/MacroEventList.h"
+#include "macro/MacroLimits.h"
+
+namespace {
+constexpr int MenuItemHeight = 20;
+
+struct MenuText {
+    uint32_t id;
+    Tc text;
+};
+using Menus = MacroEditorMenus;
+// Context menu items in menu order.
+constexpr MenuText ContextItems[] = {
+    {Menus::NewMacroId, Tc::macro_msg5},     {Menus::NewFolderId, Tc::macro_msg6},
+    {Menus::ExportId, Tc::macro_msg4},       {Menus::RenameId, Tc::macro_msg20},
+    {Menus::EditEventId, Tc::macro_msg7},    {Menus::DeleteId, Tc::macro_msg10},
+    {Menus::DeleteEventId, Tc::macro_msg10}, {Menus::ImportId, Tc::macro_msg3},
+    {Menus::ImportFolderId, Tc::macro_msg21}, {Menus::ExportFolderId, Tc::macro_msg22},
+};
+
+uint32_t InsertIdOf(uint16_t action)
+{
+    return uint32_t(action) << 16 | Menus::InsertMark;
+}
+}  // namespace
+
+std::vector<MacroEditorMenus::MenuEntry> MacroEditorMenus::ContextMenuEntries(uint32_t flags)
+{
+    std::vector<MenuEntry> entries;
+    for (const MenuText &item : ContextItems)
+        if (flags & item.id)
+            entries.push_back({item.id, Text(item.text)});
+    return entries;
+}
+
+std::vector<MacroEditorMenus::MenuEntry> MacroEditorMenus::InsertMenuEntries(int mouseKeys)
+{
+    std::vector<MenuEntry> entries = {{InsertIdOf(InsertPress), Text(Tc::macro_msg14)},
+                                      {InsertIdOf(InsertRelease), Text(Tc::macro_msg15)},
+                                      {InsertIdOf(InsertDelay), Text(Tc::macro_msg16)}};
+    for (uint16_t code = MouseCodeFirst; code <= MouseCodeLast; ++code)
+        if (mouseKeys & (1 << (code - MouseCodeFirst)))
+            entries.push_back({InsertIdOf(code), EventKeyText(code)});
+    return entries;
+}
+
+void MacroEditorMenus::ShowMenu(QObject *owner, uint32_t flags, const std::vector<MenuEntry> &entries, int width,
+                                const QPoint &at)
+{
+    std::vector<MenuExItem> items;
+    items.reserve(entries.size());
+    for (const MenuEntry &entry : entries)
+        items.push_back(MakeMenuItem(MENUEX_TOP_LEVEL, int(entry.id), entry.text));
+    const AppOptions &options = Options();
+    ShowSkinnedMenu(owner, MenuItemHeight, width, at, options.Menu_txt_clr_nr, options.Menu_txt_clr_ov,
+                    options.Menu_txt_clr_dn, int(flags), items);
+}

@@ -1,0 +1,46 @@
+#include "ui/macros/MacroEditorPrompts.h"
+
+#include "controls/CMsgDlg.h"
+#include "controls/FileDialogs.h"
+
+namespace {
+const QString MacroFileFilter = QStringLiteral("mck (*.mck)");
+const QString MacroSuffix = QStringLiteral("mck");
+}  // namespace
+
+MacroEditorPrompts SkinnedMacroPrompts(QWidget *owner)
+{
+    MacroEditorPrompts prompts;
+    MacroLibraryPrompts &library = prompts.library;
+    library.askName = [owner](const QString &prompt) -> std::optional<QString> {
+        QString text;
+        if (AskText(owner, prompt, text) != 1)
+            return std::nullopt;
+        return text;
+    };
+    library.confirm = [owner](const QString &question) { return AskConfirm(owner, question) == CMsgDlg::ResultOk; };
+    library.message = [owner](const QString &text) { ShowMessage(owner, text); };
+    library.chooseExportFile = [owner](const QString &proposedName) {
+        return AskSaveFile(owner, MacroFileFilter, MacroSuffix, proposedName);
+    };
+    library.chooseImportFile = [owner] { return AskOpenFile(owner, MacroFileFilter, MacroSuffix); };
+    library.chooseFolder = [owner] { return AskFolder(owner); };
+    prompts.askNumber = [owner](const QString &prompt) -> std::optional<int> {
+        CMsgDlg dialog(owner);
+        dialog.SetMode(3);
+        dialog.SetMessageText(prompt);
+        if (dialog.Run() != CMsgDlg::ResultOk)
+            return std::nullopt;
+        return dialog.NumberResult();
+    };
+    prompts.captureKey = [owner](const QString &prompt) -> std::optional<CapturedKey> {
+        CMsgDlg dialog(owner);
+        dialog.SetMode(4);
+        dialog.SetMessageText(prompt);
+        if (dialog.Run() != CMsgDlg::ResultOk)
+            return std::nullopt;
+        const KeyCombo combo = dialog.ComboResult();
+        return CapturedKey{combo.modifiers, combo.key};
+    };
+    return prompts;
+}
