@@ -130,6 +130,8 @@ TEST_F(SetkeyCommand, TheFnLayerTakesCombinationsMediaAndKeyboardFunctions)
         {"fn:080000A2", "key 5 Fn: Disabled\n", 0x080000A2, 0, 0},
         {"fn:04000026", "key 5 Fn: Volume up\n", 0x04000026, 0, 0},
         {"fn:03000025", "key 5 Fn: Next track\n", 0x03000025, 0, 0},
+        // The default's media code as the picker offers it (type 4) is the default (type 3).
+        {"fn:04000021", "key 5 Fn: Media player\n", g_defKEY[Key].fn.funid, 0, 0},
         {"default", "key 5 Fn: Media player\n", g_defKEY[Key].fn.funid, 0, 0},
     };
     for (const auto &c : cases) {
