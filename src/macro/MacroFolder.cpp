@@ -1,8 +1,7 @@
 #include "macro/MacroFolder.h"
 
 #include "base/Folders.h"
-#include "base/Log.h"
-#include "macro/MacroRecord.h"
+#include "macro/MacroReconcile.h"
 
 #include <QDir>
 #include <algorithm>
@@ -100,24 +99,6 @@ void WalkFolder(const QFileInfo &folder, bool withSubFolders, const MacroFolderV
     Report(visit.leaveFolder, folder);
 }
 
-// A copied file holds the id of a macro already in the list. It gets an id of its own, on disk
-// first, so that the two macros never share an id and neither can overwrite the other's file.
-bool GiveOwnId(const QString &path, StMacro &macro, const MacroList &list)
-{
-    const uint32_t sharedId = macro.MacroId;
-    do
-        macro.MacroId = NewMacroId();
-    while (list.find(macro.MacroId));
-    macro.MacroFlags |= MacroFlagUnsaved;
-    if (WriteMacroFile(path, macro) != MacroFileWrite::Written) {
-        WriteLog("macro file %s holds id 0x%06x of another macro and cannot be given a new one; left out",
-                 qUtf8Printable(path), sharedId);
-        return false;
-    }
-    WriteLog("macro file %s held id 0x%06x of another macro; given id 0x%06x", qUtf8Printable(path), sharedId,
-             macro.MacroId);
-    return true;
-}
 }  // namespace
 
 QString MacroFolderPath()
@@ -154,8 +135,16 @@ int AddFolderMacrosToList(std::vector<FolderMacro> macros, MacroList &list)
     std::unordered_set<uint32_t> ids;  // the ids in the list, without a walk of it per file
     for (const StMacro *macro : list)
         ids.insert(macro->MacroId);
-    for (FolderMacro &found : macros) {
-        if (ids.count(found.record->MacroId) && !GiveOwnId(found.path, *found.record, list))
+    std::vector<ReadMacro> read;
+    read.reserve(macros.size());
+    for (FolderMacro &found : macros)
+        read.push_back({found.path, found.record.get()});
+    ReconcileMacroIds(read, [&](uint32_t id) { return ids.count(id) != 0; });
+    for (size_t i = 0; i < macros.size(); ++i) {
+        FolderMacro &found = macros[i];
+        // A file holding the id of a macro the list had before gets one of its own too.
+        const auto inUse = [&](uint32_t id) { return ids.count(id) || list.find(id); };
+        if (read[i].leftOut || (ids.count(found.record->MacroId) && !GiveMacroFileOwnId(read[i], inUse)))
             continue;
         const uint32_t id = found.record->MacroId;
         if (list.adopt(found.record)) {

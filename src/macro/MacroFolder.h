@@ -46,9 +46,10 @@ struct FolderMacro {
 // start-up reads the folder while the window loads its skins.
 std::vector<FolderMacro> ReadMacroFolder(const QString &folder, bool withSubFolders);
 
-// Start-up: adds the macros read to the list; returns how many were added. A file whose MacroId
-// the list already holds (a copied file) gets a new id, written back to the file before the
-// record is added; when that write fails the file is left out.
+// Start-up: adds the macros read to the list; returns how many were added. Files that share an
+// id are reconciled first (ReconcileMacroIds); a file whose MacroId the list already holds gets
+// a new id too, written back to the file before the record is added; when such a write fails
+// the file is left out.
 int AddFolderMacrosToList(std::vector<FolderMacro> macros, MacroList &list);
 
 // ReadMacroFolder, then AddFolderMacrosToList.

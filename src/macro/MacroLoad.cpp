@@ -1,9 +1,11 @@
 #include "macro/MacroLoad.h"
 
 #include "macro/MacroFolder.h"
+#include "macro/MacroReconcile.h"
 #include "macro/MacroRecord.h"
 #include "platform/FileOps.h"
 
+#include <memory>
 #include <vector>
 
 QString FolderPicture(const QString &folderPath)
@@ -15,7 +17,6 @@ QString FolderPicture(const QString &folderPath)
 
 bool LoadMacroFolder(const QString &folder, const MacroLoadContext &context)
 {
-    bool allTaken = true;
     // The tree item each entered folder's entries go under; the walked folder is the first.
     std::vector<MacroItemId> parents;
     MacroFolderVisitor visit;
@@ -30,19 +31,38 @@ bool LoadMacroFolder(const QString &folder, const MacroLoadContext &context)
         };
         visit.leaveFolder = [&](const QFileInfo &) { parents.pop_back(); };
     }
-    visit.macro = [&](const QFileInfo &file, const StMacro &found) {
-        StMacro record = found;
+    // The macros found, each with its tree item; their ids are settled once all are read.
+    std::vector<std::unique_ptr<StMacro>> records;
+    std::vector<ReadMacro> found;
+    std::vector<MacroItemId> items;
+    visit.macro = [&](const QFileInfo &file, const StMacro &record) {
+        records.push_back(std::make_unique<StMacro>(record));
         if (context.reassignIds) {
-            record.MacroId = NewMacroId();
-            record.MacroFlags |= MacroFlagUnsaved;
+            records.back()->MacroId = NewMacroId();
+            records.back()->MacroFlags |= MacroFlagUnsaved;
         }
-        if (context.addToList && !context.list->add(record)) {
-            allTaken = false;
-            return;
-        }
-        if (context.tree)
-            context.tree->add(parents.back(), MacroItemKind::Macro, file.completeBaseName(), record.MacroId);
+        found.push_back({file.filePath(), records.back().get()});
+        items.push_back(context.tree ? context.tree->add(parents.back(), MacroItemKind::Macro, file.completeBaseName(),
+                                                         records.back()->MacroId)
+                                     : NoItem);
     };
     WalkMacroFolder(folder, context.withFolders, visit);
+
+    if (!context.reassignIds)
+        ReconcileMacroIds(found, [&](uint32_t id) { return context.list && context.list->find(id); });
+    bool allTaken = true;
+    for (size_t i = 0; i < found.size(); ++i) {
+        MacroTreeItem *item = context.tree ? context.tree->item(items[i]) : nullptr;
+        if (found[i].leftOut) {
+            if (item)
+                context.tree->remove(items[i]);
+            continue;
+        }
+        if (item)
+            item->data = found[i].record->MacroId;
+        if (context.addToList && !context.list->find(found[i].record->MacroId)
+            && !context.list->adopt(records[i]))
+            allTaken = false;
+    }
     return allTaken;
 }

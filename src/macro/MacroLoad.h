@@ -11,14 +11,17 @@ struct MacroLoadContext {
     MacroItemId parent = TopLevel;     // the tree item the folder's entries go under
     bool reassignIds = false;          // give every macro a new id and mark it unsaved
     bool withFolders = false;          // sub-folders are macro folders (MacroDir)
-    bool addToList = false;            // add a copy of every macro to the list
+    bool addToList = false;            // add every macro whose id the list does not hold yet
     MacroList *list = &MacroList::instance();
 };
 
 // Walks the folder: each sub-folder becomes a folder item (its picture is the PNG inside it that
 // bears its name) and each good macro file a macro item named after the file without its last
 // extension, whose data is the record's MacroId. A sub-folder the tree refuses (too deep) is
-// skipped with everything in it. False when the list could not take a record.
+// skipped with everything in it. Files that share an id are reconciled (ReconcileMacroIds, the
+// list's ids counting as taken); a file left out there gets no item. With addToList, a macro
+// whose id the list does not hold joins it: a file that arrived while the program runs, or one
+// just given an id of its own. False when the list could not take a record.
 bool LoadMacroFolder(const QString &folder, const MacroLoadContext &context);
 
 // The picture of a folder, the regular file folder/name/name.png; empty when there is none.

@@ -313,6 +313,7 @@ MacroTree LoadTopLevelMacroTree()
     context.parent = TopLevel;
     context.withFolders = false;
     context.addToList = false;
+    context.list = nullptr;  // read to plan only: the ids of the process's list are not consulted
     LoadMacroFolder(MacroFolderPath(), context);
     return tree;
 }
