@@ -1,7 +1,8 @@
 #pragma once
 // Tooltips over the keyboard picture: the key under the mouse with its function in each layer in
-// the function view, or its painted colour in the lighting view. Watches the picture's tooltip
-// events from outside, so the picture itself knows nothing of profiles.
+// the function view, or its painted colour in the lighting view; in both, why its stored record
+// is odd when it is. Watches the picture's tooltip events from outside, so the picture itself
+// knows nothing of profiles.
 #include <QObject>
 
 class CKBColorDlg;
