@@ -17,7 +17,7 @@
 #include <cstring>
 
 namespace {
-// Why the Fn layer refused a function that is no key of its own.
+// What the box says when the Fn layer refuses chosen.
 QString fnRefusal(FnKeyAssignment refusal, const KeyFunc &chosen)
 {
     switch (refusal) {
@@ -111,12 +111,6 @@ void KeyEditor::assign(int k, const KeyFunc &chosen)
 {
     if (ProfileRecord *profile = SettingsStore::instance().currentProfile())
         assignTo(*profile, k, chosen);
-}
-
-void KeyEditor::assignFn(int k, const KeyFunc &chosen)
-{
-    if (ProfileRecord *profile = SettingsStore::instance().currentProfile())
-        assignFnTo(*profile, k, chosen);
 }
 
 void KeyEditor::assignTo(ProfileRecord &profile, int k, const KeyFunc &chosen)

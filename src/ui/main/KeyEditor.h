@@ -36,9 +36,6 @@ public:
     void clicked(int k);
     // Gives key k of the current profile the function chosen, and marks it on the picture.
     void assign(int k, const KeyFunc &chosen);
-    // Gives the Fn layer of key k of the current profile the function chosen; a refusal is shown
-    // in a box with its reason.
-    void assignFn(int k, const KeyFunc &chosen);
 
 private:
     void clickedFn(const ProfileRecord &profile, int k);
