@@ -1,6 +1,7 @@
 #include "macro/MacroFolder.h"
 
 #include "base/Folders.h"
+#include "macro/MacroName.h"
 #include "macro/MacroReconcile.h"
 
 #include <QDir>
@@ -12,6 +13,9 @@
 namespace {
 constexpr int MaxFolderPathLength = 257;
 constexpr const char *LongPathReason = "folder path of 257 characters or more";
+// The library could neither save nor delete under such a name.
+constexpr const char *UnusableNameReason =
+    "name with a control or format character, a backslash, an unpaired surrogate, or only blanks";
 
 template <typename Callback, typename... Args>
 void Report(const Callback &callback, const Args &...args)
@@ -51,6 +55,8 @@ const char *FolderSkipReason(const QFileInfo &folder, bool withSubFolders)
         return "folder name starts with '.' or '$'";
     if (folder.filePath().size() >= MaxFolderPathLength)
         return LongPathReason;
+    if (!IsSafeEntryName(folder.fileName(), NameUse::Folder))
+        return UnusableNameReason;
     return nullptr;
 }
 
@@ -62,6 +68,8 @@ const char *FileSkipReason(const QFileInfo &file)
         return "not a regular file";
     if (!file.fileName().endsWith(QLatin1String(".mck"), Qt::CaseInsensitive))
         return "not a .mck file";
+    if (!IsSafeEntryName(file.completeBaseName(), NameUse::Macro))
+        return UnusableNameReason;
     return nullptr;
 }
 

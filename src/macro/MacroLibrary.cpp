@@ -60,9 +60,10 @@ bool MacroLibrary::childPath(MacroItemId parent, const QString &name, MacroItemK
 
 std::optional<QString> MacroLibrary::askNewName(const NameQuestion &question)
 {
-    const std::optional<QString> name = m_prompts.askName(question.prompt);
-    if (!name || (question.emptyIsCancel && name->isEmpty()))
+    const std::optional<QString> typed = m_prompts.askName(question.prompt);
+    if (!typed || (question.emptyIsCancel && typed->isEmpty()))
         return std::nullopt;
+    const std::optional<QString> name = NormalisedEntryName(*typed, UseOf(question.kind));
     QString path;
     if (!IsValidTypedName(*name, UseOf(question.kind)) || !childPath(question.parent, *name, question.kind, path)) {
         m_prompts.message(InvalidNameText());

@@ -1,6 +1,7 @@
 #include "macro/MacroName.h"
 
 #include "base/TextTable.h"
+#include "macro/StMacro.h"
 
 namespace {
 const QString TypedForbidden = QStringLiteral("/\\?+=-*&%!#.,<>\"|");
@@ -13,12 +14,32 @@ QString FileNameOf(const QString &name, NameUse use)
 
 bool IsSafeEntryName(const QString &name, NameUse use)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
+            || c.category() == QChar::Other_Format)
             return false;
+        // A surrogate only as the first half of a pair followed by its second half.
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
     return FileNameOf(name, use).toUtf8().size() <= MaxFileNameBytes;
+}
+
+QString NormalisedEntryName(const QString &name, NameUse use)
+{
+    QString normal = name.trimmed();
+    if (use == NameUse::Macro && normal.size() > MacroNameMax) {
+        normal.truncate(MacroNameMax);
+        if (normal.back().isHighSurrogate())
+            normal.chop(1);
+        normal = normal.trimmed();
+    }
+    return normal;
 }
 
 bool IsValidTypedName(const QString &name, NameUse use)

@@ -104,6 +104,10 @@ protected:
         writeMacro(QStringLiteral(".hidden/H.mck"), 0x100003);
         writeMacro(QStringLiteral("$trash/T.mck"), 0x100004);
         writeBytes(QStringLiteral("bad.mck"), QByteArray(10, 'x'));
+        // Good records under names the library could neither save nor delete.
+        writeMacro(QStringLiteral("new\nline.mck"), 0x100006);
+        writeMacro(QStringLiteral("back\\slash.mck"), 0x100007);
+        writeMacro(QStringLiteral("tab\there/In.mck"), 0x100008);
     }
 };
 }  // namespace
@@ -111,6 +115,8 @@ protected:
 TEST_F(MacroFolderTrapsTest, WalkReportsEveryEntryItDoesNotTakeAndOpensNoneOfThem)
 {
     const QStringList calls = withinDeadline([this] { return walk(true); });
+    const QString unusable =
+        QStringLiteral("name with a control or format character, a backslash, an unpaired surrogate, or only blanks");
     const QStringList expected = {
         QStringLiteral("enter ."),
         QStringLiteral("skipped $trash: folder name starts with '.' or '$'"),
@@ -120,12 +126,15 @@ TEST_F(MacroFolderTrapsTest, WalkReportsEveryEntryItDoesNotTakeAndOpensNoneOfThe
         QStringLiteral("macro b/C.mck 100002"),
         QStringLiteral("skipped b/Loop: symbolic link (not followed)"),
         QStringLiteral("leave b"),
+        QStringLiteral("skipped back\\slash.mck: ") + unusable,
         QStringLiteral("skipped bad.mck: shorter than a macro record"),
         QStringLiteral("macro Copy.mck 100001"),
         QStringLiteral("skipped dangling.mck: symbolic link (not followed)"),
         QStringLiteral("skipped fifo.mck: not a regular file"),
         QStringLiteral("skipped link.mck: symbolic link (not followed)"),
+        QStringLiteral("skipped new\nline.mck: ") + unusable,
         QStringLiteral("skipped notes.txt: not a .mck file"),
+        QStringLiteral("skipped tab\there: ") + unusable,
         QStringLiteral("leave ."),
     };
     EXPECT_EQ(calls, expected);

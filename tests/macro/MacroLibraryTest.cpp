@@ -81,12 +81,17 @@ TEST_F(MacroLibraryTest, HostileNamesAreRefusedByEveryCommandThatMakesANameAndNo
                                 QStringLiteral("a/b"), QStringLiteral("a\\b"), QStringLiteral("a\nb"),
                                 QStringLiteral("a-b"), QString(256, QLatin1Char('z')), longName}) {
         SCOPED_TRACE(name.left(20).toStdString());
-        const int items = int(tree.below(TopLevel).size());
-        const uint32_t macros = list.count();
         tree.selected = NoItem;
         shown.clear();
-        EXPECT_EQ(newMacroNamed(name), NoItem);
-        EXPECT_EQ(shown, QStringList{InvalidNameText()});
+        // A typed macro name too long for its record is cut to what the record holds.
+        const bool cut = name.size() > MacroNameMax;
+        const MacroItemId made = newMacroNamed(name);
+        EXPECT_EQ(made != NoItem, cut);
+        if (cut && made != NoItem)
+            EXPECT_EQ(tree.item(made)->text, name.left(MacroNameMax));
+        EXPECT_EQ(shown, cut ? QStringList() : QStringList{InvalidNameText()});
+        const int items = int(tree.below(TopLevel).size());
+        const uint32_t macros = list.count();
         shown.clear();
         EXPECT_EQ(newFolderNamed(name), NoItem);
         EXPECT_EQ(shown, name.isEmpty() ? QStringList() : QStringList{InvalidNameText()});
@@ -101,8 +106,9 @@ TEST_F(MacroLibraryTest, HostileNamesAreRefusedByEveryCommandThatMakesANameAndNo
         incoming.MacroFlags = MacroFlagsDirty;
         shown.clear();
         library.Add_Macro(incoming);
-        // A profile's name is cut to 39 characters first; what is left may be a good name.
-        const int taken = IsSafeEntryName(MacroNameText(incoming), NameUse::Macro) ? 1 : 0;
+        // A profile's name is cut to 39 characters first; what is left may be a good name, unless
+        // the typed name above took it.
+        const int taken = !cut && IsSafeEntryName(MacroNameText(incoming), NameUse::Macro) ? 1 : 0;
         EXPECT_EQ(int(tree.below(TopLevel).size()), items + taken);
         EXPECT_EQ(list.count(), macros + taken);
     }

@@ -39,12 +39,41 @@ TEST(MacroNameTest, HostileAndOrdinaryNames)
         {Repeat("x", 252), false, false, true},
         {Repeat("x", 256), false, false, false},
         {Repeat("\xc3\xa9", 126), false, false, true},  // 252 UTF-8 bytes in 126 characters
+        {QStringLiteral("   "), false, false, false},
+        {QStringLiteral("evil\u202Etxt"), false, false, false},  // a right-to-left override
+        {QStringLiteral("zero\u200Bwidth"), false, false, false},
+        {QStringLiteral("lone") + QChar(0xD83D), false, false, false},
+        {QChar(0xDE00) + QStringLiteral("lone"), false, false, false},
+        {QStringLiteral("smile \U0001F600"), true, true, true},  // a pair is fine
     };
     for (const NameCase &c : cases) {
         SCOPED_TRACE(c.name.left(20).toStdString());
         EXPECT_EQ(IsValidTypedName(c.name, NameUse::Macro), c.typedMacro);
         EXPECT_EQ(IsSafeEntryName(c.name, NameUse::Macro), c.safeMacro);
         EXPECT_EQ(IsValidImportedFolderName(c.name), c.importedFolder);
+    }
+}
+
+TEST(MacroNameTest, TypedNamesLoseSurroundingBlanksAndMacroNamesFitTheRecord)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    const struct {
+        QString typed;
+        NameUse use;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("  spaced  "), NameUse::Macro, QStringLiteral("spaced")},
+        {QStringLiteral("\tfolder "), NameUse::Folder, QStringLiteral("folder")},
+        {Repeat("x", 60), NameUse::Macro, Repeat("x", 39)},
+        {Repeat("x", 60), NameUse::Folder, Repeat("x", 60)},
+        {Repeat("x", 38) + emoji, NameUse::Macro, Repeat("x", 38)},  // the pair is not cut in two
+        {Repeat("x", 37) + emoji, NameUse::Macro, Repeat("x", 37) + emoji},
+        {Repeat("x", 30) + QStringLiteral("         y"), NameUse::Macro, Repeat("x", 30)},
+        {QStringLiteral("   "), NameUse::Macro, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(NormalisedEntryName(c.typed, c.use), c.kept);
     }
 }
 
