@@ -10,6 +10,7 @@
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "platform/IniFile.h"
+#include "settings/KeyAssignment.h"
 #include "settings/SettingsStore.h"
 #include "support/Screens.h"
 #include "ui/keys/KeyTooltips.h"
@@ -35,7 +36,9 @@ protected:
     void SetUp() override
     {
         SetProgramFolder(QStringLiteral(VARKEL_PROGRAM_DIR "/"));
-        ASSERT_TRUE(LoadOptions(IniFile::load(QStringLiteral(VARKEL_SOURCE_DIR "/data/cfg.ini")), QString()));
+        const IniFile cfg = IniFile::load(QStringLiteral(VARKEL_SOURCE_DIR "/data/cfg.ini"));
+        ASSERT_TRUE(LoadOptions(cfg, QString()));
+        LoadFnKeys(cfg);  // the shipped Fn table
         ASSERT_GT(KeyCount, 0);
         const OptRect &rc = Options().rcKB;
         kbRect = QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
@@ -147,4 +150,34 @@ TEST_F(LabelScreens, FunctionViewWithLabelsAndAnOddRecordsTooltip)
     EXPECT_EQ(lightPixels(saved, kb->KeyBounds(f1).translated(offset)), lightPixels(picture, kb->KeyBounds(f1)));
     const QRect tipArea(tip->frameGeometry().topLeft() - area.topLeft(), tip->size());
     EXPECT_EQ(saved.pixelColor(tipArea.center()), tip->grab().toImage().pixelColor(tip->rect().center()));
+}
+
+// The Fn layer shown: the keys whose Fn function was changed carry its label, a key remapped in
+// the normal layer alone carries none, and the keys without a place in the Fn table stay dimmed.
+TEST_F(LabelScreens, FnLayerShowsTheLabelsOfItsOwnFunctions)
+{
+    const int f1 = keyTyping(0x70), f5 = keyTyping(0x74), a = keyTyping('A');
+    for (int key : {f1, f5, a})
+        ASSERT_GE(key, 0);
+    ProfileRecord &profile = *store().currentProfile();
+    ASSERT_TRUE(HasKeyboardFnSlot(profile.keys[f1]));
+    ASSERT_TRUE(HasKeyboardFnSlot(profile.keys[f5]));
+    ASSERT_FALSE(HasKeyboardFnSlot(profile.keys[a]));
+    setCombo(profile.keys[f1].fn, 0x01, 'C');
+    profile.keys[f5].fn.funid = 0x04000026;
+    setCombo(profile.keys[f5].normal, 0x01, 'V');  // its normal layer's label is not shown here
+    setCombo(profile.keys[a].normal, 0x01, 'Z');
+    kb->RefreshFromProfile(&profile);
+    kb->SetViewState(CKBColorDlg::ViewFunctions);
+    const QImage normal = kb->grab().toImage();
+    kb->SetLayer(KeyLayer::Fn, &profile);
+    const QImage fn = kb->grab().toImage();
+
+    EXPECT_EQ(kb->Labels().Label(KeyLayer::Fn, f5), QStringLiteral("Vol +"));
+    EXPECT_GT(lightPixels(fn, kb->KeyBounds(f1)), 6);
+    EXPECT_GT(lightPixels(fn, kb->KeyBounds(f5)), 6);
+    EXPECT_NE(fn.copy(kb->KeyBounds(f5)), normal.copy(kb->KeyBounds(f5)));  // Vol + in place of Ctrl+V
+    EXPECT_TRUE(kb->IsDimmed(a));
+    EXPECT_LT(lightPixels(fn, kb->KeyBounds(a)), lightPixels(normal, kb->KeyBounds(a)));
+    EXPECT_EQ(SaveScreen(*kb, QStringLiteral("kbcolor_labels_fn.png")).size(), kb->size());
 }
