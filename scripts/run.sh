@@ -5,9 +5,15 @@
 # to take a screenshot of its window, which is saved in the build folder, and then ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-bash scripts/build.sh
+bash scripts/deps.sh run
 build_dir=${VARKEL_BUILD_DIR:-build}
+# A new build folder gets the program alone (no test tools needed); one that scripts/test.sh
+# configured keeps its tests.
+if [ -f "$build_dir/CMakeCache.txt" ]; then
+  bash scripts/build.sh
+else
+  bash scripts/build.sh -DBUILD_TESTING=OFF
+fi
 if [ -z "${LOWERDEV_SIM:-}" ] && ! devices=$("$build_dir/varkelctl" devices 2>&1); then
   echo "$devices"
   export LOWERDEV_SIM="${XDG_CACHE_HOME:-$HOME/.cache}/varkel-sim"

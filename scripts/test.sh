@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-args=()
+args=(-DBUILD_TESTING=ON)
 if [ -n "${VARKEL_SANITIZE:-}" ]; then
   args+=("-DVARKEL_SANITIZE=$VARKEL_SANITIZE" -DVARKEL_BENCH=OFF)
 fi
