@@ -115,6 +115,11 @@ class ReleaseFiles(unittest.TestCase):
         commands = page[page.index(".SH COMMANDS") + 1:]
         self.assertEqual(commands, [".TP", "\\fBrun\\fR [\\-\\-fast] FILE | stop", "runs FILE, or stops",
                                     ".TP", "\\fB\\&.hidden\\fR", "starts with a dot"])
+        # A template without the place of the commands would lose them: refused.
+        short = self.write("short.1.in", ".TH TOOL 1 @DATE@\n.SH OPTIONS\n@OPTIONS@\n")
+        result = run("man", short, "--usage", usage, "--changelog", log, "--out", out)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("@COMMANDS@", result.stderr)
 
 
 if __name__ == "__main__":

@@ -158,6 +158,13 @@ def man_page(template, usage_path, values):
     values["SYNOPSIS"] = f".B {tool}\n{troff(arguments)}"
     values["OPTIONS"] = man_entries([e for e in entries if e[0].startswith("-")])
     values["COMMANDS"] = man_entries([e for e in entries if not e[0].startswith("-")])
+    # Every entry of the usage reaches the page: a template that leaves out the place of some
+    # would drop them silently.
+    with open(template, encoding="utf-8") as f:
+        text = f.read()
+    for name in ("OPTIONS", "COMMANDS"):
+        if values[name] and f"@{name}@" not in text:
+            sys.exit(f"{template}: no @{name}@ for the entries of {usage_path}")
     return fill(template, values)
 
 
