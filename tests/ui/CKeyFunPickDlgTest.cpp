@@ -962,15 +962,19 @@ TEST_F(PickerTest, RestoreInTheFnLayerGivesBackTheFnDefaultAlone)
 
 TEST_F(PickerTest, TheFnLayerPickerOpensOnlyForAKeyOfTheLayout)
 {
-    QTimer::singleShot(0, [] {
+    QTimer opened;  // fires inside a picker that opened, and dies with the test
+    opened.setSingleShot(true);
+    QObject::connect(&opened, &QTimer::timeout, [] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
             ADD_FAILURE() << "a picker opened";
             modal->close();
         }
     });
     KeyInfo key = filledRecord();
-    for (const int outside : {PickerMacroOnlyIndex, KeyCount, MaxKeys})
+    for (const int outside : {PickerMacroOnlyIndex, KeyCount, MaxKeys}) {
+        opened.start(0);
         EXPECT_FALSE(RunFnKeyFunctionPicker(&owner, outside, key)) << outside;
+    }
     EXPECT_TRUE(sameBytes(key, filledRecord()));
 }
 

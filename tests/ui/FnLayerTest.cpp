@@ -58,15 +58,16 @@ protected:
     bool clickKey(int k, const std::function<void(CKeyFunPickDlg &)> &drive)
     {
         bool driven = false;
-        QTimer::singleShot(0, [&] {
+        QTimer inside;  // fires in the picker's loop; dies with the call when none opened
+        inside.setSingleShot(true);
+        QObject::connect(&inside, &QTimer::timeout, [&] {
             auto *picker = qobject_cast<CKeyFunPickDlg *>(QApplication::activeModalWidget());
-            if (!picker) {
-                ADD_FAILURE() << "no picker open";
+            if (!picker)
                 return;
-            }
             driven = true;
             drive(*picker);
         });
+        inside.start(0);
         SendWinMessage(dialog.get(), Msg::KeyClicked, uintptr_t(k));
         return driven;
     }
