@@ -17,6 +17,12 @@ sudo_cmd=()
 apt_get() { "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
 fail() { echo "package check: $*" >&2; exit 1; }
 
+# The check installs its own build and purges it at the end: a varkel it did not install (the
+# user's own) is left alone, and the check refuses to run.
+if dpkg-query -W -f='${db:Status-Abbrev}' varkel 2>/dev/null | grep -q '^[ihu]'; then
+    fail "varkel $(dpkg-query -W -f='${Version}' varkel) is installed here; this check would purge it. Remove it first (apt-get purge varkel)"
+fi
+
 missing_tool() {
     [ "${CI:-}" != true ] || fail "$1 is not installed (scripts/deps.sh installs it)"
     echo "package check: $1 is not installed here; skipping $2"
@@ -56,7 +62,20 @@ fi
 
 work=$(mktemp -d)
 trap 'apt_get purge -y -qq varkel >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+
+# An upgrade: the same package as version 1.0 (the first release) installed first, its autostart
+# entry edited as an administrator would; the new package replaces it and keeps the edit.
+mkdir -p "$work/old"
+dpkg-deb -R "$deb" "$work/old/root"
+sed -i 's/^Version: .*/Version: 1.0/' "$work/old/root/DEBIAN/control"
+dpkg-deb -b --root-owner-group "$work/old/root" "$work/old/varkel_1.0.deb" >/dev/null
+dpkg --compare-versions "$version" gt 1.0 || fail "version $version does not order after 1.0"
+apt_get install -y -qq --no-install-recommends "$work/old/varkel_1.0.deb" >/dev/null
+echo '# kept by the upgrade' | "${sudo_cmd[@]}" tee -a /etc/xdg/autostart/varkel.desktop >/dev/null
 apt_get install -y -qq --no-install-recommends "$deb" >/dev/null
+[ "$(dpkg-query -W -f='${Version}' varkel)" = "$version" ] || fail "the upgrade from 1.0 did not install $version"
+grep -qx '# kept by the upgrade' /etc/xdg/autostart/varkel.desktop || fail "the upgrade lost the edit of the autostart entry"
+"${sudo_cmd[@]}" sed -i '/^# kept by the upgrade$/d' /etc/xdg/autostart/varkel.desktop
 # The installed (stripped) binaries: RUNPATH $ORIGIN only, full RELRO, PIE, stack protector, fortified calls.
 bash scripts/check-binaries.sh /usr/lib/varkel || fail "the installed binaries in /usr/lib/varkel fail the hardening check"
 
