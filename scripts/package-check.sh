@@ -4,7 +4,9 @@
 # desktop entries validate and the udev rule lies where udev reads it; lintian finds no error, the
 # manual pages pass `man --warnings`, the software-centre data `appstreamcli validate`, the
 # copyright file, changelog and Maintainer field are there and right; removed, only the autostart
-# entry (a conffile) stays; purged at the end. A checker missing here is skipped with a message;
+# entry (a conffile) stays; purged at the end. Before that it installs the same package as version
+# 1.0 and upgrades it, an edit of the autostart entry kept. It refuses to run where varkel is
+# already installed, since it would purge that. A checker missing here is skipped with a message;
 # under CI (where scripts/deps.sh installs them all) that is a failure.
 # Needs root or sudo; it installs and removes the package varkel.
 set -euo pipefail
