@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int DeviceHeader = 4;
-constexpr int KeyItemBytes = 2;
+constexpr int KeyItemBytes = MacroEventList::KeyItemBytes;
 constexpr int LongDelayBytes = 4;
 constexpr uint32_t ShortDelayMax = 127;
 constexpr uint32_t MouseClickDelay = 50;
@@ -227,11 +227,15 @@ bool MacroEventList::Delete(int index)
     return true;
 }
 
-bool MacroEventList::AppendRecorded(uint32_t delay, int code, bool release)
+bool MacroEventList::AppendRecorded(uint32_t delay, int code, bool release, int reservedBytes)
 {
-    std::vector<EventItem> added;
+    // Appended in place and taken back when too long, so a key costs no copy of the list.
+    const size_t before = m_items.size();
     if (delay != 0)
-        added.push_back(DelayItemOf(delay));
-    added.push_back(KeyItem(uint32_t(code), !release));
-    return insertItems(Count(), std::move(added)) == ListChange::Changed;
+        m_items.push_back(DelayItemOf(delay));
+    m_items.push_back(KeyItem(uint32_t(code), !release));
+    if (deviceSizeOf(m_items) + std::max(reservedBytes, 0) <= MacroBufferBytes)
+        return true;
+    m_items.resize(before);
+    return false;
 }

@@ -36,6 +36,9 @@ uint16_t CapturedKeyCode(const CapturedKey &capture);
 
 class MacroEventList {
 public:
+    // Bytes a key item takes in the keyboard.
+    static constexpr int KeyItemBytes = 2;
+
     const std::vector<EventItem> &Items() const { return m_items; }
     int Count() const { return int(m_items.size()); }
     void Clear() { m_items.clear(); }
@@ -79,8 +82,9 @@ public:
     bool Delete(int index);
 
     // Appends what one recorded key message adds: a delay item first when delay is non-zero,
-    // then the key item. False (nothing appended) when that would take the list past 256 bytes.
-    bool AppendRecorded(uint32_t delay, int code, bool release);
+    // then the key item. False (nothing appended) when that would take the list past 256 bytes
+    // less reservedBytes (room kept for items still to come).
+    bool AppendRecorded(uint32_t delay, int code, bool release, int reservedBytes = 0);
 
 private:
     bool contains(int index) const { return index >= 0 && index < Count(); }

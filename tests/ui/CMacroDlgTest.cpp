@@ -627,6 +627,84 @@ TEST_F(MacroEditor, RecordingWithAutomaticDelayAndSidedModifiers)
     EXPECT_EQ(+stored.Events[1].DelayAfter, 65280);
 }
 
+// Keys still down when the recording ends — by the record button, by closing, or because the
+// editor lost the keyboard — are released in the saved macro, the last pressed first; a real
+// release arriving after the editor lost the keyboard is not recorded a second time.
+TEST_F(MacroEditor, KeysStillDownAreReleasedWhenTheRecordingEndsOrTheKeyboardGoes)
+{
+    enum class End { RecordButton, Close, KeyboardLost };
+    struct Case {
+        const char *name;
+        End end;
+    };
+    for (const Case &c : {Case{"record button", End::RecordButton}, Case{"close", End::Close},
+                          Case{"keyboard lost", End::KeyboardLost}}) {
+        writeMacro(QStringLiteral("Chord.mck"), 0xA5);
+        CMacroDlg &dlg = open();
+        select(QStringLiteral("Chord"));
+        click(dlg.AutoDelayBox());  // no delays
+        click(dlg.RecordButton());
+        key(&dlg, QEvent::KeyPress, Qt::Key_Control, ScanLeftCtrl);
+        key(&dlg, QEvent::KeyPress, Qt::Key_A, ScanA);
+        switch (c.end) {
+        case End::RecordButton:
+            click(dlg.RecordButton());
+            break;
+        case End::Close:
+            SendWinMessage(&dlg, Msg::Close, 0, 0);
+            break;
+        case End::KeyboardLost: {
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QApplication::sendEvent(&dlg, &deactivate);
+            EXPECT_TRUE(dlg.IsRecording()) << c.name;
+            EXPECT_EQ(shownEvents().size(), 4) << c.name;  // shown at once
+            key(&dlg, QEvent::KeyRelease, Qt::Key_A, ScanA);
+            key(&dlg, QEvent::KeyRelease, Qt::Key_Control, ScanLeftCtrl);
+            click(dlg.RecordButton());
+            break;
+        }
+        }
+        EXPECT_FALSE(dlg.IsRecording()) << c.name;
+        const StMacro stored = readMacro(QStringLiteral("Chord.mck"));
+        const MacroEvent expected[] = {{0x11, 1, 0}, {0x41, 1, 0}, {0x41, 0, 0}, {0x11, 0, 0}, {0, 0, 0}};  // left Ctrl as 0x11
+        for (size_t n = 0; n < std::size(expected); ++n) {
+            EXPECT_EQ(+stored.Events[n].KeyCode, +expected[n].KeyCode) << c.name << " " << n;
+            EXPECT_EQ(+stored.Events[n].KeyAction, +expected[n].KeyAction) << c.name << " " << n;
+        }
+        editor.reset();
+        QFile::remove(at(QStringLiteral("Chord.mck")));
+        MacroList::instance().clear();
+        SharedLastKeyMessage() = {};
+    }
+}
+
+// The delay between two keys is the difference of the window system's times on the keys, not
+// of when the editor handled them; keys without a time fall back on the clock. The list on
+// screen only grows while recording: the items already shown stay the same items.
+TEST_F(MacroEditor, RecordedDelaysUseTheKeysTimesAndTheListOnlyGrows)
+{
+    writeMacro(QStringLiteral("Stamped.mck"), 0xA6);
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Stamped"));
+    click(dlg.RecordButton());
+    auto stamped = [&](QEvent::Type type, int qtKey, quint32 scan, quint64 time) {
+        QKeyEvent event(type, qtKey, Qt::NoModifier, scan, 0, 0);
+        event.setTimestamp(time);
+        QApplication::sendEvent(&dlg, &event);
+    };
+    stamped(QEvent::KeyPress, Qt::Key_A, ScanA, 10000);
+    QTreeWidgetItem *first = dlg.EventListCtrl().topLevelItem(0);
+    ticks += 5;  // handled late: the key's own time counts
+    stamped(QEvent::KeyRelease, Qt::Key_A, ScanA, 10180);
+    ticks += 700;
+    key(&dlg, QEvent::KeyPress, Qt::Key_B, 48 + 8);  // untimed: the clock's 700 ms
+    EXPECT_EQ(shownEvents(), QStringList({KeyName(0x41), QStringLiteral("180 ms"), KeyName(0x41),
+                                          QStringLiteral("700 ms"), KeyName(0x42)}));
+    EXPECT_EQ(dlg.EventListCtrl().topLevelItem(0), first);
+    click(dlg.RecordButton());
+    EXPECT_EQ(+readMacro(QStringLiteral("Stamped.mck")).Events[0].DelayAfter, 180);
+}
+
 TEST_F(MacroEditor, ClosingWhileRecordingSavesTheRecording)
 {
     writeMacro(QStringLiteral("Kept.mck"), 0xA1);

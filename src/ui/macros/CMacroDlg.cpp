@@ -558,6 +558,8 @@ bool CMacroDlg::event(QEvent *event)
 {
     if (event->type() == QEvent::WhatsThis || event->type() == QEvent::EnterWhatsThisMode)
         return true;  // no help
+    if (event->type() == QEvent::WindowDeactivate)
+        m_recorder.KeyboardLost();  // the releases of keys still down go to another window
     if (event->type() != WinMessage::eventType())
         return QDialog::event(event);
     auto *message = static_cast<WinMessage *>(event);

@@ -14,23 +14,38 @@ MacroRecordingBridge::MacroRecordingBridge(MacroEventList &events) : m_events(ev
 
 void MacroRecordingBridge::Start()
 {
-    m_recording = true;
+    m_recorder.emplace(m_events, m_ticks);
 }
 
 void MacroRecordingBridge::Stop()
 {
-    m_recording = false;
+    KeyboardLost();
+    m_recorder.reset();
 }
 
-bool MacroRecordingBridge::RecordKey(int code, int upFlag, bool autoDelay)
+void MacroRecordingBridge::KeyboardLost()
 {
-    if (!m_recording)
+    if (!m_recorder)
+        return;
+    const int before = m_events.Count();
+    m_recorder->ReleaseHeldKeys();
+    afterAppend(before);
+}
+
+bool MacroRecordingBridge::RecordKey(int code, int upFlag, bool autoDelay, std::optional<uint32_t> eventTime)
+{
+    if (!m_recorder)
         return false;
     const int before = m_events.Count();
-    const bool handled = MacroRecorder(m_events, m_ticks).RecordKey(code, upFlag, autoDelay);
+    const bool handled = m_recorder->RecordKey(code, upFlag, autoDelay, eventTime);
+    afterAppend(before);
+    return handled;
+}
+
+void MacroRecordingBridge::afterAppend(int before)
+{
     if (m_events.Count() != before && m_appended)
         m_appended(before);
-    return handled;
 }
 
 bool MacroRecordingBridge::KeyEvent(QKeyEvent *event, bool autoDelay)
@@ -45,7 +60,11 @@ bool MacroRecordingBridge::KeyEvent(QKeyEvent *event, bool autoDelay)
     int code = VirtualKeyOfEvent(*event);
     if (code == KeypadEnterCode)
         code = EnterCode;
+    // A time stamp of 0 is an event the window system did not time (a synthetic one).
+    std::optional<uint32_t> eventTime;
+    if (event->timestamp() != 0)
+        eventTime = uint32_t(event->timestamp());
     if (code > 0 && code <= 0xFF)
-        RecordKey(code, event->type() == QEvent::KeyRelease ? KeyUpFlag : 0, autoDelay);
+        RecordKey(code, event->type() == QEvent::KeyRelease ? KeyUpFlag : 0, autoDelay, eventTime);
     return true;
 }
