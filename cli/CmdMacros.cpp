@@ -246,10 +246,11 @@ int runDelete(const MacrosArgs &args)
     if (!LoadStore(store))
         return 1;
     session.library.deleteAllowed = [&store](uint32_t macroId) {
-        if (!IsMacroInUse(store.profileList(), macroId))
+        const QString place = MacroUsePlace(store.profileList(), macroId);
+        if (place.isEmpty())
             return true;
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(MacroNameOf(macroId).value_or(QString())),
-                     qUtf8Printable(Text(Tc::macro_msg18)));
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(Text(Tx::macro_in_use).arg(MacroNameOf(macroId).value_or(QString()), place)));
         return false;
     };
     const QString deleted = ItemPathText(session.tree, id);

@@ -102,6 +102,14 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"nocolor", "#000000 means no colour: the key stays dark."},
     {"oddrec", "Kept as stored; the keyboard may not play it: %1"},
     {"progone", "The profile this was chosen for is no longer there; the choice was not kept."},
+    {"delmacro", "Delete the macro \"%1\"? This cannot be undone."},
+    {"delfolder", "Delete the folder \"%1\" and the %2 macros in it? This cannot be undone."},
+    {"macroinuse", "\"%1\" was not deleted: %2 uses it."},
+    {"renamefail", "\"%1\" could not be renamed: %2"},
+    {"delfail", "\"%1\" could not be deleted: %2"},
+    {"exportfail", "\"%1\" could not be exported: %2"},
+    {"exportexists", "The folder \"%1\" is there already."},
+    {"replace", "Replace"},
 };
 
 std::array<QString, TextCount> texts;

@@ -92,6 +92,14 @@ enum class Tx : int {
     no_colour,         // colour chooser: what black means
     odd_record,        // tooltip of a key whose stored function is odd: %1 the reason
     profile_gone,      // a choice made for a profile removed meanwhile
+    delete_macro,      // question before a macro is deleted: %1 its name
+    delete_folder,     // question before a macro folder is deleted: %1 its name, %2 its macros
+    macro_in_use,      // a delete refused: %1 the macro, %2 where it is assigned
+    rename_failed,     // %1 the item, %2 the reason
+    delete_failed,     // %1 the item, %2 the reason
+    export_failed,     // %1 the item, %2 the reason
+    export_exists,     // an export's folder is there already: %1 its name
+    replace,           // button: replace what is there
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

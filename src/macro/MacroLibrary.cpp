@@ -127,6 +127,24 @@ void MacroLibrary::removeItems(MacroItemId id)
     m_tree.remove(id);
 }
 
+// The macros a delete of the item takes: its own, or for a folder those of the tree below it and
+// every macro file on disk below it, deeper than the tree shows included.
+std::set<uint32_t> MacroLibrary::macrosGoneWith(MacroItemId id, const QString &path) const
+{
+    std::set<uint32_t> ids;
+    std::vector<MacroItemId> items = m_tree.below(id);
+    items.push_back(id);
+    for (MacroItemId each : items)
+        if (const MacroTreeItem *item = m_tree.item(each); item && item->kind == MacroItemKind::Macro)
+            ids.insert(item->data);
+    if (m_tree.item(id)->kind == MacroItemKind::Folder) {
+        MacroFolderVisitor visit;
+        visit.macro = [&](const QFileInfo &, const StMacro &record) { ids.insert(record.MacroId); };
+        WalkMacroFolder(path, true, visit);
+    }
+    return ids;
+}
+
 bool MacroLibrary::Delete()
 {
     const MacroItemId id = m_tree.selected;
@@ -135,31 +153,28 @@ bool MacroLibrary::Delete()
         m_prompts.message(QString::asprintf("Operation failed, hItem = 0x%x, pItem = 0x%x.", unsigned(id), 0u));
         return false;
     }
-    if (!m_prompts.confirm(Text(Tc::msg6)))
-        return false;
-    if (deleteAllowed) {
-        std::vector<MacroItemId> items = m_tree.below(id);
-        items.push_back(id);
-        for (MacroItemId each : items) {
-            const MacroTreeItem *checked = m_tree.item(each);
-            if (checked->kind == MacroItemKind::Macro && !deleteAllowed(checked->data))
-                return false;
-        }
-    }
     QString path;
     if (!TreeItem_To_FilePath(m_tree, id, path)) {
         m_prompts.message(QStringLiteral("Get file path failed."));
         return false;
     }
+    // A macro still assigned is refused before the question, so nothing is asked in vain.
     const bool folder = item->kind == MacroItemKind::Folder;
+    const std::set<uint32_t> gone = macrosGoneWith(id, path);
+    if (deleteAllowed) {
+        for (uint32_t macroId : gone)
+            if (!deleteAllowed(macroId))
+                return false;
+    }
+    const QString name = item->text;
+    const QString question = folder ? Text(Tx::delete_folder).arg(name).arg(gone.size()) : Text(Tx::delete_macro).arg(name);
+    if (!m_prompts.confirm(question))
+        return false;
     removeItems(id);
-    if (folder) {
-        const int error = DeleteFolderTree(path);
-        if (error && !IsNotFound(error))
-            m_prompts.message(QString::asprintf("Remove Directory failed, err = %d.", error));
-    } else if (const int error = FileOps::removeFile(path); error && !IsNotFound(error)) {
-        WriteLog("DeleteFile %s, err=%d", qUtf8Printable(path), error);
-        m_prompts.message(QString::asprintf("Delete File failed, err = %d.", error));
+    const int error = folder ? DeleteFolderTree(path) : FileOps::removeFile(path);
+    if (error && !IsNotFound(error)) {
+        WriteLog("delete %s, err=%d", qUtf8Printable(path), error);
+        m_prompts.message(Text(Tx::delete_failed).arg(name, FileResult::fromErrno(error).reason));
     }
     return true;
 }
@@ -193,7 +208,8 @@ bool MacroLibrary::Rename()
         }
     }
     item->text = oldName;
-    if (kind == MacroItemKind::Folder && m_tree.children(id).empty()) {
+    // A folder that holds no macro file exists only in the tree (empty sub-folders included).
+    if (kind == MacroItemKind::Folder && FileOps::entryType(oldPath) == FileOps::EntryType::Missing) {
         item->text = *name;
         return true;
     }
@@ -214,7 +230,7 @@ bool MacroLibrary::Rename()
         SetMacroName(*record, recordName);
         record->MacroFlags |= MacroFlagUnsaved;
         Flush_Dirty_Macro(id);
-        m_prompts.message(QString::asprintf("Rename failed. err=0x%x", unsigned(error)));
+        m_prompts.message(Text(Tx::rename_failed).arg(item->text, FileResult::fromErrno(error).reason));
         return false;
     }
     item->text = *name;
@@ -232,7 +248,7 @@ bool MacroLibrary::renameFolder(MacroItemId id, const QString &parentPath, const
         removeItems(id);
     const int error = FileOps::renameNoReplace(parentPath + oldName, parentPath + newName);
     if (error) {
-        m_prompts.message(QString::asprintf("Rename failed. err=0x%x", unsigned(error)));
+        m_prompts.message(Text(Tx::rename_failed).arg(oldName, FileResult::fromErrno(error).reason));
         if (hasPicture)
             reloadFolder(parent, oldName, parentPath + oldName);
         return false;

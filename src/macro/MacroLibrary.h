@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <set>
 
 struct MacroLibraryPrompts {
     // Asks for a name under the prompt text; none when the user cancelled.
@@ -82,6 +83,7 @@ private:
     std::optional<QString> askNewName(const NameQuestion &question);
     // The path a child named name of parent would have; false when it is too long.
     bool childPath(MacroItemId parent, const QString &name, MacroItemKind kind, QString &path) const;
+    std::set<uint32_t> macrosGoneWith(MacroItemId id, const QString &path) const;
     // Removes the item and everything below it from the tree and their records from the list.
     void removeItems(MacroItemId id);
     bool renameFolder(MacroItemId id, const QString &parentPath, const QString &oldName, const QString &newName);

@@ -1,5 +1,7 @@
 #include "settings/MacroUse.h"
 
+#include "config/KeyLayout.h"
+#include "config/KeyNames.h"
 #include "macro/MacroList.h"
 
 namespace {
@@ -29,6 +31,25 @@ bool IsMacroInUse(const ProfileList &profiles, uint32_t macroId)
             return true;
     }
     return false;
+}
+
+QString MacroUsePlace(const ProfileList &profiles, uint32_t macroId)
+{
+    for (const ProfileRecord *profile : profiles) {
+        const QString name = ProfileNameText(*profile);
+        for (int k = 0; k < int(std::size(profile->keys)); ++k) {
+            const QString key = k < KeyCount ? FunctionLabel(g_defKEY[k].normal) : QString::number(k);
+            if (HoldsMacro(profile->keys[k].normal, macroId))
+                return QStringLiteral("%1, key %2").arg(name, key);
+            if (HoldsMacro(profile->keys[k].fn, macroId))
+                return QStringLiteral("%1, Fn + %2").arg(name, key);
+        }
+        for (int g = 0; g < int(std::size(profile->gestures)); ++g) {
+            if (HoldsMacro(profile->gestures[g].normal, macroId))
+                return QStringLiteral("%1, gesture %2").arg(name).arg(g + 1);
+        }
+    }
+    return {};
 }
 
 QStringList PlacesWithMissingMacros(const ProfileRecord &profile, const MacroList &macros)

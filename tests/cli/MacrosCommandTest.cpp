@@ -164,7 +164,9 @@ TEST_F(MacrosCommand, DeleteKeepsMacrosTheProfilesUse)
     for (const char *item : {"Games/Deep", "Games"}) {
         const CtlRun refused = macros({"delete", item});
         EXPECT_EQ(refused.status, 1) << item;
-        EXPECT_TRUE(refused.err.contains(Text(Tc::macro_msg18))) << item << qPrintable(refused.err);
+        // The refusal names the macro and where it is assigned.
+        EXPECT_TRUE(refused.err.contains(Text(Tx::macro_in_use).arg(QStringLiteral("Deep"), QStringLiteral("Pb2, key F5"))))
+            << item << qPrintable(refused.err);
         EXPECT_EQ(state(mac), before) << item;
     }
     const CtlRun freed = macros({"delete", "Games/Free"});

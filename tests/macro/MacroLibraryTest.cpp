@@ -185,9 +185,11 @@ TEST_F(MacroLibraryTest, DeleteRemovesTheFolderOnDiskButOnlyLinksNeverWhatTheyPo
     EXPECT_FALSE(library.Delete());
     EXPECT_TRUE(exists(at(QStringLiteral("g"))));
     confirmAnswer = true;
+    checked.clear();
     EXPECT_TRUE(withinDeadline([&] { return library.Delete(); }));
-    EXPECT_EQ(asked.last(), Text(Tc::msg6));
-    EXPECT_EQ(checked, (std::vector<uint32_t>{0x52, 0x51}));
+    // The question names the folder and how many macros go with it.
+    EXPECT_EQ(asked.last(), Text(Tx::delete_folder).arg(QStringLiteral("g")).arg(2));
+    EXPECT_EQ(checked, (std::vector<uint32_t>{0x51, 0x52}));
     EXPECT_FALSE(exists(at(QStringLiteral("g"))));
     EXPECT_EQ(list.count(), 1u);
     EXPECT_NE(top(QStringLiteral("stay")), NoItem);
@@ -199,17 +201,47 @@ TEST_F(MacroLibraryTest, DeleteRemovesTheFolderOnDiskButOnlyLinksNeverWhatTheyPo
     EXPECT_EQ(shown, QStringList{QStringLiteral("Operation failed, hItem = 0xffffffff, pItem = 0x0.")});
 }
 
-TEST_F(MacroLibraryTest, ARefusedMacroStopsTheWholeDelete)
+// A macro still assigned stops the whole delete before anything is asked, also one deeper in
+// the folder than the tree shows (the delete would take it from the disk all the same).
+TEST_F(MacroLibraryTest, ARefusedMacroStopsTheWholeDeleteBeforeTheQuestion)
 {
     writeMacro(QStringLiteral("g/m.mck"), 0x51);
     writeMacro(QStringLiteral("g/used.mck"), 0x52);
+    writeMacro(QStringLiteral("g/1/2/3/4/5/6/7/deep.mck"), 0x53);
     load();
+    const size_t items = tree.below(TopLevel).size();
+    for (const uint32_t refused : {0x52u, 0x53u}) {
+        SCOPED_TRACE(refused);
+        tree.selected = top(QStringLiteral("g"));
+        asked.clear();
+        library.deleteAllowed = [refused](uint32_t id) { return id != refused; };
+        EXPECT_FALSE(library.Delete());
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_TRUE(exists(at(QStringLiteral("g/m.mck"))));
+        EXPECT_TRUE(exists(at(QStringLiteral("g/1/2/3/4/5/6/7/deep.mck"))));
+        EXPECT_EQ(list.count(), 2u);
+        EXPECT_EQ(tree.below(TopLevel).size(), items);
+    }
     tree.selected = top(QStringLiteral("g"));
-    library.deleteAllowed = [](uint32_t id) { return id != 0x52; };
-    EXPECT_FALSE(library.Delete());
-    EXPECT_TRUE(exists(at(QStringLiteral("g/m.mck"))));
-    EXPECT_EQ(list.count(), 2u);
-    EXPECT_EQ(tree.below(TopLevel).size(), 3u);
+    library.deleteAllowed = [](uint32_t) { return true; };
+    EXPECT_TRUE(library.Delete());
+    EXPECT_EQ(asked.last(), Text(Tx::delete_folder).arg(QStringLiteral("g")).arg(3));
+}
+
+TEST_F(MacroLibraryTest, AFolderHoldingOnlyEmptyFoldersIsRenamedInTheTree)
+{
+    load();
+    names = {QStringLiteral("outer")};
+    const MacroItemId outer = library.NewFolder();
+    ASSERT_NE(outer, NoItem);
+    names = {QStringLiteral("inner")};
+    ASSERT_NE(library.NewFolder(), NoItem);
+    tree.selected = outer;
+    names = {QStringLiteral("renamed")};
+    EXPECT_TRUE(library.Rename());
+    EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join(u'\n'));
+    EXPECT_EQ(tree.item(outer)->text, QStringLiteral("renamed"));
+    EXPECT_EQ(tree.children(outer).size(), 1u);
 }
 
 TEST_F(MacroLibraryTest, RenamingAMacroMovesItsFileAndNeverReplacesAnother)
@@ -220,7 +252,7 @@ TEST_F(MacroLibraryTest, RenamingAMacroMovesItsFileAndNeverReplacesAnother)
     tree.selected = top(QStringLiteral("a"));
     names = {QStringLiteral("taken")};
     EXPECT_FALSE(library.Rename());
-    EXPECT_EQ(shown, QStringList{QString::asprintf("Rename failed. err=0x%x", EEXIST)});
+    EXPECT_EQ(shown, QStringList{Text(Tx::rename_failed).arg(QStringLiteral("a"), std::strerror(EEXIST))});
     QFile taken(at(QStringLiteral("taken.mck")));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), QByteArray("someone else's file"));
@@ -269,7 +301,7 @@ TEST_F(MacroLibraryTest, AFailedFolderMoveReloadsTheFolderUnderItsOldName)
     tree.selected = top(QStringLiteral("old"));
     names = {QStringLiteral("busy")};
     EXPECT_FALSE(library.Rename());
-    EXPECT_EQ(shown, QStringList{QString::asprintf("Rename failed. err=0x%x", EEXIST)});
+    EXPECT_EQ(shown, QStringList{Text(Tx::rename_failed).arg(QStringLiteral("old"), std::strerror(EEXIST))});
     const MacroItemId back = top(QStringLiteral("old"));
     ASSERT_NE(back, NoItem);
     EXPECT_EQ(tree.children(back).size(), 1u);

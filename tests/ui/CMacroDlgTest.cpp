@@ -377,7 +377,7 @@ TEST_F(MacroEditor, HostileNamesAreRefusedByEveryCommandThatNamesSomething)
     writeMacro(QStringLiteral("Victim.mck"), 0x31);
     const QStringList before = outsideState();
     const QStringList hostile = {QStringLiteral(".."), QStringLiteral("../outside/x"), QStringLiteral("a/b"),
-                                 QStringLiteral("x\\y"), QStringLiteral("tab\there"), QString(300, QLatin1Char('n')),
+                                 QStringLiteral("x\\y"), QStringLiteral("tab\there"), QStringLiteral("evil\u202Etxt"),
                                  QStringLiteral("."), QStringLiteral("")};
     CMacroDlg &dlg = open();
     struct Entry {
@@ -400,6 +400,13 @@ TEST_F(MacroEditor, HostileNamesAreRefusedByEveryCommandThatNamesSomething)
                 EXPECT_EQ(script.messages, QStringList(Text(Tc::msg37))) << entry.what << " " << qPrintable(name);
         }
     }
+    // A folder name too long for a file name is refused (a macro's name is cut to what its record
+    // holds instead).
+    script.messages.clear();
+    script.names = {QString(300, QLatin1Char('n'))};
+    clickOn(dlg.MacroTreeCtrl(), nullptr);
+    menu(CMacroDlg::NewFolderId);
+    EXPECT_EQ(script.messages, QStringList(Text(Tc::msg37)));
     // An imported file's title reaches the disk too: a control character is refused.
     const QString badTitle = outside + QStringLiteral("/bad\x01title.mck");
     {

@@ -18,6 +18,8 @@
 #include "macro/MacroList.h"
 #include "macro/MacroLoad.h"
 #include "platform/WindowRegistry.h"
+#include "settings/MacroUse.h"
+#include "settings/SettingsStore.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -657,7 +659,10 @@ void RunMacroEditor(QWidget *owner, const std::function<bool(uint32_t macroId)> 
     dialog.SetInUseCheck([&dialog, inUse](uint32_t macroId) {
         if (!inUse || !inUse(macroId))
             return true;
-        ShowMessage(&dialog, Text(Tc::macro_msg18));
+        // Say which macro and where it is assigned, when the profiles tell.
+        const QString place = MacroUsePlace(SettingsStore::instance().profileList(), macroId);
+        ShowMessage(&dialog, place.isEmpty() ? Text(Tc::macro_msg18)
+                                             : Text(Tx::macro_in_use).arg(MacroNameOf(macroId).value_or(QString()), place));
         return false;
     });
     dialog.Run();
