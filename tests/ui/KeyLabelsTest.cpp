@@ -286,3 +286,24 @@ TEST_F(MainWindowLabels, AnAssignmentRelabelsTheKeyAndClearsItsWarning)
     EXPECT_EQ(picture.Labels().Label(KeyLayer::Normal, 11), QStringLiteral("Ctrl+V"));
     EXPECT_FALSE(tips->textAt(centre).contains(Text(Tx::odd_record).left(12)));
 }
+
+// A macro renamed in the macro editor renames the labels of its keys once the editor closes.
+TEST_F(MainWindowLabels, AMacroRenamedInTheEditorRenamesItsKeysLabels)
+{
+    CVarkelDlg &dlg = open();  // reads the (empty) macro folder
+    StMacro jump = NewMacroRecord(QStringLiteral("Jump"));
+    jump.MacroId = 0x4242;
+    ASSERT_TRUE(MacroList::instance().add(jump));
+    SendWinMessage(&dlg, Msg::LightingView, 0);
+    KeyFunc macro{};
+    macro.funid = 0x05000000;
+    macro.macroId = 0x4242;
+    dlg.AssignKey(12, macro);
+    ASSERT_EQ(dlg.Picture()->Labels().Label(KeyLayer::Normal, 12), QStringLiteral("Jump"));
+    dlg.SetMacroEditor([](QWidget *, const std::function<bool(uint32_t)> &) {
+        SetMacroName(*MacroList::instance().find(0x4242), QStringLiteral("Duck"));
+    });
+    QTest::mouseClick(&dlg.MacroButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg.Picture()->Labels().Label(KeyLayer::Normal, 12), QStringLiteral("Duck"));
+    MacroList::instance().clear();
+}

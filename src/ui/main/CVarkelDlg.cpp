@@ -583,6 +583,7 @@ void CVarkelDlg::openMacroEditor()
     if (!m_macroEditor)
         return;
     m_macroEditor(this, [](uint32_t macroId) { return IsMacroInUse(store().profileList(), macroId); });
+    RefreshViews();  // a renamed macro renames the labels of its keys and gestures
 }
 
 // The window stays as it is either way: edits go on without the keyboard, and the status line
