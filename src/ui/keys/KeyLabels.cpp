@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <vector>
 
 namespace {
 constexpr int LabelWeight = 600;

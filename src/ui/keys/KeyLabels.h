@@ -10,13 +10,12 @@
 #include "settings/KeyLayer.h"
 
 #include <QFont>
-#include <QRect>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <optional>
-#include <vector>
 
 class QPainter;
 struct ProfileRecord;
