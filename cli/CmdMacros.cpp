@@ -34,7 +34,7 @@ const char *const MacrosUsage =
     "       varkelctl macros import FILE [--into FOLDER]\n"
     "       varkelctl macros export MACRO FILE [--force]\n"
     "       varkelctl macros import-folder DIR [--into FOLDER]\n"
-    "       varkelctl macros export-folder [--from FOLDER] DEST\n"
+    "       varkelctl macros export-folder [--from FOLDER] DEST [--force]\n"
     "       varkelctl macros delete ITEM\n"
     "  FOLDER, MACRO and ITEM are names below the macro folder joined by '/'\n";
 
@@ -229,10 +229,10 @@ int runExportFolder(const MacrosArgs &args)
         return 1;
     session.tree.selected = from;
     session.folder = args.positional[0];
+    session.force = args.force;
     if (!session.library.ExportFolder() || session.told)
         return libraryFailed(session, "cannot copy the macro folder into %s", args.positional[0]);
-    const QString name = from == TopLevel ? QFileInfo(MacroFolderPath()).fileName() : session.tree.item(from)->text;
-    std::printf("%s/%s\n", qUtf8Printable(QDir::cleanPath(args.positional[0])), qUtf8Printable(name));
+    std::printf("%s\n", qUtf8Printable(session.library.exportedTo));
     return 0;
 }
 
@@ -266,7 +266,7 @@ const SubCommand SubCommands[] = {
     {"import", 1, IntoFlag, true, false, runImport},
     {"export", 2, ForceFlag, false, false, runExport},
     {"import-folder", 1, IntoFlag, true, true, runImportFolder},
-    {"export-folder", 1, FromFlag, false, true, runExportFolder},
+    {"export-folder", 1, FromFlag | ForceFlag, false, true, runExportFolder},
     {"delete", 1, NoFlags, true, false, runDelete},
 };
 

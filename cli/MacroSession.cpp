@@ -31,5 +31,8 @@ MacroLibraryPrompts MacroSession::prompts()
     answers.chooseExportFile = [this](const QString &) { return std::optional<QString>(file); };
     answers.chooseImportFile = [this] { return std::optional<QString>(file); };
     answers.chooseFolder = [this] { return std::optional<QString>(folder); };
+    answers.exportClash = [this](const QString &, const QString &) {
+        return force ? ExportClash::Replace : ExportClash::NewFolder;
+    };
     return answers;
 }

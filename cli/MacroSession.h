@@ -23,6 +23,9 @@ public:
     QString name;
     QString file;
     QString folder;
+    // A folder export into a folder that is there already replaces its files when set, else
+    // goes into the next free "name (2)".
+    bool force = false;
     // Whether the library told the user something (printed on standard error): the command
     // then failed.
     bool told = false;

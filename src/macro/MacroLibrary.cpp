@@ -355,7 +355,26 @@ bool MacroLibrary::ExportFolder()
     if (!source || (*source != TopLevel && !TreeItem_To_FilePath(m_tree, *source, path)))
         return false;
     const std::optional<QString> destination = m_prompts.chooseFolder();
-    return destination && CopyFolderTree(path, *destination);
+    if (!destination)
+        return false;
+    const QString name = QFileInfo(path).fileName();
+    const QString parent = QDir::cleanPath(*destination) + QLatin1Char('/');
+    QString target = parent + name;
+    if (FileOps::entryType(target) != FileOps::EntryType::Missing) {
+        const QString other = FreeEntryName(parent, name);
+        const ExportClash answer = m_prompts.exportClash ? m_prompts.exportClash(Text(Tx::export_exists).arg(name), other)
+                                                         : ExportClash::NewFolder;
+        if (answer == ExportClash::Cancel)
+            return false;
+        if (answer == ExportClash::NewFolder)
+            target = parent + other;
+    }
+    if (const FileResult copied = ExportFolderTree(path, target); !copied) {
+        m_prompts.message(Text(Tx::export_failed).arg(name, copied.reason));
+        return false;
+    }
+    exportedTo = target;
+    return true;
 }
 
 MacroItemId MacroLibrary::ImportFolder()

@@ -12,6 +12,9 @@
 #include <optional>
 #include <set>
 
+// What to do when a folder export finds the folder there already.
+enum class ExportClash { Cancel, Replace, NewFolder };
+
 struct MacroLibraryPrompts {
     // Asks for a name under the prompt text; none when the user cancelled.
     std::function<std::optional<QString>(const QString &prompt)> askName;
@@ -26,6 +29,9 @@ struct MacroLibraryPrompts {
     std::function<std::optional<QString>()> chooseImportFile;
     // A folder to export to or import from; none when cancelled.
     std::function<std::optional<QString>()> chooseFolder;
+    // A folder export's folder is there already: replace the files in it (Replace), or export
+    // into newFolderName beside it (NewFolder). Unset: NewFolder, so nothing is replaced unasked.
+    std::function<ExportClash(const QString &question, const QString &newFolderName)> exportClash;
 };
 
 class MacroLibrary {
@@ -50,8 +56,12 @@ public:
     // Reads a macro file into the selected folder (or the top level) under the file's title,
     // with a new id, and writes it into the macro folder.
     MacroItemId Import();
-    // Copies the selected folder (or the whole macro folder) into a folder the user chooses.
+    // Copies the selected folder (or the whole macro folder) into a folder the user chooses, as a
+    // folder of the same name; when that is there already, the user replaces its files or takes
+    // the next free "name (2)". A failure is told with its reason. exportedTo is then the folder
+    // written.
     bool ExportFolder();
+    QString exportedTo;
     // Copies a folder the user chooses into the selected folder (or the top level) and loads it
     // with new ids, which are written back at once.
     MacroItemId ImportFolder();

@@ -189,6 +189,36 @@ bool CopyFolderTree(const QString &source, const QString &destination, FileSync 
     return all;
 }
 
+FileResult ExportFolderTree(const QString &source, const QString &target)
+{
+    if (FileOps::entryType(source) != EntryType::Directory)
+        return FileResult::fromErrno(ENOENT);
+    QStringList files;
+    ListRegularFiles(source, QString(), files);
+    if (!QDir().mkpath(target))
+        return FileResult::fromErrno(errno ? errno : EACCES);
+    for (const QString &file : files) {
+        const QString to = target + QLatin1Char('/') + file;
+        int error = QDir().mkpath(QFileInfo(to).path()) ? 0 : (errno ? errno : EACCES);
+        if (!error)
+            error = FileOps::copyRegularFileReplacing(source + QLatin1Char('/') + file, to, FileAccess::Shared,
+                                                      FileSync::Later);
+        if (error) {
+            WriteLog("ExportFolderTree: %s, error=0x%x", qUtf8Printable(to), unsigned(error));
+            return FileResult::fromErrno(error);
+        }
+    }
+    return SyncFiles(target);
+}
+
+QString FreeEntryName(const QString &folder, const QString &name)
+{
+    QString free = name;
+    for (int n = 2; FileOps::entryType(folder + free) != EntryType::Missing; ++n)
+        free = QStringLiteral("%1 (%2)").arg(name).arg(n);
+    return free;
+}
+
 int DeleteFolderTree(const QString &folder)
 {
     if (!IsBelowMacroFolder(folder))

@@ -41,6 +41,12 @@ bool MyCopyFile(const QString &source, const QString &destination, FileSync sync
 // logged and the rest is copied; false when any copy failed. The copies are synced once at the
 // end, or with FileSync::Later by the caller, whose batch goes on.
 bool CopyFolderTree(const QString &source, const QString &destination, FileSync sync = FileSync::Now);
+// A folder export: copies the regular files below source (as CopyFolderTree picks them) into the
+// folder target itself, made as needed, replacing files of the same names; synced once at the
+// end. The first failure with its reason; the files copied before it stay.
+FileResult ExportFolderTree(const QString &source, const QString &target);
+// name, or the first of "name (2)", "name (3)"... that nothing in folder (ending in '/') holds.
+QString FreeEntryName(const QString &folder, const QString &name);
 
 // Deletes a folder below the macro folder with everything in it: real sub-folders (not those
 // starting with '.' or '$') recursively, files and links (the link itself, never what it points

@@ -95,7 +95,7 @@ int copyRegularFile(const QString &from, const QString &to, FileAccess access, F
     return SafeWrite(to, bytes, ExistingFile::Refuse, access, sync).error;
 }
 
-int copyRegularFileReplacing(const QString &from, const QString &to, FileAccess access)
+int copyRegularFileReplacing(const QString &from, const QString &to, FileAccess access, FileSync sync)
 {
     const EntryType target = entryType(to);
     if (target != EntryType::Missing && target != EntryType::RegularFile)
@@ -103,7 +103,7 @@ int copyRegularFileReplacing(const QString &from, const QString &to, FileAccess 
     QByteArray bytes;
     if (const int error = readForCopy(from, bytes))
         return error;
-    return SafeWrite(to, bytes, ExistingFile::Replace, access).error;
+    return SafeWrite(to, bytes, ExistingFile::Replace, access, sync).error;
 }
 
 int readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes)

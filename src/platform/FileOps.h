@@ -20,7 +20,7 @@ int renameNoReplace(const QString &from, const QString &to);
 // crash. With FileSync::Later the caller syncs the batch once at its end (SyncFiles).
 int copyRegularFile(const QString &from, const QString &to, FileAccess access, FileSync sync = FileSync::Now);
 // The same, replacing to in one step; to must be a regular file or absent.
-int copyRegularFileReplacing(const QString &from, const QString &to, FileAccess access);
+int copyRegularFileReplacing(const QString &from, const QString &to, FileAccess access, FileSync sync = FileSync::Now);
 // Reads at most maxBytes of a regular file (never a link, FIFO or device) into bytes.
 int readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
 // Removes a file or a link (the link itself), never a directory.

@@ -150,10 +150,17 @@ TEST_F(MacrosCommand, FoldersMadeImportedIntoExportedAndImportedBack)
     EXPECT_EQ(listed.value(QStringLiteral("0x%1").arg(importedId, 6, 16, QLatin1Char('0'))),
               QStringLiteral("Race/Cars/Dash.mck"));
 
-    // The whole macro folder goes out under its own name.
+    // The whole macro folder goes out under its own name; again, beside the first copy, or over
+    // it with --force.
     const QString all = dir.path() + QStringLiteral("/all");
     ASSERT_EQ(macros({"export-folder", all}).status, 0);
     EXPECT_EQ(state(all + "/Mac"), state(mac));
+    const CtlRun again = macros({"export-folder", all});
+    ASSERT_EQ(again.status, 0) << qPrintable(again.err);
+    EXPECT_EQ(again.out.trimmed(), all + QStringLiteral("/Mac (2)"));
+    const CtlRun forced = macros({"export-folder", all, "--force"});
+    ASSERT_EQ(forced.status, 0) << qPrintable(forced.err);
+    EXPECT_EQ(forced.out.trimmed(), all + QStringLiteral("/Mac"));
 }
 
 TEST_F(MacrosCommand, DeleteKeepsMacrosTheProfilesUse)

@@ -34,7 +34,11 @@ protected:
                           return chosen;
                       },
                       [this]() -> std::optional<QString> { return chosen; },
-                      [this]() -> std::optional<QString> { return chosen; }})
+                      [this]() -> std::optional<QString> { return chosen; },
+                      [this](const QString &question, const QString &newFolder) {
+                          asked << question + QStringLiteral(" / ") + newFolder;
+                          return clashAnswer;
+                      }})
     {
     }
 
@@ -67,6 +71,7 @@ protected:
     std::deque<QString> names;
     bool confirmAnswer = true;
     std::optional<QString> chosen;  // the file or folder every chooser answers
+    ExportClash clashAnswer = ExportClash::NewFolder;
     QStringList asked;
     QStringList shown;
 };
@@ -436,8 +441,10 @@ TEST_F(MacroLibraryTest, FolderExportAndImportCopyRegularFilesOnlyAndGiveNewIds)
     EXPECT_FALSE(exists(exportDir + QStringLiteral("/d1/out")));
     EXPECT_EQ(outsideState(), before);
 
-    // Exporting again never overwrites the copies made before.
-    EXPECT_FALSE(library.ExportFolder());
+    // Exporting again never overwrites the copies made before unasked: it goes beside them.
+    ASSERT_TRUE(library.ExportFolder());
+    EXPECT_EQ(library.exportedTo, exportDir + QStringLiteral("/d1 (2)"));
+    ASSERT_TRUE(QDir(exportDir + QStringLiteral("/d1 (2)")).removeRecursively());
 
     // Imported back under another name: new ids, written into the files at once.
     ASSERT_EQ(FileOps::renameNoReplace(exportDir + QStringLiteral("/d1"), exportDir + QStringLiteral("/again")), 0);
@@ -476,5 +483,55 @@ TEST_F(MacroLibraryTest, AFolderImportedIntoItselfIsCopiedOnce)
     ASSERT_NE(inner, NoItem);
     EXPECT_TRUE(exists(at(QStringLiteral("self/self/m.mck"))));
     EXPECT_FALSE(exists(at(QStringLiteral("self/self/self"))));
+}
+
+// A folder export into a place that holds the folder already: the user's answer decides, and a
+// failure says why.
+TEST_F(MacroLibraryTest, AFolderExportOverAnEarlierOneReplacesOrGoesBesideIt)
+{
+    writeMacro(QStringLiteral("g/m.mck"), 0x51);
+    load();
+    const QString out = dir.path() + QStringLiteral("/out");
+    const struct {
+        const char *label;
+        ExportClash answer;
+        bool exported;
+        const char *folder;  // where the export went
+    } cases[] = {
+        {"replace", ExportClash::Replace, true, "g"},
+        {"beside", ExportClash::NewFolder, true, "g (3)"},  // "g (2)" is taken too
+        {"cancel", ExportClash::Cancel, false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(QDir(out).removeRecursively());
+        writeFile(out + QStringLiteral("/g/m.mck"), "an earlier export");
+        writeFile(out + QStringLiteral("/g/yours.txt"), "kept");
+        writeFile(out + QStringLiteral("/g (2)/other.txt"), "someone else's");
+        tree.selected = top(QStringLiteral("g"));
+        chosen = out;
+        clashAnswer = c.answer;
+        asked.clear();
+        shown.clear();
+        EXPECT_EQ(library.ExportFolder(), c.exported);
+        EXPECT_EQ(asked, QStringList{Text(Tx::export_exists).arg(QStringLiteral("g")) + QStringLiteral(" / g (3)")});
+        EXPECT_TRUE(shown.isEmpty());
+        if (c.exported) {
+            EXPECT_EQ(library.exportedTo, out + QLatin1Char('/') + QString::fromUtf8(c.folder));
+            StMacro copied;
+            EXPECT_EQ(ReadMacroFile(library.exportedTo + QStringLiteral("/m.mck"), copied), MacroFileRead::Ok);
+        }
+        EXPECT_TRUE(exists(out + QStringLiteral("/g/yours.txt")));
+        EXPECT_TRUE(exists(out + QStringLiteral("/g (2)/other.txt")));
+    }
+
+    // A folder export that cannot be written says so with the reason.
+    ASSERT_TRUE(QDir(out).removeRecursively());
+    writeFile(out + QStringLiteral("/g"), "a file where the folder would go");
+    clashAnswer = ExportClash::Replace;
+    shown.clear();
+    EXPECT_FALSE(library.ExportFolder());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith(Text(Tx::export_failed).arg(QStringLiteral("g"), QString()))) << qPrintable(shown.front());
 }
 }  // namespace

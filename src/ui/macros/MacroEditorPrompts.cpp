@@ -1,5 +1,6 @@
 #include "ui/macros/MacroEditorPrompts.h"
 
+#include "base/TextTable.h"
 #include "controls/CMsgDlg.h"
 #include "controls/FileDialogs.h"
 
@@ -25,6 +26,16 @@ MacroEditorPrompts SkinnedMacroPrompts(QWidget *owner)
     };
     library.chooseImportFile = [owner] { return AskOpenFile(owner, MacroFileFilter, MacroSuffix); };
     library.chooseFolder = [owner] { return AskFolder(owner); };
+    library.exportClash = [owner](const QString &question, const QString &newFolderName) {
+        switch (AskChoice(owner, question, Text(Tx::replace), newFolderName, Text(Tc::cancel))) {
+        case CMsgDlg::ResultOk:
+            return ExportClash::Replace;
+        case CMsgDlg::ResultOther:
+            return ExportClash::NewFolder;
+        default:
+            return ExportClash::Cancel;
+        }
+    };
     prompts.askNumber = [owner](const QString &prompt) -> std::optional<int> {
         CMsgDlg dialog(owner);
         dialog.SetMode(3);
