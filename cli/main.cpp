@@ -120,6 +120,10 @@ int main(int argc, char **argv)
         return UsageError(QStringLiteral("unknown option %1").arg(first));
     const bool helpAsked = first == QLatin1String("help");
     const QString name = helpAsked ? args.takeFirst() : first;
+    if (helpAsked && name == QLatin1String("help")) {
+        std::fputs(qUtf8Printable(CommandUsage(name)), stdout);
+        return 0;
+    }
     const auto it = commands().find(name);
     if (it == commands().end())
         return UsageError(QStringLiteral("unknown command %1").arg(name));

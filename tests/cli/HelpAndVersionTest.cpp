@@ -38,6 +38,7 @@ TEST(CtlHelp, EachCallAnswersOnItsStreamWithItsStatus)
         {{"setkey", "--help"}, Stream::Out, 0, setkey, "(e.g. Ctrl+Q), macro:HEXID or fn:HEX"},
         {{"setkey", "5", "--help"}, Stream::Out, 0, setkey, ""},
         {{"help", "macros"}, Stream::Out, 0, "", "  macros mkdir FOLDER"},
+        {{"help", "help"}, Stream::Out, 0, "usage: varkelctl [--wait SECONDS] help [COMMAND]        this text, or the lines of one command; COMMAND --help does the same", ""},
         {{"--version"}, Stream::Out, 0, "varkelctl " + ProgramVersion(), "GPL-3.0-or-later"},
         {{}, Stream::Err, 2, "varkelctl: no command given", usage},
         {{"bogus"}, Stream::Err, 2, "varkelctl: unknown command bogus", usage},
