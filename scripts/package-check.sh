@@ -5,7 +5,8 @@
 # manual pages pass `man --warnings`, the software-centre data `appstreamcli validate`, the
 # copyright file, changelog and Maintainer field are there and right; removed, only the autostart
 # entry (a conffile) stays; purged at the end. Before that it installs the same package as version
-# 1.0 and upgrades it, an edit of the autostart entry kept. It refuses to run where varkel is
+# 1.0 and upgrades it, an edit of the autostart entry kept, and starts the installed program on
+# the simulated keyboard at scale 1 and 2 (screenshots in <build>/screens/package-*.png). It refuses to run where varkel is
 # already installed, since it would purge that. A checker missing here is skipped with a message;
 # under CI (where scripts/deps.sh installs them all) that is a failure.
 # Needs root or sudo; it installs and removes the package varkel.
@@ -127,6 +128,29 @@ if command -v appstreamcli >/dev/null 2>&1; then
     appstreamcli validate --no-net "${metainfo[0]}" || fail "${metainfo[0]} does not validate"
 else
     missing_tool appstreamcli "the software-centre data"
+fi
+
+# The installed program on the simulated keyboard, at scale 1 and 2: its window must show; the
+# screenshots go to <build>/screens/package-<scale>x.png for a look.
+if command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && command -v import >/dev/null 2>&1; then
+    mkdir -p "$build_dir/screens"
+    for scale in 1 2; do
+        shot=$build_dir/screens/package-${scale}x.png
+        rm -f "$shot"
+        LOWERDEV_SIM=$work/sim-window QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run-$scale \
+            timeout 90 xvfb-run -a -s "-screen 0 2600x2000x24" bash -c '
+                mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+                /usr/bin/varkel & program=$!
+                trap "kill $program 2>/dev/null; wait $program 2>/dev/null" EXIT
+                timeout 40 xdotool search --sync --onlyvisible --name "^Varkel" >/dev/null || exit 1
+                sleep 1
+                import -window root "$1"
+            ' window "$shot" >"$work/window-$scale.log" 2>&1 ||
+            fail "the installed varkel showed no window at scale $scale: $(tail -5 "$work/window-$scale.log")"
+        [ -s "$shot" ] || fail "no screenshot of the installed varkel at scale $scale"
+    done
+else
+    missing_tool "xvfb-run, xdotool or import" "the window of the installed program"
 fi
 
 desktop-file-validate /usr/share/applications/varkel.desktop /etc/xdg/autostart/varkel.desktop ||
