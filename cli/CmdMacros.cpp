@@ -36,6 +36,8 @@ const char *const MacrosUsage =
     "       varkelctl macros import-folder DIR [--into FOLDER]\n"
     "       varkelctl macros export-folder [--from FOLDER] DEST [--force]\n"
     "       varkelctl macros delete ITEM\n"
+    "       varkelctl macros duplicate MACRO [--into FOLDER]\n"
+    "       varkelctl macros move ITEM --into FOLDER|/\n"
     "  FOLDER, MACRO and ITEM are names below the macro folder joined by '/'\n";
 
 struct MacrosArgs {
@@ -261,6 +263,39 @@ int runDelete(const MacrosArgs &args)
     return 0;
 }
 
+int runDuplicate(const MacrosArgs &args)
+{
+    MacroSession session(withFolders());
+    const MacroItemId id = resolve(session.tree, args.positional[0], MacroItemKind::Macro);
+    const MacroItemId into = args.into ? folderOption(session.tree, args.into) : NoItem;
+    if (id == NoItem || (args.into && into == NoItem))
+        return 1;
+    session.tree.selected = id;
+    const MacroItemId copy = session.library.Duplicate(into);
+    if (copy == NoItem || session.told)
+        return libraryFailed(session, "cannot duplicate %s", args.positional[0]);
+    if (!storedOnDisk(session.tree, copy))
+        return failed("cannot write %s into the macro folder", ItemPathText(session.tree, copy));
+    printMacro(session.tree, copy);
+    return 0;
+}
+
+int runMove(const MacrosArgs &args)
+{
+    if (!args.into)
+        return failed("%s", QStringLiteral("move needs --into FOLDER (\"/\" for the top level)"));
+    MacroSession session(withFolders());
+    const MacroItemId id = resolve(session.tree, args.positional[0], std::nullopt);
+    const MacroItemId into = *args.into == QLatin1String("/") ? TopLevel : folderOption(session.tree, args.into);
+    if (id == NoItem || into == NoItem)
+        return 1;
+    session.tree.selected = id;
+    if (!session.library.Move(into) || session.told)
+        return libraryFailed(session, "cannot move %s", args.positional[0]);
+    std::printf("%s\n", qUtf8Printable(ItemPathText(session.tree, id)));
+    return 0;
+}
+
 const SubCommand SubCommands[] = {
     {"mkdir", 1, NoFlags, true, true, runMkdir},
     {"import", 1, IntoFlag, true, false, runImport},
@@ -268,6 +303,8 @@ const SubCommand SubCommands[] = {
     {"import-folder", 1, IntoFlag, true, true, runImportFolder},
     {"export-folder", 1, FromFlag | ForceFlag, false, true, runExportFolder},
     {"delete", 1, NoFlags, true, false, runDelete},
+    {"duplicate", 1, IntoFlag, true, false, runDuplicate},
+    {"move", 1, IntoFlag, true, true, runMove},
 };
 
 const SubCommand *findSubCommand(const QString &name)

@@ -110,6 +110,11 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"exportfail", "\"%1\" could not be exported: %2"},
     {"exportexists", "The folder \"%1\" is there already."},
     {"replace", "Replace"},
+    {"delayscut", "Delays in a row were joined into one; %1 of them came to more than %2 ms and were cut to %2 ms."},
+    {"keynow", "Now: %1"},
+    {"moveinto", "\"%1\" cannot go into itself or a folder inside it."},
+    {"movedeep", "\"%1\" would lie deeper than six folder levels."},
+    {"nametaken", "\"%1\" is there already. Move it as \"%2\"?"},
 };
 
 std::array<QString, TextCount> texts;

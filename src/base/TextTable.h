@@ -100,6 +100,11 @@ enum class Tx : int {
     export_failed,     // %1 the item, %2 the reason
     export_exists,     // an export's folder is there already: %1 its name
     replace,           // button: replace what is there
+    delays_cut,        // joined delays were cut: %1 how many, %2 the longest delay in ms
+    key_now,           // the key an edited key event holds: %1 its name
+    move_into_itself,  // a folder moved into itself: %1 its name
+    move_too_deep,     // a move past the deepest folder level: %1 the item
+    name_taken_offer,  // a move meets its name in the target: %1 the name, %2 a free one
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <utility>
 
@@ -275,6 +276,124 @@ void MacroLibrary::reloadFolder(MacroItemId parent, const QString &name, const Q
     context.addToList = true;
     context.list = &m_list;
     LoadMacroFolder(path, context);
+}
+
+bool MacroLibrary::takenIn(MacroItemId parent, const QString &name, MacroItemKind kind) const
+{
+    QString path;
+    return m_tree.findChild(parent, name) != NoItem
+        || (childPath(parent, name, kind, path) && FileOps::entryType(path) != FileOps::EntryType::Missing);
+}
+
+QString MacroLibrary::freeChildName(MacroItemId parent, const QString &name, MacroItemKind kind) const
+{
+    constexpr int MostTries = 1000;
+    // "Macro (2)" goes on as "Macro (3)", not "Macro (2) (2)".
+    static const QRegularExpression numbered(QStringLiteral(" \\(\\d+\\)$"));
+    const QString stem = QString(name).remove(numbered);
+    for (int n = 2; n < MostTries; ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        QString base = stem;
+        if (kind == MacroItemKind::Macro)
+            base = NormalisedEntryName(stem.left(MacroNameMax - suffix.size()), NameUse::Macro);
+        const QString candidate = base + suffix;
+        QString path;
+        if (childPath(parent, candidate, kind, path) && !takenIn(parent, candidate, kind))
+            return candidate;
+    }
+    return {};
+}
+
+MacroItemId MacroLibrary::Duplicate(MacroItemId into)
+{
+    const MacroTreeItem *item = m_tree.item(m_tree.selected);
+    if (!item || item->kind != MacroItemKind::Macro)
+        return NoItem;
+    const StMacro *record = m_list.find(item->data);
+    if (!record)
+        return NoItem;
+    if (m_list.count() >= MaxMacros) {
+        m_prompts.message(QStringLiteral("The number of macro is up to the maximum"));
+        return NoItem;
+    }
+    const MacroItemId parent = into == NoItem ? item->parent : into;
+    const QString name = freeChildName(parent, item->text, MacroItemKind::Macro);
+    if (name.isEmpty()) {
+        m_prompts.message(InvalidNameText());
+        return NoItem;
+    }
+    StMacro copy = *record;
+    copy.MacroId = NewMacroId();
+    SetMacroName(copy, name);
+    copy.MacroFlags |= MacroFlagsDirty;
+    const MacroItemId made = m_tree.add(parent, MacroItemKind::Macro, name, copy.MacroId);
+    if (made == NoItem || !m_list.add(copy)) {
+        m_tree.remove(made);
+        return NoItem;
+    }
+    m_tree.selected = made;
+    Flush_Dirty_Macro(made);
+    return made;
+}
+
+bool MacroLibrary::Move(MacroItemId folder)
+{
+    const MacroItemId id = m_tree.selected;
+    MacroTreeItem *item = m_tree.item(id);
+    const MacroTreeItem *target = m_tree.item(folder);
+    if (!item || (folder != TopLevel && (!target || target->kind != MacroItemKind::Folder)))
+        return false;
+    if (folder == item->parent)
+        return true;
+    if (m_tree.isWithin(folder, id)) {
+        m_prompts.message(Text(Tx::move_into_itself).arg(item->text));
+        return false;
+    }
+    const MacroItemKind kind = item->kind;
+    const QString oldName = item->text;
+    QString name = oldName;
+    if (takenIn(folder, name, kind)) {
+        name = freeChildName(folder, name, kind);
+        if (name.isEmpty() || !m_prompts.confirm(Text(Tx::name_taken_offer).arg(oldName, name)))
+            return false;
+    }
+    QString from, to;
+    if (!TreeItem_To_FilePath(m_tree, id, from) || !childPath(folder, name, kind, to)) {
+        m_prompts.message(InvalidNameText());
+        return false;
+    }
+    const MacroItemId oldParent = item->parent;
+    if (!m_tree.move(id, folder)) {
+        m_prompts.message(Text(Tx::move_too_deep).arg(oldName));
+        return false;
+    }
+    // Every path below the item must stay within the limit in its new place.
+    item->text = name;
+    QString unused;
+    for (MacroItemId each : m_tree.below(id)) {
+        if (!TreeItem_To_FilePath(m_tree, each, unused)) {
+            item->text = oldName;
+            m_tree.move(id, oldParent);
+            m_prompts.message(InvalidNameText());
+            return false;
+        }
+    }
+    if (FileOps::entryType(from) != FileOps::EntryType::Missing) {
+        const int error = MakeSureFolderExist(to) ? FileOps::renameNoReplace(from, to) : ENOENT;
+        if (error) {
+            item->text = oldName;
+            m_tree.move(id, oldParent);
+            m_prompts.message(Text(Tx::rename_failed).arg(oldName, FileResult::fromErrno(error).reason));
+            return false;
+        }
+    }
+    if (StMacro *record = kind == MacroItemKind::Macro && name != oldName ? m_list.find(item->data) : nullptr) {
+        SetMacroName(*record, name);
+        record->MacroFlags |= MacroFlagUnsaved;
+        Flush_Dirty_Macro(id);
+    }
+    m_tree.selected = id;
+    return true;
 }
 
 bool MacroLibrary::Export()

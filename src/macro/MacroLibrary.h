@@ -65,6 +65,14 @@ public:
     // Copies a folder the user chooses into the selected folder (or the top level) and loads it
     // with new ids, which are written back at once.
     MacroItemId ImportFolder();
+    // Copies the selected macro under a new id and the next free "name (2)" into into (NoItem:
+    // beside it), written at once and selected. Keys keep the original.
+    MacroItemId Duplicate(MacroItemId into = NoItem);
+    // Moves the selected item with everything in it into folder (TopLevel: the top level),
+    // keeping every id, so assignments follow; on disk one rename that replaces nothing.
+    // Refused with a reason into itself or past six folder levels; a name there already is
+    // offered the next free one. True when the item is in folder.
+    bool Move(MacroItemId folder);
     // Writes the macro of the item when its record has unsaved changes.
     // FileSync::Later for one of a batch that syncs once at its end.
     void Flush_Dirty_Macro(MacroItemId id, FileSync sync = FileSync::Now);
@@ -94,6 +102,11 @@ private:
     // The path a child named name of parent would have; false when it is too long.
     bool childPath(MacroItemId parent, const QString &name, MacroItemKind kind, QString &path) const;
     std::set<uint32_t> macrosGoneWith(MacroItemId id, const QString &path) const;
+    // The first free "name (2)", "name (3)"... among parent's children and on disk (a number the
+    // name ends in already counts on); a macro's name kept within what its record holds. Empty
+    // when none is free.
+    QString freeChildName(MacroItemId parent, const QString &name, MacroItemKind kind) const;
+    bool takenIn(MacroItemId parent, const QString &name, MacroItemKind kind) const;
     // Removes the item and everything below it from the tree and their records from the list.
     void removeItems(MacroItemId id);
     bool renameFolder(MacroItemId id, const QString &parentPath, const QString &oldName, const QString &newName);

@@ -89,3 +89,42 @@ void MacroTree::remove(MacroItemId id)
         selected = NoItem;
     m_nodes.erase(id);
 }
+
+int MacroTree::folderDepth(MacroItemId id) const
+{
+    const MacroTreeItem *at = item(id);
+    if (!at || at->kind != MacroItemKind::Folder)
+        return 0;
+    int deepest = 0;
+    for (MacroItemId child : children(id))
+        deepest = std::max(deepest, folderDepth(child));
+    return deepest + 1;
+}
+
+bool MacroTree::isWithin(MacroItemId id, MacroItemId ancestor) const
+{
+    for (MacroItemId at = id;;) {
+        if (at == ancestor)
+            return true;
+        const MacroTreeItem *step = item(at);
+        if (!step)
+            return false;
+        at = step->parent;
+    }
+}
+
+bool MacroTree::move(MacroItemId id, MacroItemId parent)
+{
+    MacroTreeItem *moved = item(id);
+    const MacroTreeItem *target = item(parent);
+    if (!moved || (parent != TopLevel && (!target || target->kind != MacroItemKind::Folder)) || isWithin(parent, id))
+        return false;
+    const int ancestorsOfMoved = parent == TopLevel ? 0 : ancestorCount(parent) + 1;
+    if (moved->kind == MacroItemKind::Folder && ancestorsOfMoved + folderDepth(id) - 1 > MaxFolderAncestors)
+        return false;
+    std::vector<MacroItemId> &siblings = m_nodes[moved->parent].children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
+    m_nodes[parent].children.push_back(id);
+    moved->parent = parent;
+    return true;
+}

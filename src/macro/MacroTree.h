@@ -46,6 +46,14 @@ public:
     std::vector<MacroItemId> below(MacroItemId id) const;
     // Removes the item with everything below it.
     void remove(MacroItemId id);
+    // Folder levels the item takes: 0 for a macro, 1 for a folder of macros, more with folders in it.
+    int folderDepth(MacroItemId id) const;
+    // Whether id is ancestor or the item itself.
+    bool isWithin(MacroItemId id, MacroItemId ancestor) const;
+    // Moves the item with everything below it to the end of parent's children; refused (false,
+    // nothing changed) into itself or an item below it, into a macro, or where a folder in it
+    // would lie deeper than the levels allowed.
+    bool move(MacroItemId id, MacroItemId parent);
     void clear();
 
     MacroItemId selected = NoItem;

@@ -290,3 +290,33 @@ TEST_F(MacrosCommand, UsageErrorsExitWithTwoAndWriteNothing)
     }
     EXPECT_EQ(state(dir.path()), before);
 }
+
+// A duplicate gets an id of its own while the key keeps the original; a move keeps the id, so
+// the key's macro goes along; a move into itself is refused with the reason, changing nothing.
+TEST_F(MacrosCommand, DuplicateAndMoveKeepTheKeysOnTheirMacros)
+{
+    assignToKey(DeepId);
+    const CtlRun copied = macros({"duplicate", "Games/Deep", "--into", "Games"});
+    ASSERT_EQ(copied.status, 0) << qPrintable(copied.err);
+    const uint32_t copyId = idIn(mac + QStringLiteral("/Games/Deep (2).mck"));
+    EXPECT_NE(copyId, 0u);
+    EXPECT_NE(copyId, DeepId);
+    EXPECT_EQ(copied.out.trimmed(), QStringLiteral("0x%1 Games/Deep (2)").arg(copyId, 6, 16, QLatin1Char('0')));
+    EXPECT_EQ(idIn(mac + QStringLiteral("/Games/Deep.mck")), DeepId);
+
+    const CtlRun moved = macros({"move", "Games/Deep", "--into", "/"});
+    ASSERT_EQ(moved.status, 0) << qPrintable(moved.err);
+    EXPECT_EQ(moved.out.trimmed(), QStringLiteral("Deep"));
+    EXPECT_EQ(idIn(mac + QStringLiteral("/Deep.mck")), DeepId);
+    EXPECT_FALSE(QFileInfo::exists(mac + QStringLiteral("/Games/Deep.mck")));
+    // The key's macro is found where it went: it is still in use there.
+    EXPECT_EQ(macros({"delete", "Deep"}).status, 1);
+
+    ASSERT_EQ(macros({"mkdir", "Games/Inner"}).status, 0);
+    const std::string before = state(mac);
+    const CtlRun refused = macros({"move", "Games", "--into", "Games/Inner"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains(Text(Tx::move_into_itself).arg(QStringLiteral("Games")))) << qPrintable(refused.err);
+    EXPECT_EQ(state(mac), before);
+    EXPECT_EQ(macros({"move", "Jump"}).status, 1);  // no --into
+}

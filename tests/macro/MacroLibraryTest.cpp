@@ -535,3 +535,91 @@ TEST_F(MacroLibraryTest, AFolderExportOverAnEarlierOneReplacesOrGoesBesideIt)
     EXPECT_TRUE(shown.front().startsWith(Text(Tx::export_failed).arg(QStringLiteral("g"), QString()))) << qPrintable(shown.front());
 }
 }  // namespace
+
+namespace {
+StMacro onDisk(const QString &path)
+{
+    StMacro record{};
+    EXPECT_EQ(ReadMacroFile(path, record), MacroFileRead::Ok) << qPrintable(path);
+    return record;
+}
+}  // namespace
+
+// A duplicate is a macro of its own: a new id and the next free numbered name, on disk at once;
+// the original keeps its id, so keys keep playing it.
+TEST_F(MacroLibraryTest, DuplicatesTakeNewIdsAndTheNextFreeNumberedName)
+{
+    writeMacro(QStringLiteral("g/Jump.mck"), 0x51);
+    writeMacro(QStringLiteral("g/Jump (2).mck"), 0x52);
+    writeMacro(QStringLiteral("Long name of thirty-nine characters ab.mck"), 0x53);
+    load();
+    const struct {
+        const char *original;
+        MacroItemId into;
+        const char *made;  // relative to the macro folder
+    } cases[] = {
+        {"g/Jump", NoItem, "g/Jump (3)"},
+        {"g/Jump (2)", NoItem, "g/Jump (4)"},
+        {"g/Jump", TopLevel, "Jump (2)"},
+        {"Long name of thirty-nine characters ab", NoItem, "Long name of thirty-nine characters (2)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.original);
+        const QStringList parts = QString::fromUtf8(c.original).split(QLatin1Char('/'));
+        tree.selected = parts.size() == 1 ? top(parts[0]) : tree.findChild(top(parts[0]), parts[1]);
+        ASSERT_NE(tree.selected, NoItem);
+        const uint32_t originalId = tree.item(tree.selected)->data;
+        const MacroItemId made = library.Duplicate(c.into);
+        ASSERT_NE(made, NoItem);
+        EXPECT_EQ(tree.selected, made);
+        const StMacro copy = onDisk(at(QString::fromUtf8(c.made) + QStringLiteral(".mck")));
+        EXPECT_EQ(copy.MacroId, tree.item(made)->data);
+        EXPECT_NE(copy.MacroId, originalId);
+        EXPECT_EQ(MacroNameText(copy), QFileInfo(QString::fromUtf8(c.made)).fileName());
+        ASSERT_NE(list.find(copy.MacroId), nullptr);
+        ASSERT_NE(list.find(originalId), nullptr);
+    }
+    EXPECT_EQ(onDisk(at(QStringLiteral("g/Jump.mck"))).MacroId, 0x51u);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+// A move keeps the ids, so assignments follow the macro; a clash offers the next free name; a
+// move into itself is refused with the reason, as is a cancelled offer, changing nothing.
+TEST_F(MacroLibraryTest, MovesKeepIdsRenameOnClashAndRefuseIntoThemselves)
+{
+    writeMacro(QStringLiteral("m.mck"), 0x61);
+    writeMacro(QStringLiteral("g/m.mck"), 0x62);
+    writeMacro(QStringLiteral("g/h/n.mck"), 0x63);
+    load();
+    const MacroItemId g = top(QStringLiteral("g"));
+    const MacroItemId h = tree.findChild(g, QStringLiteral("h"));
+
+    // A clash the user declines: nothing moves.
+    tree.selected = top(QStringLiteral("m"));
+    confirmAnswer = false;
+    EXPECT_FALSE(library.Move(g));
+    EXPECT_EQ(asked.last(), Text(Tx::name_taken_offer).arg(QStringLiteral("m"), QStringLiteral("m (2)")));
+    EXPECT_TRUE(exists(at(QStringLiteral("m.mck"))));
+
+    // Accepted: the macro goes in as "m (2)", file and record renamed, id kept.
+    confirmAnswer = true;
+    ASSERT_TRUE(library.Move(g));
+    EXPECT_FALSE(exists(at(QStringLiteral("m.mck"))));
+    const StMacro moved = onDisk(at(QStringLiteral("g/m (2).mck")));
+    EXPECT_EQ(moved.MacroId, 0x61u);
+    EXPECT_EQ(MacroNameText(moved), QStringLiteral("m (2)"));
+    EXPECT_EQ(tree.item(tree.selected)->parent, g);
+
+    // A folder into a folder inside it: refused, said why.
+    tree.selected = g;
+    shown.clear();
+    EXPECT_FALSE(library.Move(h));
+    EXPECT_EQ(shown, QStringList{Text(Tx::move_into_itself).arg(QStringLiteral("g"))});
+
+    // A folder with everything in it to the top level of another folder: one rename on disk.
+    tree.selected = h;
+    ASSERT_TRUE(library.Move(TopLevel));
+    EXPECT_EQ(onDisk(at(QStringLiteral("h/n.mck"))).MacroId, 0x63u);
+    EXPECT_FALSE(exists(at(QStringLiteral("g/h"))));
+    EXPECT_NE(list.find(0x63), nullptr);
+}

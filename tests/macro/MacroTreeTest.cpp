@@ -46,4 +46,47 @@ TEST(MacroTreeTest, RemovingAFolderRemovesEverythingBelowAndTheSelection)
     EXPECT_EQ(tree.selected, NoItem);
     EXPECT_EQ(tree.children(TopLevel), std::vector<MacroItemId>{keep});
 }
+TEST(MacroTreeTest, MovesKeepEverythingBelowAndNeverGoIntoThemselvesOrTooDeep)
+{
+    // a/b/c holding macro m, a two-level folder x/y, and a chain of five folders d1..d5.
+    MacroTree tree;
+    const MacroItemId a = tree.add(TopLevel, MacroItemKind::Folder, QStringLiteral("a"));
+    const MacroItemId b = tree.add(a, MacroItemKind::Folder, QStringLiteral("b"));
+    const MacroItemId c = tree.add(b, MacroItemKind::Folder, QStringLiteral("c"));
+    const MacroItemId m = tree.add(c, MacroItemKind::Macro, QStringLiteral("m"), 7);
+    const MacroItemId x = tree.add(TopLevel, MacroItemKind::Folder, QStringLiteral("x"));
+    tree.add(x, MacroItemKind::Folder, QStringLiteral("y"));
+    MacroItemId d5 = TopLevel;
+    for (int level = 1; level <= 5; ++level)
+        d5 = tree.add(d5, MacroItemKind::Folder, QStringLiteral("d%1").arg(level));
+    EXPECT_EQ(tree.folderDepth(a), 3);
+    EXPECT_EQ(tree.folderDepth(m), 0);
+
+    const struct {
+        const char *label;
+        MacroItemId item, into;
+        bool moved;
+    } cases[] = {
+        {"into itself", a, a, false},
+        {"into a folder inside it", a, c, false},
+        {"into a macro", x, m, false},
+        {"two levels under five", x, d5, false},  // y would be the seventh level
+        {"a macro under five", m, d5, true},
+        {"a folder holding one under five", b, d5, false},  // c would be the seventh level
+        {"to the top level", c, TopLevel, true},
+        {"a folder into another", x, a, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const MacroItemId parentBefore = tree.item(c.item)->parent;
+        const size_t below = tree.below(c.item).size();
+        EXPECT_EQ(tree.move(c.item, c.into), c.moved);
+        EXPECT_EQ(tree.item(c.item)->parent, c.moved ? c.into : parentBefore);
+        EXPECT_EQ(tree.below(c.item).size(), below);
+        if (c.moved)
+            EXPECT_EQ(tree.children(c.into).back(), c.item);
+    }
+    EXPECT_EQ(tree.item(m)->data, 7u);
+    EXPECT_TRUE(tree.isWithin(m, d5));
+}
 }  // namespace
