@@ -3,7 +3,7 @@
 #include "Commands.h"
 
 #include "CtlUsage.h"
-#include "app/Version.h"
+#include "base/Version.h"
 #include "platform/SafeFile.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "app/DataInit.h"
 #include "app/SkinCheck.h"
-#include "app/Version.h"
+#include "base/Version.h"
 #include "base/Folders.h"
 #include "base/Log.h"
 #include "base/Messages.h"

@@ -2,7 +2,7 @@
 // window until the program is ended, then the teardown and shutdown.
 #include "app/CVarkelApp.h"
 #include "app/CommandLine.h"
-#include "app/Version.h"
+#include "base/Version.h"
 #include "ProgramUsage.h"
 #include "controls/MenuLibrary.h"
 #include "controls/QtUserPrompt.h"

@@ -1,7 +1,7 @@
 // varkel --help and --version: answered on standard output before any window system is looked
 // for, so they work over ssh and in a console; Qt's options and their values are not taken for them.
 #include "app/CommandLine.h"
-#include "app/Version.h"
+#include "base/Version.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

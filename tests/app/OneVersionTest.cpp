@@ -1,7 +1,7 @@
 // Every place a user or a packager reads the version says the compiled one: both tools'
 // --version, the shipped texts, CHANGELOG.md's newest release and the package changelog made
 // from it, the software-centre data and the manual pages.
-#include "app/Version.h"
+#include "base/Version.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // The program's start-up and shutdown, run as a process in a program folder of its own with the
 // generated skin set and a simulated keyboard; a close request from outside ends it.
-#include "app/Version.h"
+#include "base/Version.h"
 #include "base/Messages.h"
 #include "platform/SingleInstance.h"
 

@@ -1,6 +1,6 @@
 // What varkelctl says about itself: usage on standard output when asked for it, on standard error
 // with exit status 2 when the command line is wrong, and the version with its licence.
-#include "app/Version.h"
+#include "base/Version.h"
 #include "support/Varkelctl.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The version under the restore panel is the program's compiled version: a text.xml carrying
 // another tc_version changes nothing on the window.
-#include "app/Version.h"
+#include "base/Version.h"
 #include "base/TextTable.h"
 #include "support/MainWindowFixture.h"
 

@@ -1,7 +1,7 @@
 #include "ui/main/CVarkelDlg.h"
 
 #include "WinMessage.h"
-#include "app/Version.h"
+#include "base/Version.h"
 #include "apply/ApplySetting.h"
 #include "apply/ApplyWorker.h"
 #include "base/Folders.h"
