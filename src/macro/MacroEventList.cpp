@@ -101,27 +101,38 @@ void MacroEventList::ShowEvents(const StMacro &macro)
     }
 }
 
-void MacroEventList::NormaliseEvents()
+int MacroEventList::NormaliseEvents()
 {
     const auto firstPress = std::find_if(m_items.begin(), m_items.end(),
                                          [](const EventItem &item) { return item.type == PressItem; });
     std::vector<EventItem> kept;
     kept.reserve(size_t(m_items.end() - firstPress));
+    int cut = 0;
+    bool runCut = false;  // the delay run being merged was cut already
     for (auto it = firstPress; it != m_items.end(); ++it) {
         EventItem &item = *it;
         if (!kept.empty()) {
             EventItem &before = kept.back();
             if (before.type == DelayItem && item.type == DelayItem) {
-                before.value += item.value;
-                before.text = QStringLiteral("%1 ms").arg(before.value);
+                // Summed wide, so no run of long delays can wrap round to a short one.
+                const uint64_t sum = uint64_t(before.value) + item.value;
+                if (sum > uint64_t(MacroMaxDelay) && !runCut) {
+                    runCut = true;
+                    ++cut;
+                }
+                before = DelayItemOf(uint32_t(std::min<uint64_t>(sum, MacroMaxDelay)));
                 continue;
             }
             if (isKeyItem(before) && item.type == before.type && item.value == before.value)
                 continue;
         }
+        runCut = false;
         kept.push_back(std::move(item));
     }
     m_items = std::move(kept);
+    if (cut > 0)
+        WriteLog("Joined delays cut to %d ms: %d", MacroMaxDelay, cut);
+    return cut;
 }
 
 int MacroEventList::EncodeEvents(StMacro &macro) const

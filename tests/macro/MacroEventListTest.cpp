@@ -93,6 +93,35 @@ TEST_F(MacroEventListTest, NormaliseEvents)
     }
 }
 
+// Delays merged on saving never pass the editor's 65280 ms; each run cut is counted once so the editor can say so. A single delay is left alone.
+TEST_F(MacroEventListTest, MergedDelaysAreCutTo65280AndCounted)
+{
+    const struct {
+        const char *what;
+        MacroEventList list;
+        QStringList items;
+        int cut;
+    } cases[] = {
+        {"just past the limit", listOf({press(0x41), delay(65280), delay(16), release(0x41)}), {"+A", "65280 ms", "-A"}, 1},
+        {"exactly the limit", listOf({press(0x41), delay(65000), delay(280), release(0x41)}), {"+A", "65280 ms", "-A"}, 0},
+        {"a long run is one cut", listOf({press(0x41), delay(40000), delay(40000), delay(40000)}), {"+A", "65280 ms"}, 1},
+        {"two runs, two cuts",
+         listOf({press(0x41), delay(60000), delay(6000), release(0x41), delay(60000), delay(6000), press(0x42)}),
+         {"+A", "65280 ms", "-A", "65280 ms", "+B"}, 2},
+        {"a single long delay stays", listOf({press(0x41), delay(70000), release(0x41)}), {"+A", "70000 ms", "-A"}, 0},
+    };
+    for (const auto &c : cases) {
+        MacroEventList list = c.list;
+        EXPECT_EQ(list.NormaliseEvents(), c.cut) << c.what;
+        EXPECT_EQ(shape(list), c.items) << c.what;
+    }
+    MacroEventList joined = listOf({press(0x41), delay(65280), delay(16), release(0x41)});
+    joined.NormaliseEvents();
+    StMacro macro = emptyMacro();
+    joined.EncodeEvents(macro);
+    EXPECT_EQ(eventsOf(macro), (Events{{0x41, 1, 65280}, {0x41, 0, 0}}));
+}
+
 TEST_F(MacroEventListTest, EncodeEventsWritesTheItemsAsEvents)
 {
     const struct {

@@ -21,6 +21,7 @@
 #include "support/FolderState.h"
 #include "support/Screens.h"
 #include "ui/macros/CMacroDlg.h"
+#include "ui/macros/DelayPrompt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,6 +50,7 @@ struct ScriptedPrompts {
     std::deque<std::optional<QString>> names;
     std::deque<bool> confirms;
     std::deque<std::optional<int>> numbers;
+    std::vector<std::optional<int>> delaysShown;  // the delay each delay question started with
     std::deque<std::optional<CapturedKey>> keys;
     std::deque<std::optional<QString>> files;
     std::deque<std::optional<QString>> folders;
@@ -87,8 +89,9 @@ struct ScriptedPrompts {
         };
         prompts.library.chooseImportFile = [this] { return next(files); };
         prompts.library.chooseFolder = [this] { return next(folders); };
-        prompts.askNumber = [this](const QString &prompt) {
-            asked << prompt;
+        prompts.askDelay = [this](const DelayQuestion &question) {
+            asked << question.prompt;
+            delaysShown.push_back(question.current);
             return next(numbers);
         };
         prompts.captureKey = [this](const QString &prompt) {
@@ -300,21 +303,93 @@ TEST_F(MacroEditor, TheLoopBoxKeepsItsNumberInRangeAndSavesWhatIsTyped)
     }
     EXPECT_EQ(+readMacro(QStringLiteral("Loop.mck")).LoopCount, 12);
 
-    // Radio B hides the box and its hint and stores mode 2; radio A shows "1" again.
+    // Radio B hides the box and its hint and stores mode 2, keeping the count; radio A shows
+    // the count again.
     click(dlg.RadioB());
     EXPECT_TRUE(edit->isHidden());
     for (const auto &text : dlg.PaintedTexts())
         EXPECT_NE(text.text, QStringLiteral("1 ~ 65535"));
     EXPECT_EQ(+readMacro(QStringLiteral("Loop.mck")).LoopMode, 2);
+    EXPECT_EQ(+readMacro(QStringLiteral("Loop.mck")).LoopCount, 12);
     click(dlg.RadioA());
     EXPECT_FALSE(edit->isHidden());
-    EXPECT_EQ(edit->text(), QStringLiteral("1"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12"));
     const StMacro stored = readMacro(QStringLiteral("Loop.mck"));
     EXPECT_EQ(+stored.LoopMode, 0);
-    EXPECT_EQ(+stored.LoopCount, 1);
+    EXPECT_EQ(+stored.LoopCount, 12);
 
     click(dlg.AutoDelayBox());
     EXPECT_EQ(+readMacro(QStringLiteral("Loop.mck")).AutoDelay, 0);
+}
+
+// A macro's repeat count survives every switch of the loop mode, also when the file comes in
+// another mode with a count of its own.
+TEST_F(MacroEditor, ALoopCountIsKeptAcrossModeSwitches)
+{
+    struct Case {
+        const char *name;
+        uint8_t mode;     // as stored
+        uint16_t count;   // as stored
+        const char *clicks;  // A and B, in order
+        const char *shown;   // the box's text at the end
+        uint16_t stored;
+    };
+    for (const Case &c : {Case{"count, B, A", 0, 12, "BA", "12", 12}, Case{"toggle file, A", 2, 7, "A", "7", 7},
+                          Case{"third mode file, A, B, A", 1, 300, "ABA", "300", 300},
+                          Case{"A twice", 0, 65535, "AA", "65535", 65535}}) {
+        writeMacro(QStringLiteral("Kept.mck"), 0x15, [&](StMacro &m) {
+            m.LoopMode = c.mode;
+            m.LoopCount = c.count;
+        });
+        CMacroDlg &dlg = open();
+        select(QStringLiteral("Kept"));
+        for (const char *click = c.clicks; *click; ++click)
+            MacroEditor::click(*click == 'A' ? dlg.RadioA() : dlg.RadioB());
+        EXPECT_EQ(dlg.LoopEdit()->text(), QString::fromLatin1(c.shown)) << c.name;
+        EXPECT_EQ(+readMacro(QStringLiteral("Kept.mck")).LoopCount, c.stored) << c.name;
+        editor.reset();
+        MacroList::instance().clear();
+    }
+}
+
+// With no macro open (a folder or empty space clicked) the options show no macro's settings:
+// no loop choice, an empty count box, the check box as a new editor has it.
+TEST_F(MacroEditor, NoStaleOptionsWithNothingOpen)
+{
+    writeMacro(QStringLiteral("Group/Inner.mck"), 0x16);
+    writeMacro(QStringLiteral("Toggle.mck"), 0x17, [](StMacro &m) {
+        m.LoopMode = 2;
+        m.AutoDelay = 0;
+    });
+    writeMacro(QStringLiteral("Count.mck"), 0x18, [](StMacro &m) { m.LoopCount = 40; });
+    CMacroDlg &dlg = open();
+    struct Case {
+        const char *name;
+        const char *macro;
+        std::function<void()> leave;
+    };
+    const std::vector<Case> cases = {
+        {"toggle, then empty space", "Toggle", [&] { clickOn(dlg.MacroTreeCtrl(), nullptr); }},
+        {"count, then a folder", "Count", [&] { select(QStringLiteral("Group")); }},
+        {"toggle, then a right click on empty space", "Toggle",
+         [&] { SendWinMessage(&dlg, Msg::TreeRightUp, CMacroDlg::MacroTreeId, 0); }},
+    };
+    for (const Case &c : cases) {
+        select(QString::fromLatin1(c.macro));
+        ASSERT_TRUE(dlg.CurrentMacro()) << c.name;
+        c.leave();
+        EXPECT_EQ(dlg.CurrentMacro(), nullptr) << c.name;
+        EXPECT_EQ(dlg.LoopChoice(), -1) << c.name;
+        EXPECT_FALSE(dlg.RadioA().IsLatched()) << c.name;
+        EXPECT_FALSE(dlg.RadioB().IsLatched()) << c.name;
+        EXPECT_TRUE(dlg.AutoDelayBox().IsLatched()) << c.name;
+        EXPECT_TRUE(dlg.LoopEdit()->text().isEmpty()) << c.name;
+        EXPECT_FALSE(dlg.LoopEdit()->isHidden()) << c.name;
+    }
+    // Nothing of that reached the files.
+    EXPECT_EQ(+readMacro(QStringLiteral("Toggle.mck")).LoopMode, 2);
+    EXPECT_EQ(+readMacro(QStringLiteral("Toggle.mck")).AutoDelay, 0);
+    EXPECT_EQ(+readMacro(QStringLiteral("Count.mck")).LoopCount, 40);
 }
 
 TEST_F(MacroEditor, OpeningAMacroShowsItsOptionsAndEvents)
@@ -548,6 +623,66 @@ TEST_F(MacroEditor, EventCommandsInsertEditAndDeleteAtTheSelection)
     clickOn(dlg.MacroTreeCtrl(), nullptr);
     click(dlg.InsertButton());
     EXPECT_EQ(script.messages.last(), Text(Tc::macro_msg1));
+}
+
+// Editing an item asks with what it holds now: a delay starts from its value, a key prompt names
+// the key. No answer (Cancel, or OK on an empty field) leaves the item as it was.
+TEST_F(MacroEditor, EditingAnItemStartsFromItsValueAndNoAnswerChangesNothing)
+{
+    writeMacro(QStringLiteral("Edit.mck"), 0x62, [](StMacro &m) {
+        m.Events[0] = {0x41, 1, 65280};
+        m.Events[1] = {0x41, 0, 0};
+    });
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Edit"));
+    CTreeCtrlEx &list = dlg.EventListCtrl();
+    struct Case {
+        const char *name;
+        std::optional<int> answer;
+        const char *after;
+    };
+    for (const Case &c : {Case{"no answer", std::nullopt, "2:ff00"}, Case{"a new delay", 250, "2:fa"},
+                          Case{"back to the longest", 65280, "2:ff00"}}) {
+        const QString before = events()[1];
+        clickOn(list, list.topLevelItem(1));
+        script.numbers = {c.answer};
+        menu(CMacroDlg::EditEventId);
+        EXPECT_EQ(script.delaysShown.back(), std::optional<int>(before.mid(2).toInt(nullptr, 16))) << c.name;
+        EXPECT_EQ(script.asked.last(), Text(Tc::macro_msg12)) << c.name;
+        EXPECT_EQ(events()[1], QString::fromLatin1(c.after)) << c.name;
+        EXPECT_EQ(readMacro(QStringLiteral("Edit.mck")).Events[0].DelayAfter, events()[1].mid(2).toUInt(nullptr, 16))
+            << c.name;
+    }
+    // An inserted delay starts empty.
+    list.clearSelection();
+    script.numbers = {std::nullopt};
+    menu(CMacroDlg::InsertDelay << 16 | CMacroDlg::InsertMark);
+    EXPECT_EQ(script.delaysShown.back(), std::nullopt);
+
+    clickOn(list, list.topLevelItem(0));
+    script.keys = {std::nullopt};
+    menu(CMacroDlg::EditEventId);
+    EXPECT_EQ(script.asked.last(), Text(Tc::msg7) + QLatin1Char('\n') + Text(Tx::key_now).arg(KeyName(0x41)));
+    EXPECT_EQ(events()[0], QStringLiteral("1:41"));
+}
+
+// Delays that meet when an item between them goes are joined on saving; past 65280 ms the
+// joined delay is cut to 65280 ms and the editor says so.
+TEST_F(MacroEditor, JoinedDelaysAreCutTo65280AndTheUserIsTold)
+{
+    writeMacro(QStringLiteral("Join.mck"), 0x63, [](StMacro &m) {
+        m.Events[0] = {0x41, 1, 65280};
+        m.Events[1] = {0x42, 1, 16};
+        m.Events[2] = {0x42, 0, 0};
+    });
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Join"));
+    ASSERT_EQ(shownEvents().size(), 5);
+    clickOn(dlg.EventListCtrl(), dlg.EventListCtrl().topLevelItem(2));  // B's press
+    SendWinMessage(&dlg, Msg::TreeDeleteKey, CMacroDlg::EventListId, 0);
+    EXPECT_EQ(shownEvents(), QStringList({KeyName(0x41), QStringLiteral("65280 ms"), KeyName(0x42)}));
+    EXPECT_EQ(script.messages, QStringList(Text(Tx::delays_cut).arg(1).arg(65280)));
+    EXPECT_EQ(+readMacro(QStringLiteral("Join.mck")).Events[0].DelayAfter, 65280);
 }
 
 TEST_F(MacroEditor, AFullListRefusesInserts)
@@ -884,6 +1019,85 @@ TEST_F(MacroEditorScreens, EmptyLibraryEventsAndRecording)
     EXPECT_GE(dlg.EventListCtrl().topLevelItemCount(), 3);  // the strokes show as they come
     EXPECT_FALSE(SaveScreen(dlg, QStringLiteral("macro-editor-recording.png")).isNull());
     click(dlg.RecordButton());
+}
+
+// The skinned delay box: what a field holds, and what OK answers.
+class DelayPromptTest : public MacroEditor {};
+
+TEST_F(DelayPromptTest, TheFieldIsReadAsEmptyInRangeOrOutOfRange)
+{
+    struct Case {
+        const char *text;
+        DelayInput input;
+        int value;
+    };
+    for (const Case &c : {Case{"", DelayInput::Empty, 0}, Case{"  ", DelayInput::Empty, 0}, Case{"1", DelayInput::InRange, 1},
+                          Case{"65280", DelayInput::InRange, 65280}, Case{"0", DelayInput::OutOfRange, 0},
+                          Case{"65281", DelayInput::OutOfRange, 0}, Case{"99999999999999999999", DelayInput::OutOfRange, 0},
+                          Case{"-5", DelayInput::OutOfRange, 0}}) {
+        int value = 0;
+        EXPECT_EQ(ReadDelayInput(QString::fromLatin1(c.text), &value), c.input) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
+TEST_F(DelayPromptTest, StartsWithTheValueShowsTheRangeAndAnEmptyOkIsACancel)
+{
+    DelayPrompt prompt(&owner, {Text(Tc::macro_msg12), 65280});
+    ASSERT_TRUE(prompt.Initialise());
+    CMsgDlg &box = prompt.Dialog();
+    QLineEdit *field = box.EditField();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("65280"));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("65280"));  // typing replaces it
+    EXPECT_TRUE(box.MessageText().contains(QStringLiteral("1 ~ 65280 ms")));
+    EXPECT_TRUE(box.OkButton().isEnabled());
+
+    struct Case {
+        const char *typed;
+        bool okEnabled;
+        int result;
+        std::optional<int> answer;
+    };
+    for (const Case &c : {Case{"250", true, CMsgDlg::ResultOk, 250}, Case{"", true, CMsgDlg::ResultOk, std::nullopt},
+                          Case{"0", false, CMsgDlg::ResultOk, std::nullopt},
+                          Case{"250", true, CMsgDlg::ResultCancel, std::nullopt}}) {
+        field->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(box.OkButton().isEnabled(), c.okEnabled) << c.typed;
+        EXPECT_EQ(prompt.Answer(c.result), c.answer) << c.typed;
+    }
+
+    // Shown: Return with 0 keeps the box open, OK on an empty field ends it as no answer.
+    box.show();
+    field->setText(QStringLiteral("0"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(box.isVisible());
+    field->clear();
+    QTest::mouseClick(&box.OkButton(), Qt::LeftButton);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(prompt.Answer(box.result()), std::nullopt);
+}
+
+TEST_F(DelayPromptTest, AnInsertedDelayStartsEmpty)
+{
+    DelayPrompt prompt(&owner, {Text(Tc::macro_msg12), std::nullopt});
+    ASSERT_TRUE(prompt.Initialise());
+    EXPECT_TRUE(prompt.Dialog().EditField()->text().isEmpty());
+    EXPECT_TRUE(prompt.Dialog().OkButton().isEnabled());
+}
+
+// Screenshot of the delay box as an edit opens it.
+class DelayPromptScreens : public MacroEditor {};
+
+TEST_F(DelayPromptScreens, EditingADelay)
+{
+    owner.show();
+    DelayPrompt prompt(&owner, {Text(Tc::macro_msg12), 65280});
+    ASSERT_TRUE(prompt.Initialise());
+    prompt.Dialog().show();
+    EXPECT_FALSE(SaveScreen(prompt.Dialog(), QStringLiteral("macro-delay-prompt.png")).isNull());
+    prompt.Dialog().EditField()->setText(QStringLiteral("0"));
+    EXPECT_FALSE(SaveScreen(prompt.Dialog(), QStringLiteral("macro-delay-prompt-out-of-range.png")).isNull());
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ void CMacroDlg::loadTree()
     LoadMacroFolder(MacroFolderPath(), context);
     m_tree.selected = NoItem;
     mirrorTree();
-    clearEvents();
+    closeMacro();
 }
 
 void CMacroDlg::onListItemClick(uintptr_t control, QTreeWidgetItem *item)
@@ -190,7 +190,7 @@ void CMacroDlg::onListItemClick(uintptr_t control, QTreeWidgetItem *item)
         return;
     if (!item) {
         m_tree.selected = NoItem;
-        clearEvents();
+        closeMacro();
         return;
     }
     const MacroItemId id = ItemOf(item);
@@ -202,6 +202,15 @@ void CMacroDlg::onListItemClick(uintptr_t control, QTreeWidgetItem *item)
     openSelected();
 }
 
+// No macro open: an empty event list, and the options as a newly opened editor shows them, so
+// none of them reads as the setting of a macro.
+void CMacroDlg::closeMacro()
+{
+    clearEvents();
+    m_autoDelay.SetLatched(true);
+    m_loop.ShowNone();
+}
+
 // Shows the selected macro with its events, or an empty event list for a folder or nothing.
 void CMacroDlg::openSelected()
 {
@@ -209,7 +218,7 @@ void CMacroDlg::openSelected()
         showMacro(*macro, true);
         return;
     }
-    clearEvents();
+    closeMacro();
 }
 
 StMacro *CMacroDlg::CurrentMacro()
@@ -258,18 +267,21 @@ void CMacroDlg::saveCurrent(uint32_t bits)
     if (!macro)
         return;
     macro->MacroFlags |= bits;
+    int cut = 0;  // joined delays cut to the longest a delay may be
     if (bits & MacroFlagUnsaved) {
         macro->AutoDelay = m_autoDelay.IsLatched() ? 1 : 0;
         m_loop.Store(*macro);
     }
     if (bits & MacroFlagEventsChanged) {
         const std::vector<EventItem> before = m_events.Items();
-        m_events.NormaliseEvents();
+        cut = m_events.NormaliseEvents();
         m_events.EncodeEvents(*macro);
         if (m_events.Items() != before)
             m_eventEditor.Mirror(std::min(m_eventEditor.Selected(), m_events.Count() - 1));
     }
     m_library->Flush_Dirty_Macro(m_tree.selected);
+    if (cut > 0)
+        m_prompts.library.message(Text(Tx::delays_cut).arg(cut).arg(MacroMaxDelay));
 }
 
 // ---- buttons ----
@@ -336,7 +348,7 @@ void CMacroDlg::NewMacroClicked()
         // The new macro goes to the top level; nothing is open meanwhile.
         m_tree.selected = NoItem;
         mirrorTree();
-        clearEvents();
+        closeMacro();
     }
     libraryCommand(NewMacroId);
 }
@@ -448,7 +460,7 @@ void CMacroDlg::contextMenu(uintptr_t control, QTreeWidgetItem *item)
     m_macroTree.setFocus(Qt::MouseFocusReason);
     if (!item) {
         m_tree.selected = NoItem;
-        clearEvents();
+        closeMacro();
         const uint32_t flags = m_macroDir != 0 ? TopMenuWithFolders : TopMenu;
         ShowMenu(this, flags, ContextMenuEntries(flags), ContextMenuWidth, at);
         return;

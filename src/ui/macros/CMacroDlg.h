@@ -117,6 +117,7 @@ private:
     void showMacro(const StMacro &macro, bool withEvents);
     void saveCurrent(uint32_t bits);
     void clearEvents() { m_eventEditor.Clear(); }
+    void closeMacro();
 
     // Recording.
     void startRecording();

@@ -3,6 +3,7 @@
 #include "base/TextTable.h"
 #include "controls/CMsgDlg.h"
 #include "controls/FileDialogs.h"
+#include "ui/macros/DelayPrompt.h"
 
 namespace {
 const QString MacroFileFilter = QStringLiteral("mck (*.mck)");
@@ -36,14 +37,7 @@ MacroEditorPrompts SkinnedMacroPrompts(QWidget *owner)
             return ExportClash::Cancel;
         }
     };
-    prompts.askNumber = [owner](const QString &prompt) -> std::optional<int> {
-        CMsgDlg dialog(owner);
-        dialog.SetMode(3);
-        dialog.SetMessageText(prompt);
-        if (dialog.Run() != CMsgDlg::ResultOk)
-            return std::nullopt;
-        return dialog.NumberResult();
-    };
+    prompts.askDelay = [owner](const DelayQuestion &question) { return DelayPrompt(owner, question).Run(); };
     prompts.captureKey = [owner](const QString &prompt) -> std::optional<CapturedKey> {
         CMsgDlg dialog(owner);
         dialog.SetMode(4);

@@ -83,7 +83,7 @@ void MacroEventEditor::Insert(uint16_t action, const StMacro *macro)
             return;
         change = m_events.InsertKey(position, action == MacroEditorMenus::InsertPress, *key);
     } else if (action == MacroEditorMenus::InsertDelay) {
-        const std::optional<int> delay = m_prompts.askNumber(Text(Tc::macro_msg12));
+        const std::optional<int> delay = m_prompts.askDelay({Text(Tc::macro_msg12), std::nullopt});
         if (!delay)
             return;
         change = m_events.InsertDelay(position, *delay);
@@ -102,13 +102,17 @@ void MacroEventEditor::EditSelected()
         return;
     }
     ListChange change = ListChange::Unchanged;
-    if (m_events.Items()[size_t(index)].type == DelayItem) {
-        const std::optional<int> delay = m_prompts.askNumber(Text(Tc::macro_msg12));
+    const EventItem &item = m_events.Items()[size_t(index)];
+    if (item.type == DelayItem) {
+        // The box starts with the delay as it is, so OK alone changes nothing.
+        const int now = int(std::min<uint32_t>(item.value, uint32_t(MacroMaxDelay)));
+        const std::optional<int> delay = m_prompts.askDelay({Text(Tc::macro_msg12), now});
         if (!delay)
             return;
         change = m_events.EditDelay(index, *delay);
     } else {
-        const std::optional<CapturedKey> key = m_prompts.captureKey(Text(Tc::msg7));
+        const QString prompt = Text(Tc::msg7) + QLatin1Char('\n') + Text(Tx::key_now).arg(item.text);
+        const std::optional<CapturedKey> key = m_prompts.captureKey(prompt);
         if (!key)
             return;
         change = m_events.EditKey(index, *key);

@@ -50,6 +50,7 @@ void MacroLoopOptions::Show(const StMacro &macro)
 {
     const QSignalBlocker quiet(m_edit);  // showing is no change of the macro
     m_edit->clear();
+    m_count = std::clamp(int(macro.LoopCount), 1, MacroMaxLoopCount);
     switch (macro.LoopMode) {
     case 0:
         setChoice(RepeatCount);
@@ -66,11 +67,19 @@ void MacroLoopOptions::Show(const StMacro &macro)
     }
 }
 
+void MacroLoopOptions::ShowNone()
+{
+    const QSignalBlocker quiet(m_edit);
+    m_edit->clear();
+    m_count = 1;
+    setChoice(NoChoice);
+    setEditShown(true);
+}
+
 void MacroLoopOptions::Store(StMacro &macro) const
 {
     macro.LoopMode = m_choice == Toggle ? 2 : m_choice == ThirdMode ? 1 : 0;
-    const int count = LeadingNumber(m_edit->text());
-    macro.LoopCount = uint16_t(count == 0 ? 1 : std::min(count, MacroMaxLoopCount));
+    macro.LoopCount = uint16_t(m_count);
 }
 
 void MacroLoopOptions::ChooseRepeatCount()
@@ -78,7 +87,7 @@ void MacroLoopOptions::ChooseRepeatCount()
     setChoice(RepeatCount);
     {
         const QSignalBlocker quiet(m_edit);
-        m_edit->setText(QStringLiteral("1"));
+        m_edit->setText(QString::number(m_count));
     }
     setEditShown(true);
 }
@@ -142,6 +151,9 @@ void MacroLoopOptions::onTextChanged(const QString &text)
         m_edit->setText(QStringLiteral("1"));
         return;
     }
-    if (m_edit->hasFocus() && m_changed)
+    if (!m_edit->hasFocus())
+        return;
+    m_count = value;
+    if (m_changed)
         m_changed();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // MacroLoopOptions: the macro editor's loop choice — radio A (repeat a count of times, with the
 // count box and its "1 ~ 65535" hint), radio B (toggle) and the third mode that only a macro
-// file can hold — shown from a macro and stored back into it.
+// file can hold — shown from a macro and stored back into it. The repeat count is kept while
+// another mode is chosen, so switching modes back and forth never loses it.
 #include "controls/CPngBtn.h"
 #include "macro/StMacro.h"
 
@@ -24,7 +25,10 @@ public:
 
     // The macro's loop mode (and count) on the radios and in the box; no change is reported.
     void Show(const StMacro &macro);
-    // The shown choice into the macro: its mode, and its count (1 when the box holds none).
+    // No macro open: no radio chosen, an empty box.
+    void ShowNone();
+    // The shown choice into the macro: its mode, and the count last shown or typed (1 when
+    // there was none), whatever the mode.
     void Store(StMacro &macro) const;
     // The radios as clicked.
     void ChooseRepeatCount();
@@ -47,4 +51,5 @@ private:
     QLineEdit *m_edit = nullptr;
     std::function<void()> m_changed;
     int m_choice = NoChoice;
+    int m_count = 1;  // the repeat count, kept across mode switches
 };
