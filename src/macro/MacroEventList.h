@@ -47,8 +47,9 @@ public:
     // unless it is the last event.
     void ShowEvents(const StMacro &macro);
     // Drops everything before the first press, merges delays that follow each other and drops
-    // a key item that repeats the one before it.
-    void NormaliseEvents();
+    // a key item that repeats the one before it. A merged delay longer than the editor's 65280 ms
+    // is cut to 65280 ms; returns how many were cut, for the caller to tell the user.
+    int NormaliseEvents();
     // Writes the items into Events (all slots cleared first), at most 127 events; a delay item
     // becomes the DelayAfter of the key item before it. A key item whose code is 0 is logged
     // and left out, as it would end the stored list. Returns the events stored.
