@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <cstring>
 #include <deque>
 #include <sys/stat.h>
@@ -974,6 +975,24 @@ TEST_F(MacroEditor, AHostileMacroFolderLoadsWithoutHangingAndDeletesStayInside)
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("d1"))));
     EXPECT_TRUE(QFileInfo(at(QStringLiteral("out"))).isSymLink());
     EXPECT_EQ(outsideState(), before);
+}
+
+// The editor's tooltips are dark like the skin, not the desktop theme's pale yellow.
+TEST_F(MacroEditor, TooltipsTakeTheSkinsDarkLook)
+{
+    CMacroDlg &dlg = open();
+    CPngBtn &button = dlg.RecordButton();
+    QToolTip::showText(button.mapToGlobal(QPoint(5, 5)), QStringLiteral("Start recording"), &button);
+    QWidget *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    ASSERT_TRUE(tip);
+    const QImage shot = tip->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QColor field = shot.pixelColor(2, shot.height() / 2);  // inside the frame, left of the text
+    EXPECT_LT(field.lightness(), 60) << qPrintable(field.name());
+    QToolTip::hideText();
 }
 
 // Screenshots of the editor: empty, with a library, with a macro's events, and recording.

@@ -11,6 +11,7 @@
 #include "controls/OffscreenFrame.h"
 #include "controls/SkinFont.h"
 #include "controls/SkinImage.h"
+#include "controls/SkinToolTips.h"
 #include "controls/SkinnedDialog.h"
 #include "controls/SwallowedKeys.h"
 #include "macro/MacroFolder.h"
@@ -95,6 +96,7 @@ bool CMacroDlg::Initialise()
     }
     setFixedSize(m_background.size());
     move(CentredOver(parentWidget(), m_background.size()));
+    UseSkinToolTips(this);
     WindowRegistry::add(WindowCaption, this);
     qApp->installEventFilter(this);
 
