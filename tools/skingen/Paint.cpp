@@ -5,9 +5,29 @@
 
 namespace Skin {
 
+namespace {
+qreal canvasRatio = 1;
+}
+
+qreal CanvasRatio()
+{
+    return canvasRatio;
+}
+
+CanvasRatioScope::CanvasRatioScope(qreal ratio) : m_previous(canvasRatio)
+{
+    canvasRatio = ratio;
+}
+
+CanvasRatioScope::~CanvasRatioScope()
+{
+    canvasRatio = m_previous;
+}
+
 QImage Canvas(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(qRound(width * canvasRatio), qRound(height * canvasRatio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(canvasRatio);
     image.fill(Qt::transparent);
     return image;
 }

@@ -20,7 +20,22 @@ inline const QColor Muted(120, 120, 132);
 
 enum class Look { Normal, Hover, Down };
 
+// A transparent picture of width x height logical pixels, drawn at the current canvas ratio: a
+// painter on it works in logical units whatever the ratio, so one drawing gives the 1x picture and
+// its @2x twin.
 QImage Canvas(int width, int height);
+qreal CanvasRatio();
+// Sets the canvas ratio for its lifetime (1 outside any).
+class CanvasRatioScope {
+public:
+    explicit CanvasRatioScope(qreal ratio);
+    ~CanvasRatioScope();
+    CanvasRatioScope(const CanvasRatioScope &) = delete;
+    CanvasRatioScope &operator=(const CanvasRatioScope &) = delete;
+
+private:
+    qreal m_previous;
+};
 // Window background: near-black with a faint vertical sheen and a thin red rule under the title.
 void WindowBackground(QPainter &p, const QRectF &area, qreal radius);
 // A raised panel (group box) inside a window.

@@ -537,7 +537,7 @@ QImage FolderImage(bool open)
 
 QImage MenuItem(bool hover, bool sub)
 {
-    QImage image(MenuItemWidth, MenuItemHeight, QImage::Format_RGB32);
+    QImage image = Canvas(MenuItemWidth, MenuItemHeight);
     QPainter p(&image);
     QLinearGradient fill(0, 0, 0, MenuItemHeight);
     if (hover) {
@@ -547,7 +547,7 @@ QImage MenuItem(bool hover, bool sub)
         fill.setColorAt(0, sub ? QColor(34, 34, 42) : QColor(40, 40, 48));
         fill.setColorAt(1, sub ? QColor(24, 24, 30) : QColor(28, 28, 34));
     }
-    p.fillRect(image.rect(), fill);
+    p.fillRect(QRect(0, 0, MenuItemWidth, MenuItemHeight), fill);
     p.setPen(QColor(0, 0, 0, 120));
     p.drawLine(0, MenuItemHeight - 1, MenuItemWidth, MenuItemHeight - 1);
     if (hover) {
@@ -617,11 +617,19 @@ QImage GestureSlot(int slot, Look look)
 
 }  // namespace
 
+QString TwinName(const QString &name)
+{
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > slash ? dot : name.size();
+    return name.left(at) + QStringLiteral("@2x") + name.mid(at);
+}
+
 std::vector<SkinPicture> SkinPictures(const AppOptions &o)
 {
     std::vector<SkinPicture> pictures = {
         {"main_nr.png", [&o] { return MainWindow(o); }},
-        {"main_mask.png", [&o] { return MainMask(o); }},
+        {"main_mask.png", [&o] { return MainMask(o); }, false},
         {"keyimg.png", [&o] { return KeyboardPicture(o); }},
         {"min_nr.png", [&o] { return TitleButton(false, false, o); }},
         {"min_ov.png", [&o] { return TitleButton(false, true, o); }},
@@ -667,7 +675,7 @@ std::vector<SkinPicture> SkinPictures(const AppOptions &o)
         {"menu_ov.bmp", [] { return MenuItem(true, false); }},
         {"menusub_nr.bmp", [] { return MenuItem(false, true); }},
         {"menusub_ov.bmp", [] { return MenuItem(true, true); }},
-        {"appico.ico", [] { return AppIcon(AppIconGrid); }},
+        {"appico.ico", [] { return AppIcon(AppIconGrid); }, false},
     };
     const struct {
         const char *suffix;

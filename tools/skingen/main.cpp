@@ -1,10 +1,12 @@
 // skingen: draws the default skin set of the program.
 //   skingen CFG_INI TEXT_XML PROGRAM_FOLDER
-// Writes PROGRAM_FOLDER/skins/ (every picture and mak.skn), PROGRAM_FOLDER/appico.ico and, beside
+// Writes PROGRAM_FOLDER/skins/ (every picture, most with a twin of twice the size drawn at ratio 2
+// as name@2x.ext for high-resolution screens, and mak.skn), PROGRAM_FOLDER/appico.ico and, beside
 // it, the desktop's icon sizes as PROGRAM_FOLDER/icons/hicolor/NxN/apps/varkel.png. The
 // window layout and the key rectangles come from the shipped cfg.ini, the window title (which
 // mak.skn must carry) from its Title option or else tc_title of text.xml.
 #include "AppIcon.h"
+#include "Paint.h"
 #include "Pictures.h"
 #include "SkinCheckFile.h"
 
@@ -59,6 +61,13 @@ int main(int argc, char **argv)
     for (const SkinPicture &picture : SkinPictures(Options())) {
         if (!writePicture(skins + picture.name, picture.draw())) {
             std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(skins + picture.name));
+            ++failures;
+        }
+        if (!picture.twin)
+            continue;
+        const Skin::CanvasRatioScope ratio(2);
+        if (!writePicture(skins + TwinName(picture.name), picture.draw())) {
+            std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(skins + TwinName(picture.name)));
             ++failures;
         }
     }
