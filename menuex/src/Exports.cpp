@@ -4,7 +4,10 @@
 #include "SkinnedMenu.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QtDebug>
 #include <algorithm>
 
 #define MENUEX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -20,12 +23,44 @@ QColor colorOf(uint32_t colorRef)
     return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
 }
 
+// "dir/name.ext" -> "dir/name@2x.ext", its name matched without regard to case as the skin's
+// other files are; empty when there is none.
+QString twinOf(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    const QString wanted = file.completeBaseName() + QStringLiteral("@2x") + suffix;
+    const QDir folder = file.dir();
+    if (folder.exists(wanted))
+        return folder.filePath(wanted);
+    for (const QString &entry : folder.entryList(QDir::Files))
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    return {};
+}
+
+// A menu picture, with its @2x twin on a high-resolution screen when the skin has one of exactly
+// twice the size; otherwise (and for a twin without its 1x picture) as at 1x.
 QImage pictureAt(const char *path)
 {
     QImage image;
     if (path && *path)
         image.load(QString::fromUtf8(path));
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    if (qGuiApp->devicePixelRatio() > 1) {
+        if (const QString twinPath = twinOf(QString::fromUtf8(path)); !twinPath.isEmpty()) {
+            QImage twin(twinPath);
+            if (!twin.isNull() && twin.size() == image.size() * 2) {
+                twin.setDevicePixelRatio(2);
+                image = twin;
+            } else {
+                qWarning("menu picture %s is %dx%d, not twice %s (%dx%d); the 1x picture is used",
+                         qUtf8Printable(twinPath), twin.width(), twin.height(), path, image.width(), image.height());
+            }
+        }
+    }
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QString itemText(const MenuExItem &item)

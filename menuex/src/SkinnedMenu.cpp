@@ -109,7 +109,10 @@ void SkinnedMenu::paintEvent(QPaintEvent *)
         return;
     const bool sub = m_level != MENUEX_TOP_LEVEL;
     const MenuPictures &pictures = sub ? m_session->sub : m_session->top;
-    QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+    // At the menu's ratio, so that @2x item pictures keep their pixels; drawing stays logical.
+    const qreal ratio = devicePixelRatioF();
+    QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
     QPainter painter(&frame);
     painter.setFont(font());
     const QFontMetrics metrics(font());

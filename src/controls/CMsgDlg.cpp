@@ -53,8 +53,8 @@ bool CMsgDlg::Initialise()
     m_icon = LoadSkinImage(QStringLiteral("msgico.png"));
     setWindowTitle(WindowCaption);
     WindowRegistry::add(WindowCaption, this);
-    setFixedSize(m_background.size());
-    move(CentredOver(parentWidget(), m_background.size()));
+    setFixedSize(LogicalSize(m_background));
+    move(CentredOver(parentWidget(), LogicalSize(m_background)));
     createButtons();
     if (m_mode >= 2 && m_mode <= 4)
         createEditField();
@@ -103,7 +103,7 @@ void CMsgDlg::createEditField()
 {
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QString::number(EditControlId));
-    m_edit->setGeometry((m_background.width() - 400) / 2, 100, 400, 24);
+    m_edit->setGeometry((LogicalWidth(m_background) - 400) / 2, 100, 400, 24);
     m_edit->setAlignment(Qt::AlignCenter);
     m_edit->setFont(m_editFont);
     m_edit->setMaxLength(m_maxLength);
@@ -263,7 +263,7 @@ QString CMsgDlg::CounterText() const
 
 void CMsgDlg::paintEvent(QPaintEvent *)
 {
-    const QImage frame = OffscreenFrame(size(), Qt::black, [this](QPainter &painter) { Render(painter); });
+    const QImage frame = OffscreenFrame(size(), devicePixelRatioF(), Qt::black, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 

@@ -165,7 +165,7 @@ void CPngBtn::Render(QPainter &painter) const
 {
     if (m_normal.isNull())
         return;
-    const QRect full(0, 0, m_normal.width(), m_normal.height());
+    const QRect full(QPoint(0, 0), LogicalSize(m_normal));
     if (!m_background.isNull())
         painter.drawImage(full, m_background);
     // A disabled button fades into what it sits on, so it reads as not available.
@@ -179,7 +179,7 @@ void CPngBtn::Render(QPainter &painter) const
 
     const bool pressShifted = m_pressShift && isDown();
     if (!m_icon.isNull()) {
-        QPoint at(m_iconX, (height() - m_icon.height()) / 2);
+        QPoint at(m_iconX, (height() - LogicalHeight(m_icon)) / 2);
         if (pressShifted)
             at += QPoint(-1, 1);
         painter.drawImage(at, m_icon);
@@ -213,7 +213,7 @@ QRect CPngBtn::TextArea() const
 
 void CPngBtn::paintEvent(QPaintEvent *)
 {
-    const QImage frame = OffscreenFrame(size(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
+    const QImage frame = OffscreenFrame(size(), devicePixelRatioF(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
     QPainter painter(this);
     if (m_clip)
         painter.setClipRegion(m_clipRegion);
@@ -254,5 +254,5 @@ void CPngBtn::changeEvent(QEvent *event)
 
 QSize CPngBtn::sizeHint() const
 {
-    return m_normal.isNull() ? QSize() : m_normal.size();
+    return m_normal.isNull() ? QSize() : LogicalSize(m_normal);
 }

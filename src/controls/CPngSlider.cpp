@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "base/UserPrompt.h"
 #include "controls/OffscreenFrame.h"
+#include "controls/SkinImage.h"
 #include "controls/SliderMath.h"
 
 #include <QMouseEvent>
@@ -27,7 +28,7 @@ void CPngSlider::Create(int sliderId, const QImage &thumbImage, QWidget *parent,
     }
     setParent(parent);
     setFocusPolicy(Qt::TabFocus);
-    setGeometry(0, 0, m_thumb.width(), m_thumb.height());
+    setGeometry(QRect(QPoint(0, 0), LogicalSize(m_thumb)));
     setVisible(true);
     raise();
 }
@@ -115,13 +116,13 @@ void CPngSlider::notify(uint32_t message, int value)
 void CPngSlider::Render(QPainter &painter) const
 {
     if (!m_background.isNull())
-        painter.drawImage(QPoint(0, 0), m_background, geometry());
+        painter.drawImage(QRectF(rect()), m_background, PixelRect(m_background, geometry()));
     painter.drawImage(QPoint(0, 0), m_thumb);
 }
 
 void CPngSlider::paintEvent(QPaintEvent *)
 {
-    const QImage frame = OffscreenFrame(size(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
+    const QImage frame = OffscreenFrame(size(), devicePixelRatioF(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 

@@ -85,7 +85,7 @@ void CPngSliderBar::drawTicks(QPainter &painter) const
 
 void CPngSliderBar::paintEvent(QPaintEvent *)
 {
-    const QImage frame = OffscreenFrame(size(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
+    const QImage frame = OffscreenFrame(size(), devicePixelRatioF(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 
@@ -117,15 +117,18 @@ bool CreateSliderBar(CPngSliderBar &bar, QWidget *parent, const QImage &parentBa
     if (barOffset)
         bar.SetBarOffset(*barOffset);
 
-    QRect source = dpiBar.rect();
-    if (windowRect.width() < dpiBar.width())
+    // In logical pixels; composed at the finer ratio of the two pictures.
+    QRect source(QPoint(0, 0), LogicalSize(dpiBar));
+    if (windowRect.width() < source.width())
         source = QRect(0, 0, windowRect.width(), windowRect.height());
     if (barRect.width() >= source.width() && barRect.height() >= source.height()) {
-        QImage composed(barRect.size(), QImage::Format_ARGB32_Premultiplied);
+        const qreal ratio = std::max(parentBackground.devicePixelRatio(), dpiBar.devicePixelRatio());
+        QImage composed(barRect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        composed.setDevicePixelRatio(ratio);
         composed.fill(Qt::transparent);
         QPainter painter(&composed);
-        painter.drawImage(QPoint(0, 0), parentBackground, barRect);
-        painter.drawImage(bar.BarOffset(), dpiBar, source);
+        painter.drawImage(QRectF(QPointF(0, 0), barRect.size()), parentBackground, PixelRect(parentBackground, barRect));
+        painter.drawImage(QRectF(bar.BarOffset(), source.size()), dpiBar, PixelRect(dpiBar, source));
         painter.end();
         bar.SetBarImage(composed);
         bar.Thumb().SetBackgroundImage(composed);

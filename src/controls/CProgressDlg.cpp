@@ -82,7 +82,7 @@ bool CProgressDlg::Initialise()
         PostWinMessage(this, Msg::Close);
         return false;
     }
-    setFixedSize(m_background.size());
+    setFixedSize(LogicalSize(m_background));
     QRect area;
     if (parentWidget())
         area = parentWidget()->window()->frameGeometry();
@@ -180,7 +180,7 @@ void CProgressDlg::Render(QPainter &painter) const
     const int right = ProgressBarRightEdge(m_pos, m_min, m_max, m_barStart, m_barEnd);
     if (right > 0) {
         const QRect part(0, 0, right, height());
-        painter.drawImage(part, m_bar, part);
+        painter.drawImage(QRectF(part), m_bar, PixelRect(m_bar, part));
     }
     painter.setFont(m_font);
     painter.setPen(ColorFromRef(Options().Txt_clr));
@@ -196,7 +196,7 @@ void CProgressDlg::Render(QPainter &painter) const
 
 void CProgressDlg::paintEvent(QPaintEvent *)
 {
-    const QImage frame = OffscreenFrame(size(), Qt::black, [this](QPainter &painter) { Render(painter); });
+    const QImage frame = OffscreenFrame(size(), devicePixelRatioF(), Qt::black, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 

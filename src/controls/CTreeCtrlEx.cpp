@@ -73,7 +73,7 @@ void CTreeCtrlEx::Create(QWidget *parent, int controlId, const QImage *backgroun
     setGeometry(rect);
     SetItemHeight(20);
     if (background)
-        m_backgroundPicture = CropImage(*background, rect.intersected(background->rect()));
+        m_backgroundPicture = CropImage(*background, rect.intersected(QRect(QPoint(0, 0), LogicalSize(*background))));
     SetImageSize(18, std::min(m_itemHeight, 18));
     m_reserveImageSpace = false;
     if (!openPath.isEmpty() && !closePath.isEmpty()) {
@@ -427,13 +427,14 @@ void CTreeCtrlEx::drawFitted(QPainter &painter, const QImage *image, const QRect
     if (!image || image->isNull() || box.isEmpty())
         return;
     QRect target = box;
-    if (image->width() < box.width()) {
-        target.setLeft(box.left() + (box.width() - image->width()) / 2);
-        target.setWidth(image->width());
+    const QSize size = LogicalSize(*image);
+    if (size.width() < box.width()) {
+        target.setLeft(box.left() + (box.width() - size.width()) / 2);
+        target.setWidth(size.width());
     }
-    if (image->height() < box.height()) {
-        target.setTop(box.top() + (box.height() - image->height()) / 2);
-        target.setHeight(image->height());
+    if (size.height() < box.height()) {
+        target.setTop(box.top() + (box.height() - size.height()) / 2);
+        target.setHeight(size.height());
     }
     painter.drawImage(target, *image);
 }
@@ -505,6 +506,6 @@ void CTreeCtrlEx::Render(QPainter &painter) const
 
 void CTreeCtrlEx::paintEvent(QPaintEvent *)
 {
-    const QImage frame = OffscreenFrame(viewport()->size(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
+    const QImage frame = OffscreenFrame(viewport()->size(), viewport()->devicePixelRatioF(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
     QPainter(viewport()).drawImage(0, 0, frame);
 }

@@ -36,8 +36,9 @@ bool createFromSources(CPngBtn &button, QWidget *parent, const QImage &normal, c
 {
     if (!allPresent(normal, hover, down))
         return false;
-    button.SetImages(0, 0, normal.width(), normal.height(), normal, hover, down);
-    finishButton(button, parent, QRect(QPoint(x, y), normal.size()), setup);
+    const QSize size = LogicalSize(normal);
+    button.SetImages(0, 0, size.width(), size.height(), normal, hover, down);
+    finishButton(button, parent, QRect(QPoint(x, y), size), setup);
     return true;
 }
 }  // namespace
@@ -69,7 +70,7 @@ bool CreatePngButtonFromImages(CPngBtn &button, QWidget *parent, const QImage &n
     if (!allPresent(normal, hover, down))
         return false;
     setup.factoryStyle = true;
-    const QRect area = rect ? *rect : QRect(QPoint(0, 0), normal.size());
+    const QRect area = rect ? *rect : QRect(QPoint(0, 0), LogicalSize(normal));
     const QRect source = rect ? *rect : area;
     button.SetImages(source.x(), source.y(), source.width(), source.height(), normal, hover, down);
     if (button.NormalImage().isNull())

@@ -8,23 +8,32 @@
 #include <QCache>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMutex>
+#include <atomic>
 #include <cerrno>
+#include <cmath>
 
 namespace {
-// A decoded picture and the file it was decoded from, as it was then.
+// A decoded picture and the file it was decoded from, as it was then; for a high-resolution
+// entry also its twin file (the entry holds the 1x picture when the twin was refused).
 struct DecodedImage {
     QImage image;
     QDateTime modified;
     qint64 size = 0;
+    QDateTime twinModified;
+    qint64 twinSize = 0;
 };
 
 // Decoded pictures by path, reused while their file is unchanged: each window that opens draws
 // on the same few dozen skin files, and decoding them again was most of a picker's opening.
 // The cost is in KiB; the whole skin set takes a few MiB.
+// Twins take four times the pixels, so the budget grows with the square of the ratio.
 constexpr qsizetype DecodedCacheKiB = 32 * 1024;
 QMutex decodedLock;
 QCache<QString, DecodedImage> decoded(DecodedCacheKiB);
+std::atomic<int> twinsOpened{0};
+std::atomic<double> fixedRatio{0};
 
 // A skin picture is at most a few MiB; a FIFO, a device or a huge file is not one.
 constexpr qint64 MaxPictureBytes = 32 * 1024 * 1024;
@@ -51,34 +60,120 @@ QString SkinPath(const QString &name)
     return ProgramFile(QStringLiteral("skins/") + name);
 }
 
+qreal SkinRatio()
+{
+    if (const double fixed = fixedRatio.load(); fixed > 0)
+        return fixed;
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+void SetSkinRatio(qreal ratio)
+{
+    fixedRatio = ratio > 0 ? ratio : 0;
+}
+
 QImage LoadSkinImage(const QString &name)
 {
-    return LoadImageFile(SkinPath(name));
+    return LoadImageFile(SkinPath(name), SkinRatio());
+}
+
+QImage LoadSkinImage(const QString &name, qreal ratio)
+{
+    return LoadImageFile(SkinPath(name), ratio);
+}
+
+QString TwinPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > slash ? dot : path.size();
+    const QString twin = path.mid(slash + 1, at - slash - 1) + QStringLiteral("@2x") + path.mid(at);
+    return Paths::findNoCase(path.left(slash + 1), twin);
+}
+
+int TwinFilesOpened()
+{
+    return twinsOpened.load();
+}
+
+QSize LogicalSize(const QImage &image)
+{
+    return image.deviceIndependentSize().toSize();
 }
 
 QImage LoadImageFile(const QString &path)
+{
+    return LoadImageFile(path, SkinRatio());
+}
+
+QImage LoadImageFile(const QString &path, qreal ratio)
 {
     if (path.isEmpty())
         return {};
     const QFileInfo file(path);
     const QDateTime modified = file.lastModified();
     const qint64 size = file.size();
+    const QString twinPath = ratio > 1 ? TwinPath(path) : QString();
+    const QFileInfo twinFile(twinPath);
+    // No twin: the 1x picture, exactly as a skin without twins is read.
+    const bool twin = ratio > 1 && twinFile.exists();
+    const QString key = twin ? QStringLiteral("@2x:") + path : path;
     const QMutexLocker guard(&decodedLock);
-    if (const DecodedImage *known = decoded.object(path); known && known->modified == modified && known->size == size)
+    if (twin) {
+        const qsizetype budget = DecodedCacheKiB * qsizetype(std::ceil(ratio * ratio));
+        if (decoded.maxCost() < budget)
+            decoded.setMaxCost(budget);
+    }
+    if (const DecodedImage *known = decoded.object(key); known && known->modified == modified && known->size == size
+        && (!twin || (known->twinModified == twinFile.lastModified() && known->twinSize == twinFile.size())))
         return known->image;
-    QImage image = Decode(path);
-    if (!image.isNull())
-        decoded.insert(path, new DecodedImage{image, modified, size}, qsizetype(image.sizeInBytes() / 1024) + 1);
+    QImage image;
+    if (const DecodedImage *base = decoded.object(path); base && base->modified == modified && base->size == size)
+        image = base->image;
     else
-        decoded.remove(path);
+        image = Decode(path);
+    // A twin without its 1x picture counts as missing.
+    if (!image.isNull() && twin) {
+        ++twinsOpened;
+        QImage sharp = Decode(twinPath);
+        if (sharp.isNull()) {
+            WriteLog("%s cannot be decoded; %s (%dx%d) is used", qUtf8Printable(twinPath), qUtf8Printable(path),
+                     image.width(), image.height());
+        } else if (sharp.size() != image.size() * 2) {
+            WriteLog("%s is %dx%d, not twice %s (%dx%d); the 1x picture is used", qUtf8Printable(twinPath),
+                     sharp.width(), sharp.height(), qUtf8Printable(path), image.width(), image.height());
+        } else {
+            sharp.setDevicePixelRatio(2);
+            image = sharp;
+        }
+    }
+    if (!image.isNull())
+        decoded.insert(key, new DecodedImage{image, modified, size, twinFile.lastModified(), twinFile.size()},
+                       qsizetype(image.sizeInBytes() / 1024) + 1);
+    else
+        decoded.remove(key);
     return image;
+}
+
+QRectF PixelRect(const QImage &image, const QRectF &logical)
+{
+    const qreal ratio = image.devicePixelRatio();
+    return {logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio};
 }
 
 QImage CropImage(const QImage &source, const QRect &rect)
 {
-    if (source.isNull() || rect.isEmpty() || !source.rect().contains(rect))
+    if (source.isNull() || rect.isEmpty())
         return {};
-    return source.copy(rect);
+    const qreal ratio = source.devicePixelRatio();
+    const QRect pixels = ratio == 1 ? rect
+                                    : QRect(qRound(rect.x() * ratio), qRound(rect.y() * ratio),
+                                            qRound(rect.width() * ratio), qRound(rect.height() * ratio));
+    if (!source.rect().contains(pixels))
+        return {};
+    QImage crop = source.copy(pixels);
+    crop.setDevicePixelRatio(ratio);
+    return crop;
 }
 
 QColor ColorFromRef(uint32_t colorRef, int alpha)

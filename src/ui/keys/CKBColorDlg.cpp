@@ -294,9 +294,12 @@ void CKBColorDlg::setHoverKey(int index)
 
 const QImage &CKBColorDlg::scaledBase() const
 {
-    if (m_scaledBase.size() == size())
+    // At the widget's ratio, so that an @2x keyboard picture keeps its pixels; a move to a screen
+    // of another ratio draws it again.
+    const qreal ratio = devicePixelRatioF();
+    if (LogicalSize(m_scaledBase) == size() && m_scaledBase.devicePixelRatio() == ratio)
         return m_scaledBase;
-    m_scaledBase = OffscreenFrame(size(), Qt::transparent, [this](QPainter &painter) {
+    m_scaledBase = OffscreenFrame(size(), ratio, Qt::transparent, [this](QPainter &painter) {
         const QRect whole(QPoint(0, 0), size());
         if (!m_background.isNull())
             painter.drawImage(whole, m_background);
@@ -352,7 +355,10 @@ void CKBColorDlg::Render(QPainter &painter, const QRect &area) const
 {
     painter.save();
     painter.setClipRect(area);
-    painter.drawImage(area.topLeft(), scaledBase(), area);
+    const QImage &base = scaledBase();
+    const qreal ratio = base.devicePixelRatio();
+    painter.drawImage(QRectF(area), base,
+                      QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
     if (m_viewState == ViewLighting || m_viewState == ViewFunctions)
         renderKeys(painter, area);
     if (m_viewState == ViewLighting)
@@ -418,7 +424,7 @@ void CKBColorDlg::drawLabelAndWarning(QPainter &painter, int index) const
 void CKBColorDlg::paintEvent(QPaintEvent *event)
 {
     const QRect area = event->rect();
-    const QImage frame = OffscreenFrame(area.size(), Qt::black, [&](QPainter &painter) {
+    const QImage frame = OffscreenFrame(area.size(), devicePixelRatioF(), Qt::black, [&](QPainter &painter) {
         painter.translate(-area.topLeft());
         Render(painter, area);
     });

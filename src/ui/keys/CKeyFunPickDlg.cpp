@@ -97,8 +97,8 @@ bool CKeyFunPickDlg::Initialise()
         done(ResultCancel);
         return false;
     }
-    setFixedSize(m_background.size());
-    move(CentredOver(parentWidget(), m_background.size()));
+    setFixedSize(LogicalSize(m_background));
+    move(CentredOver(parentWidget(), LogicalSize(m_background)));
     setWindowTitle(WindowCaption);
     WindowRegistry::add(WindowCaption, this);
     qApp->installEventFilter(this);
@@ -515,7 +515,7 @@ void CKeyFunPickDlg::Render(QPainter &painter) const
     painter.drawImage(QRect(QPoint(0, 0), size()), m_background);
     if (m_macroOnly) {  // the skin's restore icon, covered by the title bar's column beside it
         const QRect column(RestoreRect.left() - 3, RestoreRect.top(), 1, RestoreRect.height());
-        painter.drawImage(RestoreRect, m_background.copy(column));
+        painter.drawImage(RestoreRect, CropImage(m_background, column));
     }
     painter.setFont(m_font);
     painter.setPen(ColorFromRef(Options().Txt_clr));
@@ -531,7 +531,7 @@ void CKeyFunPickDlg::Render(QPainter &painter) const
 
 void CKeyFunPickDlg::paintEvent(QPaintEvent *)
 {
-    const QImage frame = OffscreenFrame(size(), Qt::black, [this](QPainter &painter) { Render(painter); });
+    const QImage frame = OffscreenFrame(size(), devicePixelRatioF(), Qt::black, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 

@@ -548,7 +548,7 @@ void CLedDlg::Render(QPainter &painter) const
 
 void CLedDlg::paintEvent(QPaintEvent *)
 {
-    const QImage frame = OffscreenFrame(size(), Qt::black, [this](QPainter &painter) { Render(painter); });
+    const QImage frame = OffscreenFrame(size(), devicePixelRatioF(), Qt::black, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 

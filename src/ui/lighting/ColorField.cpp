@@ -145,7 +145,7 @@ void CColorField::Render(QPainter &painter) const
 
 void CColorField::paintEvent(QPaintEvent *)
 {
-    const QImage frame = OffscreenFrame(size(), Qt::black, [this](QPainter &painter) { Render(painter); });
+    const QImage frame = OffscreenFrame(size(), devicePixelRatioF(), Qt::black, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 

@@ -94,8 +94,8 @@ bool CMacroDlg::Initialise()
         done(ResultCancel);
         return false;
     }
-    setFixedSize(m_background.size());
-    move(CentredOver(parentWidget(), m_background.size()));
+    setFixedSize(LogicalSize(m_background));
+    move(CentredOver(parentWidget(), LogicalSize(m_background)));
     UseSkinToolTips(this);
     WindowRegistry::add(WindowCaption, this);
     qApp->installEventFilter(this);
@@ -656,7 +656,7 @@ void CMacroDlg::Render(QPainter &painter) const
 
 void CMacroDlg::paintEvent(QPaintEvent *)
 {
-    const QImage frame = OffscreenFrame(size(), Qt::white, [this](QPainter &painter) { Render(painter); });
+    const QImage frame = OffscreenFrame(size(), devicePixelRatioF(), Qt::white, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 

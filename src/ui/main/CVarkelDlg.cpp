@@ -188,7 +188,9 @@ bool CVarkelDlg::goOnWithoutKeyboard(Start start, bool intoTray)
 bool CVarkelDlg::layout()
 {
     // The two window-sized pictures are decoded side by side.
-    std::future<QImage> mask = std::async(std::launch::async, LoadSkinImage, QStringLiteral("main_mask.png"));
+    // The shape stays on 1x coordinates at every ratio, so its picture is read at 1x.
+    std::future<QImage> mask =
+        std::async(std::launch::async, [] { return LoadSkinImage(QStringLiteral("main_mask.png"), 1.0); });
     m_main = LoadSkinImage(QStringLiteral("main_nr.png"));
     if (m_main.width() <= 0) {
         ShowPrompt(QStringLiteral("Load skins failed."), QStringLiteral("Error"), PromptIcon::Error);
@@ -197,8 +199,8 @@ bool CVarkelDlg::layout()
     setMask(ShapeRegion(ShapeSource(mask.get(), m_main)));
     if (QGuiApplication::platformName() == QLatin1String("wayland"))
         setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(m_main.size());
-    move(centredOnScreen(m_main.size()));
+    setFixedSize(LogicalSize(m_main));
+    move(centredOnScreen(LogicalSize(m_main)));
     const AppOptions &options = Options();
     const QRect picture(options.rcKB.left, options.rcKB.top, options.rcKB.right - options.rcKB.left,
                         options.rcKB.bottom - options.rcKB.top);
@@ -262,7 +264,7 @@ void CVarkelDlg::createPicture(const QRect &rect)
 // gestures use the same key function picker as the keys.
 void CVarkelDlg::createGesturePage()
 {
-    auto *page = new CGestDlg(this, m_main, CGestDlg::PageRect(m_main.width()));
+    auto *page = new CGestDlg(this, m_main, CGestDlg::PageRect(LogicalWidth(m_main)));
     page->SetKeyPicker([this](QWidget *owner, int keyIndex, KeyInfo &key) { return m_keys.pick(owner, keyIndex, key); });
     page->hide();
     SetGesturePanel(page);
@@ -736,7 +738,7 @@ QString CVarkelDlg::CurrentProfileText() const
 
 void CVarkelDlg::paintEvent(QPaintEvent *)
 {
-    const QImage frame = OffscreenFrame(size(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
+    const QImage frame = OffscreenFrame(size(), devicePixelRatioF(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 

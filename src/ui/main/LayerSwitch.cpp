@@ -20,15 +20,20 @@ namespace {
 // that both rounded ends stay as drawn.
 QImage narrowed(const QImage &image, int width)
 {
-    if (image.isNull() || image.width() <= width)
+    const QSize size = LogicalSize(image);
+    if (image.isNull() || size.width() <= width)
         return image;
     const int end = std::min(8, width / 2);
-    QImage result(width, image.height(), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = image.devicePixelRatio();
+    QImage result(QSize(width, size.height()) * ratio, QImage::Format_ARGB32_Premultiplied);
+    result.setDevicePixelRatio(ratio);
     result.fill(Qt::transparent);
     QPainter painter(&result);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), image, QRect(0, 0, width - end, image.height()));
-    painter.drawImage(QPoint(width - end, 0), image, QRect(image.width() - end, 0, end, image.height()));
+    const QRectF left(0, 0, width - end, size.height());
+    painter.drawImage(left, image, PixelRect(image, left));
+    painter.drawImage(QRectF(width - end, 0, end, size.height()), image,
+                      PixelRect(image, QRectF(size.width() - end, 0, end, size.height())));
     return result;
 }
 }  // namespace

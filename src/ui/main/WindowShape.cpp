@@ -1,12 +1,15 @@
 #include "ui/main/WindowShape.h"
 
+#include "controls/SkinImage.h"
+
 #include <QPainter>
 #include <vector>
 
 namespace {
+// At 1x whatever the picture's ratio: the shape is a 1x mask.
 QImage drawnOn(const QImage &picture, QColor background)
 {
-    QImage flat(picture.size(), QImage::Format_RGB32);
+    QImage flat(LogicalSize(picture), QImage::Format_RGB32);
     flat.fill(background);
     QPainter painter(&flat);
     painter.drawImage(0, 0, picture);

@@ -114,8 +114,8 @@ bool CProfileListDlg::Initialise()
         return false;
     }
     WindowRegistry::add(WindowCaption, this);
-    setFixedSize(m_background.size());
-    move(CentredOver(parentWidget(), m_background.size()));
+    setFixedSize(LogicalSize(m_background));
+    move(CentredOver(parentWidget(), LogicalSize(m_background)));
     createButtons();
     createRows();
     const ProfileRecord *current = store().currentProfile();
@@ -264,7 +264,7 @@ void CProfileListDlg::Render(QPainter &painter) const
 
 void CProfileListDlg::paintEvent(QPaintEvent *)
 {
-    const QImage frame = OffscreenFrame(size(), Qt::black, [this](QPainter &painter) { Render(painter); });
+    const QImage frame = OffscreenFrame(size(), devicePixelRatioF(), Qt::black, [this](QPainter &painter) { Render(painter); });
     QPainter(this).drawImage(0, 0, frame);
 }
 
