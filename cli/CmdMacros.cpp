@@ -211,8 +211,9 @@ int runImportFolder(const MacrosArgs &args)
         return 1;
     session.tree.selected = into;
     session.folder = source;
+    // Entries left out are listed on standard error; the rest is imported all the same.
     const MacroItemId folder = session.library.ImportFolder();
-    if (folder == NoItem || session.told)
+    if (folder == NoItem)
         return libraryFailed(session, "cannot import the folder %s", args.positional[0]);
     if (!makeFolderOnDisk(session.tree, folder))
         return failed("cannot create the folder %s", ItemPathText(session.tree, folder));

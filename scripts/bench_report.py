@@ -189,9 +189,11 @@ AIMS = [
          counter="import_per_profiles", limit=2.0, shown="import_less_waits_ms", yard="profiles_wall_ms",
          against="for `varkelctl profiles`"),
     dict(figure="`varkelctl macros import-folder` of 2000 macro files, over `cp -r` of the same files and one `sync`",
-         aim="≤ 3×", kind="own", bench="bench_apply:BM_VarkelctlImportFolderOverCopy",
-         counter="import_per_copy", limit=3.0, shown="import_ms", yard="copy_and_sync_ms",
-         against="for `cp -r` and `sync`"),
+         aim="≤ 2×", kind="own", bench="bench_apply:BM_VarkelctlImportFolderOverCopy",
+         counter="import_per_copy", limit=2.0, shown="import_ms", yard="copy_and_sync_ms",
+         against="for `cp -r` and `sync`",
+         why="each macro is written once, through a temporary file, into a staging folder synced "
+             "once; the rest is varkelctl's own start and the macro folder read before and after"),
 ]
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

@@ -115,6 +115,7 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"moveinto", "\"%1\" cannot go into itself or a folder inside it."},
     {"movedeep", "\"%1\" would lie deeper than six folder levels."},
     {"nametaken", "\"%1\" is there already. Move it as \"%2\"?"},
+    {"notimported", "%1 entries were not imported:\n%2"},
 };
 
 std::array<QString, TextCount> texts;

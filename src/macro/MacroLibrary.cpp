@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/TextTable.h"
 #include "macro/MacroFolder.h"
+#include "macro/MacroFolderImport.h"
 #include "macro/MacroLibraryFiles.h"
 #include "macro/MacroLoad.h"
 #include "macro/MacroName.h"
@@ -518,21 +519,26 @@ MacroItemId MacroLibrary::ImportFolder()
     const MacroItemId folder = m_tree.add(*parent, MacroItemKind::Folder, name);
     if (folder == NoItem)
         return NoItem;
-    CopyFolderTree(QDir::cleanPath(*source), QFileInfo(path).path(), FileSync::Later);
+    FolderImport import{QDir::cleanPath(*source), path, MacroTree::MaxFolderAncestors - m_tree.ancestorCount(folder),
+                        importProgress};
+    const FolderImportResult imported = ImportMacroFolder(import);
+    if (!imported.ok()) {
+        m_tree.remove(folder);
+        if (!imported.cancelled)
+            m_prompts.message(WriteFailureText(path, imported.failure));
+        return NoItem;
+    }
     m_tree.item(folder)->picture = FolderPicture(path);
     m_tree.selected = folder;
     MacroLoadContext context;
     context.tree = &m_tree;
     context.parent = folder;
-    context.reassignIds = true;
     context.withFolders = true;
     context.addToList = true;
     context.list = &m_list;
     LoadMacroFolder(path, context);
-    for (MacroItemId id : m_tree.below(folder))
-        Flush_Dirty_Macro(id, FileSync::Later);
-    if (const FileResult synced = SyncFiles(path); !synced)
-        m_prompts.message(WriteFailureText(path, synced));
+    if (!imported.skipped.isEmpty())
+        m_prompts.message(Text(Tx::not_imported).arg(imported.skipped.size()).arg(imported.skipped.join(QLatin1Char('\n'))));
     return folder;
 }
 

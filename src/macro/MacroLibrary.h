@@ -62,9 +62,11 @@ public:
     // written.
     bool ExportFolder();
     QString exportedTo;
-    // Copies a folder the user chooses into the selected folder (or the top level) and loads it
-    // with new ids, which are written back at once.
+    // Brings a folder the user chooses into the selected folder (or the top level) with new
+    // ids (ImportMacroFolder) and loads it; entries left out are listed to the user. Nothing
+    // changes after a cancel (importProgress answered false) or a failure, which is told.
     MacroItemId ImportFolder();
+    std::function<bool(int done, int total)> importProgress;
     // Copies the selected macro under a new id and the next free "name (2)" into into (NoItem:
     // beside it), written at once and selected. Keys keep the original.
     MacroItemId Duplicate(MacroItemId into = NoItem);
