@@ -8,8 +8,13 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
+#include "config/KeyLayout.h"
+
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -153,4 +158,70 @@ TEST_F(SkinSet, IconAndCheckFileMatchTheProgram)
     }
     EXPECT_EQ(stored, title);
     EXPECT_EQ(bytes.size(), 192 + 2 * (title.size() + 1));  // ends with its zero character
+}
+
+// High-resolution screens: every picture but the window's shape and the icon has its @2x twin of
+// exactly twice the size, and nothing else carries the @2x name.
+TEST_F(SkinSet, EveryPictureHasATwinOfTwiceItsSize)
+{
+    const QString skins = ProgramFile("skins/");
+    const QStringList withoutTwin = {QStringLiteral("main_mask.png"), QStringLiteral("appico.ico"),
+                                     QStringLiteral("mak.skn")};
+    int pictures = 0, twins = 0;
+    for (QDirIterator it(skins, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString name = QDir(skins).relativeFilePath(it.next());
+        if (name.contains(QLatin1String("@2x"))) {
+            ++twins;
+            continue;
+        }
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString twinName = name.left(dot) + QStringLiteral("@2x") + name.mid(dot);
+        if (withoutTwin.contains(name)) {
+            EXPECT_FALSE(QFile::exists(skins + twinName)) << qPrintable(name);
+            continue;
+        }
+        ++pictures;
+        const QImage image = picture(name), twin = picture(twinName);
+        ASSERT_FALSE(twin.isNull()) << qPrintable(twinName);
+        EXPECT_EQ(twin.size(), image.size() * 2) << qPrintable(twinName);
+    }
+    EXPECT_GE(pictures, 60);  // every control's pictures and the 21 gesture slots
+    EXPECT_EQ(twins, pictures);
+}
+
+// The twin of the keyboard picture is drawn anew, not enlarged: across the caps' legends it
+// differs from the 1x picture scaled up, while the caps themselves lie where the 1x ones do.
+TEST_F(SkinSet, TheKeyboardTwinsLegendsAreDrawnAtTwiceTheResolution)
+{
+    const QImage image = picture("keyimg.png").convertToFormat(QImage::Format_ARGB32);
+    const QImage twin = picture("keyimg@2x.png").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(twin.size(), image.size() * 2);
+    // Enlarged either way: pixel doubling and smooth scaling.
+    const QImage upscaled[] = {image.scaled(twin.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                               image.scaled(twin.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+    auto far = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 48;
+    };
+    int caps = 0, sharper = 0;
+    for (int i = 0; i < KeyCount && i < MaxKeys; ++i) {
+        const KeyFunc &key = g_defKEY[i].normal;
+        // The middle of the cap, where its legend is; doubled into the twin's pixels.
+        const QRect legend = QRect(QPoint(key.left, key.top), QPoint(key.right - 1, key.bottom - 1)).adjusted(4, 3, -4, -5);
+        if (legend.width() < 4 || legend.height() < 4)
+            continue;
+        ++caps;
+        int differing[2] = {0, 0};
+        for (int y = legend.top() * 2; y <= legend.bottom() * 2; ++y)
+            for (int x = legend.left() * 2; x <= legend.right() * 2; ++x)
+                for (int way = 0; way < 2; ++way)
+                    differing[way] += far(twin.pixel(x, y), upscaled[way].pixel(x, y));
+        if (differing[0] >= 8 && differing[1] >= 8)
+            ++sharper;
+        // The cap's face: the same colour in all, away from the legend.
+        const QPoint face(key.left * 2 + 6, key.bottom * 2 - 9);
+        EXPECT_FALSE(far(twin.pixel(face), upscaled[1].pixel(face))) << "cap " << i;
+    }
+    ASSERT_GE(caps, 80);
+    // A legend that is a dot or a dash may differ in a few pixels only.
+    EXPECT_GE(sharper, caps * 9 / 10);
 }
