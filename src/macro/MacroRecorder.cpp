@@ -75,6 +75,9 @@ bool MacroRecorder::RecordKey(int code, int upFlag, bool autoDelay, std::optiona
         m_last = taken;
         return true;
     }
+    // A new press means an earlier release that was waiting to be ignored went elsewhere.
+    if (!release)
+        take(m_ignoredReleases, code);
     // A press keeps room for its own release (already kept when the key is down); a release of
     // a key pressed before the recording began needs none.
     const bool down = std::find(m_held.begin(), m_held.end(), code) != m_held.end();
@@ -99,6 +102,10 @@ int MacroRecorder::ReleaseHeldKeys()
         addOnce(m_ignoredReleases, code);
         if (m_list.AppendRecorded(0, code, true, reservedBytes()))
             ++appended;
+        // As if the release had come, so a new press of the key is no repeat; the delay to the
+        // next key still counts from the last real one.
+        m_last.code = code;
+        m_last.upFlag = KeyUpFlag;
     }
     return appended;
 }

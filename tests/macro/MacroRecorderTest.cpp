@@ -130,6 +130,7 @@ TEST_F(MacroRecorderHeldKeysTest, KeysStillDownAreReleasedLastPressedFirst)
         {"one of two let go", {{Shift, false}, {S, false}, {Shift, true}}, {"-S"}, {{S, true}}, {}},
         {"a release from before the recording", {{A, true}, {S, false}}, {"-S"}, {}, {}},
         {"pressed again afterwards", {{A, false}}, {"-A"}, {{A, true}, {A, false}, {A, true}}, {"+A", "-A"}},
+        {"pressed again before its release came", {{A, false}}, {"-A"}, {{A, false}, {A, true}}, {"+A", "-A"}},
     };
     for (const Case &c : cases) {
         list.Clear();
