@@ -110,19 +110,6 @@ MacroFileWrite MyCreateFile(const QString &path, StMacro &record, FileResult *fa
     return result;
 }
 
-bool MyCopyFile(const QString &source, const QString &destination, FileSync sync)
-{
-    // What lands in the macro folder is private; a copy given out follows the umask.
-    const FileAccess access = IsBelowMacroFolder(destination) ? FileAccess::Private : FileAccess::Shared;
-    int error = MakeSureFolderExist(destination) ? 0 : ENOENT;
-    if (!error)
-        error = FileOps::copyRegularFile(source, destination, access, sync);
-    if (error)
-        WriteLog("MyCopyFile: %s, error=0x%x (%s)", qUtf8Printable(source), unsigned(error),
-                 qUtf8Printable(FileResult::fromErrno(error).reason));
-    return error == 0;
-}
-
 namespace {
 int DeleteFolderContent(const QString &folder)
 {
@@ -168,26 +155,6 @@ void ListRegularFiles(const QString &folder, const QString &relative, QStringLis
     }
 }
 }  // namespace
-
-bool CopyFolderTree(const QString &source, const QString &destination, FileSync sync)
-{
-    if (!QFileInfo(source).isDir())
-        return false;
-    QStringList files;
-    ListRegularFiles(source, QString(), files);
-    const QString target = destination + QLatin1Char('/') + QFileInfo(source).fileName() + QLatin1Char('/');
-    bool all = true;
-    for (const QString &file : files)
-        all = MyCopyFile(source + QLatin1Char('/') + file, target + file, FileSync::Later) && all;
-    // One sync for the whole folder, not one per file.
-    if (sync == FileSync::Later)
-        return all;
-    if (const FileResult synced = SyncFiles(destination); !synced) {
-        WriteLog("CopyFolderTree: sync of %s failed: %s", qUtf8Printable(destination), qUtf8Printable(synced.reason));
-        all = false;
-    }
-    return all;
-}
 
 FileResult ExportFolderTree(const QString &source, const QString &target)
 {

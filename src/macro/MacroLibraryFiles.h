@@ -29,21 +29,12 @@ bool MakeSureFolderExist(const QString &filePath);
 MacroFileWrite MyCreateFile(const QString &path, StMacro &record, FileResult *failure = nullptr,
                             FileSync sync = FileSync::Now);
 
-// Copies a regular file to destination, which must not exist, creating its missing folders;
-// destination is absent or complete afterwards. A failure logs "MyCopyFile: %s, error=0x%x"
-// with the source path.
-bool MyCopyFile(const QString &source, const QString &destination, FileSync sync = FileSync::Now);
-
-// Copies every regular file below source, at any depth, to destination/<name of source>/<its
-// path below source>. The files are listed before the first copy, so a destination inside the
-// source is never copied into itself. Links are not followed; sub-folders whose names start
-// with '.' or '$' and folder paths of 257 characters or more are left out. A failed copy is
-// logged and the rest is copied; false when any copy failed. The copies are synced once at the
-// end, or with FileSync::Later by the caller, whose batch goes on.
-bool CopyFolderTree(const QString &source, const QString &destination, FileSync sync = FileSync::Now);
-// A folder export: copies the regular files below source (as CopyFolderTree picks them) into the
-// folder target itself, made as needed, replacing files of the same names; synced once at the
-// end. The first failure with its reason; the files copied before it stay.
+// A folder export: copies every regular file below source, at any depth, into the folder target
+// itself at its path below source, folders made as needed, replacing files of the same names.
+// The files are listed before the first copy, so a target inside the source is never copied
+// into itself. Links are not followed; sub-folders whose names start with '.' or '$' and
+// folder paths of 257 characters or more are left out. Synced once at the end. The first
+// failure with its reason; the files copied before it stay.
 FileResult ExportFolderTree(const QString &source, const QString &target);
 // name, or the first of "name (2)", "name (3)"... that nothing in folder (ending in '/') holds.
 QString FreeEntryName(const QString &folder, const QString &name);

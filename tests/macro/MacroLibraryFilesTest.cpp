@@ -3,6 +3,8 @@
 #include "MacroLibraryFixture.h"
 #include "platform/FileOps.h"
 
+#include <QDirIterator>
+
 namespace {
 class MacroLibraryFilesTest : public MacroLibraryFixture {};
 
@@ -73,33 +75,31 @@ TEST_F(MacroLibraryFilesTest, MyCreateFileWritesOnlyRegularFilesInRealFolders)
     EXPECT_EQ(record.MacroFlags, 0u);
 }
 
-TEST_F(MacroLibraryFilesTest, MyCopyFileCopiesRegularFilesAndNeverReplaces)
+// A folder export copies the regular files only, never through a link or from a FIFO, replaces
+// an earlier copy of a file and leaves no temporary file behind.
+TEST_F(MacroLibraryFilesTest, AFolderExportCopiesRegularFilesOnlyAndReplacesEarlierCopies)
 {
     buildHostileMac();
     const QStringList before = outsideState();
-    const QString source = at(QStringLiteral("d1/m1.mck"));
-    const QString target = dir.path() + QStringLiteral("/export/a/m1.mck");
-    ASSERT_TRUE(MyCopyFile(source, target));
-    QFile copied(target), original(source);
+    const QString target = dir.path() + QStringLiteral("/export/Mac");
+    writeFile(target + QStringLiteral("/d1/m1.mck"), "an earlier export");
+    const FileResult exported = withinDeadline([&] { return ExportFolderTree(mac, target); });
+    ASSERT_TRUE(exported.ok()) << qPrintable(exported.reason);
+    QFile copied(target + QStringLiteral("/d1/m1.mck")), original(at(QStringLiteral("d1/m1.mck")));
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), original.readAll());
-
-    writeFile(dir.path() + QStringLiteral("/export/taken.mck"), "kept");
-    EXPECT_FALSE(MyCopyFile(source, dir.path() + QStringLiteral("/export/taken.mck")));
-    QFile taken(dir.path() + QStringLiteral("/export/taken.mck"));
-    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
-    EXPECT_EQ(taken.readAll(), QByteArray("kept"));
-    EXPECT_TRUE(log().contains(QStringLiteral("MyCopyFile: %1, error=0x%2").arg(source).arg(EEXIST, 0, 16)));
-
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/d1/d2/d3/d4/d5/d6/d7/d8/m8.mck")));
     for (const char *refused : {"pipe.mck", "x.mck", "out", "loop"}) {
         SCOPED_TRACE(refused);
-        const QString to = dir.path() + QStringLiteral("/export/") + QString::fromLatin1(refused);
-        EXPECT_FALSE(withinDeadline([&] { return MyCopyFile(at(QString::fromLatin1(refused)), to); }));
-        EXPECT_FALSE(QFileInfo::exists(to));
+        EXPECT_FALSE(QFileInfo::exists(target + QLatin1Char('/') + QString::fromLatin1(refused)));
     }
-    // No temporary file is left behind by the failures.
-    EXPECT_EQ(QDir(dir.path() + QStringLiteral("/export")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("a"), QStringLiteral("taken.mck")}));
+    QDirIterator files(dir.path() + QStringLiteral("/export"), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        EXPECT_FALSE(files.next().contains(QStringLiteral("/.varkel-")));
     EXPECT_EQ(outsideState(), before);
+
+    // A source that is no folder fails with the reason.
+    EXPECT_FALSE(ExportFolderTree(at(QStringLiteral("pipe.mck")), target).ok());
 }
 }  // namespace
