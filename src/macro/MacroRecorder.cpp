@@ -83,8 +83,8 @@ bool MacroRecorder::RecordKey(int code, int upFlag, bool autoDelay, std::optiona
     const bool down = std::find(m_held.begin(), m_held.end(), code) != m_held.end();
     const int reserved = reservedBytes() + (release || down ? 0 : MacroEventList::KeyItemBytes);
     if (!m_list.AppendRecorded(delay, code, release, reserved)) {
-        if (!release)
-            addOnce(m_ignoredReleases, code);
+        if (!release && !down)
+            addOnce(m_ignoredReleases, code);  // a key already down keeps its release
         return true;  // the macro is full: the key is dropped and not remembered
     }
     if (!release)

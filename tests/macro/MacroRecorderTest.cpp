@@ -177,6 +177,22 @@ TEST_F(MacroRecorderHeldKeysTest, AChordAtTheEndOfAFullMacroNeverLeavesAKeyDown)
     }
 }
 
+// A second press of a key already down that finds no room leaves the key's release to come.
+TEST_F(MacroRecorderHeldKeysTest, ARepeatedPressWithNoRoomKeepsTheKeysRelease)
+{
+    for (int tap = 0; tap < 62; ++tap) {
+        recorder.RecordKey(0x41, 0, false);
+        recorder.RecordKey(0x41, KeyUpFlag, false);
+    }
+    recorder.RecordKey(0x42, 0, false);  // 254 bytes and room for its release
+    recorder.RecordKey(0x43, 0, false);  // dropped
+    recorder.RecordKey(0x43, KeyUpFlag, false);  // dropped with it
+    recorder.RecordKey(0x42, 0, false);  // B again (no repeat after C), no room: dropped
+    recorder.RecordKey(0x42, KeyUpFlag, false);
+    EXPECT_EQ(shape(list).mid(124), QStringList({"+B", "-B"}));
+    EXPECT_EQ(recorder.ReleaseHeldKeys(), 0);
+}
+
 // Whatever is typed, the list stays within the keyboard's bytes and, once the held keys are
 // released, every press in it is followed by its release.
 TEST_F(MacroRecorderHeldKeysTest, RandomTypingAlwaysEndsWithEveryKeyUpAndWithinTheBytes)
