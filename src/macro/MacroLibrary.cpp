@@ -212,7 +212,7 @@ bool MacroLibrary::Rename()
     item->text = oldName;
     // A folder that holds no macro file exists only in the tree (empty sub-folders included).
     if (kind == MacroItemKind::Folder && FileOps::entryType(oldPath) == FileOps::EntryType::Missing) {
-        item->text = *name;
+        m_tree.rename(id, *name);
         return true;
     }
     const QString parentPath = QFileInfo(oldPath).path() + QLatin1Char('/');
@@ -235,7 +235,7 @@ bool MacroLibrary::Rename()
         m_prompts.message(Text(Tx::rename_failed).arg(item->text, FileResult::fromErrno(error).reason));
         return false;
     }
-    item->text = *name;
+    m_tree.rename(id, *name);
     return true;
 }
 
@@ -256,7 +256,7 @@ bool MacroLibrary::renameFolder(MacroItemId id, const QString &parentPath, const
         return false;
     }
     if (!hasPicture) {
-        m_tree.item(id)->text = newName;
+        m_tree.rename(id, newName);
         return true;
     }
     const QString folder = parentPath + newName + QLatin1Char('/');
@@ -388,6 +388,7 @@ bool MacroLibrary::Move(MacroItemId folder)
             return false;
         }
     }
+    m_tree.rename(id, name);  // its place among its new siblings
     if (StMacro *record = kind == MacroItemKind::Macro && name != oldName ? m_list.find(item->data) : nullptr) {
         SetMacroName(*record, name);
         record->MacroFlags |= MacroFlagUnsaved;

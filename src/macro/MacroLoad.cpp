@@ -19,16 +19,15 @@ bool LoadMacroFolder(const QString &folder, const MacroLoadContext &context)
 {
     // The tree item each entered folder's entries go under; the walked folder is the first.
     std::vector<MacroItemId> parents;
+    MacroItemId accepted = context.parent;  // the folder item the walk enters next
     MacroFolderVisitor visit;
     if (context.tree) {
         visit.acceptFolder = [&](const QFileInfo &entry) {
-            return context.tree->add(parents.back(), MacroItemKind::Folder, entry.fileName(), 0,
-                                     FolderPicture(entry.filePath()))
-                != NoItem;
+            accepted = context.tree->add(parents.back(), MacroItemKind::Folder, entry.fileName(), 0,
+                                         FolderPicture(entry.filePath()));
+            return accepted != NoItem;
         };
-        visit.enterFolder = [&](const QFileInfo &) {
-            parents.push_back(parents.empty() ? context.parent : context.tree->children(parents.back()).back());
-        };
+        visit.enterFolder = [&](const QFileInfo &) { parents.push_back(accepted); };
         visit.leaveFolder = [&](const QFileInfo &) { parents.pop_back(); };
     }
     // The macros found, each with its tree item; their ids are settled once all are read.

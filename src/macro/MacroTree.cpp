@@ -25,9 +25,70 @@ MacroItemId MacroTree::add(MacroItemId parent, MacroItemKind kind, const QString
     if (kind == MacroItemKind::Folder && parent != TopLevel && ancestorCount(parent) >= MaxFolderAncestors)
         return NoItem;
     const MacroItemId id = m_next++;
-    found->second.children.push_back(id);
     m_nodes[id] = Node{MacroTreeItem{kind, text, data, parent, picture, false}, {}};
+    placeAmongSiblings(id);
     return id;
+}
+
+namespace {
+// Natural order of names: runs of digits compare by their value ("Macro 9" before "Macro 10"),
+// everything else without regard to case; names equal so are ordered as they are spelt.
+bool NaturalLess(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype startA = i, startB = j;
+            while (i < a.size() && a[i].isDigit())
+                ++i;
+            while (j < b.size() && b[j].isDigit())
+                ++j;
+            QStringView digitsA = QStringView(a).mid(startA, i - startA), digitsB = QStringView(b).mid(startB, j - startB);
+            while (digitsA.size() > 1 && digitsA.front() == u'0')
+                digitsA = digitsA.mid(1);
+            while (digitsB.size() > 1 && digitsB.front() == u'0')
+                digitsB = digitsB.mid(1);
+            if (digitsA.size() != digitsB.size())
+                return digitsA.size() < digitsB.size();
+            if (const int order = digitsA.compare(digitsB); order != 0)
+                return order < 0;
+            continue;
+        }
+        const QChar x = a[i].toCaseFolded(), y = b[j].toCaseFolded();
+        if (x != y)
+            return x < y;
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j))
+        return (a.size() - i) < (b.size() - j);
+    return a < b;
+}
+}  // namespace
+
+bool MacroTree::comesBefore(MacroItemId a, MacroItemId b) const
+{
+    const MacroTreeItem &x = m_nodes.at(a).item, &y = m_nodes.at(b).item;
+    if (x.kind != y.kind)
+        return x.kind == MacroItemKind::Folder;
+    return NaturalLess(x.text, y.text);
+}
+
+void MacroTree::placeAmongSiblings(MacroItemId id)
+{
+    std::vector<MacroItemId> &siblings = m_nodes[m_nodes.at(id).item.parent].children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
+    const auto at = std::upper_bound(siblings.begin(), siblings.end(), id,
+                                     [this](MacroItemId a, MacroItemId b) { return comesBefore(a, b); });
+    siblings.insert(at, id);
+}
+
+void MacroTree::rename(MacroItemId id, const QString &text)
+{
+    if (MacroTreeItem *renamed = item(id)) {
+        renamed->text = text;
+        placeAmongSiblings(id);
+    }
 }
 
 const MacroTreeItem *MacroTree::item(MacroItemId id) const
@@ -124,7 +185,7 @@ bool MacroTree::move(MacroItemId id, MacroItemId parent)
         return false;
     std::vector<MacroItemId> &siblings = m_nodes[moved->parent].children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
-    m_nodes[parent].children.push_back(id);
     moved->parent = parent;
+    placeAmongSiblings(id);
     return true;
 }

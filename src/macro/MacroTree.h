@@ -1,8 +1,9 @@
 #pragma once
 // The macro library as a tree of plain data, the model the macro editor mirrors into its
 // CTreeCtrlEx. Item 0 is the invisible top level; every other item is a folder or a macro with
-// its name (the item text), its parent, and for a macro its MacroId. Children keep the order
-// they were added in. A folder can be added inside a folder only while that folder has fewer
+// its name (the item text), its parent, and for a macro its MacroId. Children are kept in one
+// order: folders first, then macros, each in natural name order ("Macro 9" before "Macro 10",
+// case ignored), whether loaded, added, renamed or moved. A folder can be added inside a folder only while that folder has fewer
 // than MaxFolderAncestors folders above it (six levels of folders at most); a macro can be added
 // at the top level or inside any folder. A refused addition returns NoItem and changes nothing.
 #include <QString>
@@ -46,11 +47,13 @@ public:
     std::vector<MacroItemId> below(MacroItemId id) const;
     // Removes the item with everything below it.
     void remove(MacroItemId id);
+    // Gives the item its new name and its place among its siblings under that name.
+    void rename(MacroItemId id, const QString &text);
     // Folder levels the item takes: 0 for a macro, 1 for a folder of macros, more with folders in it.
     int folderDepth(MacroItemId id) const;
     // Whether id is ancestor or the item itself.
     bool isWithin(MacroItemId id, MacroItemId ancestor) const;
-    // Moves the item with everything below it to the end of parent's children; refused (false,
+    // Moves the item with everything below it into parent, in its place there; refused (false,
     // nothing changed) into itself or an item below it, into a macro, or where a folder in it
     // would lie deeper than the levels allowed.
     bool move(MacroItemId id, MacroItemId parent);
@@ -59,6 +62,9 @@ public:
     MacroItemId selected = NoItem;
 
 private:
+    bool comesBefore(MacroItemId a, MacroItemId b) const;
+    void placeAmongSiblings(MacroItemId id);
+
     struct Node {
         MacroTreeItem item;
         std::vector<MacroItemId> children;

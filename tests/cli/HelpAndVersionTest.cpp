@@ -69,7 +69,7 @@ TEST(CtlHelp, CommandHelpHoldsOnlyThatCommandsEntries)
         QString notIn;
     } cases[] = {
         {"setkey", 4, "lighting"},
-        {"macros", 6, "decode"},
+        {"macros", 7, "decode"},
         {"export", 3, "import FILE.bk"},
         {"lighting", 4, "setkey"},
         {"devices", 1, "apply"},

@@ -1,7 +1,9 @@
 // The plain-data macro tree: depth limit, name lookup, removal with everything below.
 #include "macro/MacroTree.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 TEST(MacroTreeTest, FoldersNestSixLevelsAndMacrosGoAnywhereInAFolder)
@@ -83,10 +85,29 @@ TEST(MacroTreeTest, MovesKeepEverythingBelowAndNeverGoIntoThemselvesOrTooDeep)
         EXPECT_EQ(tree.move(c.item, c.into), c.moved);
         EXPECT_EQ(tree.item(c.item)->parent, c.moved ? c.into : parentBefore);
         EXPECT_EQ(tree.below(c.item).size(), below);
-        if (c.moved)
-            EXPECT_EQ(tree.children(c.into).back(), c.item);
+        const std::vector<MacroItemId> &into = tree.children(c.into);
+        EXPECT_EQ(std::count(into.begin(), into.end(), c.item), c.moved ? 1 : 0);
     }
     EXPECT_EQ(tree.item(m)->data, 7u);
     EXPECT_TRUE(tree.isWithin(m, d5));
+}
+TEST(MacroTreeTest, ChildrenStayFoldersFirstInNaturalNameOrder)
+{
+    MacroTree tree;
+    for (const char *name : {"Macro 10", "beta", "Macro 9", "Alpha", "macro 009b", "Macro 2"})
+        tree.add(TopLevel, MacroItemKind::Macro, QString::fromUtf8(name), 1);
+    const MacroItemId zed = tree.add(TopLevel, MacroItemKind::Folder, QStringLiteral("Zed"));
+    tree.add(TopLevel, MacroItemKind::Folder, QStringLiteral("apps"));
+    const auto names = [&] {
+        QStringList shown;
+        for (MacroItemId id : tree.children(TopLevel))
+            shown << tree.item(id)->text;
+        return shown;
+    };
+    EXPECT_EQ(names(), (QStringList{"apps", "Zed", "Alpha", "beta", "Macro 2", "Macro 9", "macro 009b", "Macro 10"}));
+    tree.rename(zed, QStringLiteral("a"));
+    const MacroItemId moved = tree.add(zed, MacroItemKind::Macro, QStringLiteral("Macro 3"), 2);
+    ASSERT_TRUE(tree.move(moved, TopLevel));
+    EXPECT_EQ(names(), (QStringList{"a", "apps", "Alpha", "beta", "Macro 2", "Macro 3", "Macro 9", "macro 009b", "Macro 10"}));
 }
 }  // namespace
