@@ -84,7 +84,12 @@ for name in "${benches[@]}"; do
   echo "== $name"
   start=$(date +%s%N)
   status=0
-  "$build_dir/bench/$name" --benchmark_out="$results/$name.json" --benchmark_out_format=json \
+  # The window start-up benchmark needs an X server: a virtual one when there is no display.
+  wrap=()
+  if [ "$name" = bench_window_start ] && [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+    wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  fi
+  "${wrap[@]}" "$build_dir/bench/$name" --benchmark_out="$results/$name.json" --benchmark_out_format=json \
     "${min_time[@]}" 9>&- || status=$?
   took=$((($(date +%s%N) - start) / 1000000))
   printf '== %s: exit %d after %d.%03d s\n' "$name" "$status" $((took / 1000)) $((took % 1000))

@@ -13,7 +13,7 @@ case "${1:-all}" in
 run) ;;
 all)
   packages+=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils acl lintian appstream man-db
   ) ;;
