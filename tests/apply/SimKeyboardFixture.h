@@ -6,6 +6,7 @@
 #include "WinMessage.h"
 #include "apply/ApplySetting.h"
 #include "device/CUSBDriver.h"
+#include "support/SimTrace.h"
 
 #include <QStringList>
 #include <cstdlib>
@@ -65,16 +66,8 @@ protected:
             return {};
         return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    // The hex payload of the first report sent whose bytes start with prefix.
-    QByteArray sent(const QString &prefix) const
-    {
-        for (const QString &line : traceLines()) {
-            const QString hex = line.section(QLatin1Char(' '), 3);
-            if (line.startsWith(QLatin1String("SET ")) && hex.startsWith(prefix))
-                return QByteArray::fromHex(hex.toLatin1());
-        }
-        return {};
-    }
+    // The first report sent whose bytes start with prefix (hex).
+    QByteArray sent(const QString &prefix) const { return SentReports(simFolder(), prefix.toLatin1()).value(0); }
 
     // Each report call of the trace by name.
     static QString stepOf(const QString &line)

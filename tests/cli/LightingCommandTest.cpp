@@ -2,6 +2,7 @@
 // simulated keyboard: it shows the lighting of a profile, changes it by the lighting panel's
 // rules, and writes pro.dct only when everything checks out.
 #include "support/StoredProfilesFixture.h"
+#include "support/SimTrace.h"
 #include "support/Varkelctl.h"
 
 #include "app/CVarkelApp.h"
@@ -45,16 +46,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // The reports of the trace that start with the hex prefix, as bytes.
-    QList<QByteArray> sent(const QByteArray &prefix) const
-    {
-        QList<QByteArray> reports;
-        for (const QByteArray &line : trace().split('\n')) {
-            const QByteArray hex = line.split(' ').value(3);
-            if (line.startsWith("SET ") && hex.startsWith(prefix))
-                reports << QByteArray::fromHex(hex);
-        }
-        return reports;
-    }
+    QList<QByteArray> sent(const QByteArray &prefix) const { return SentReports(dir.path() + "/sim", prefix); }
 
 };
 

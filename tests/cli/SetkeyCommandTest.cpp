@@ -2,6 +2,7 @@
 // Fn layer and gesture slots take a function, pro.dct is rewritten only when everything checks
 // out, and what is written reaches the simulated keyboard as shown.
 #include "support/StoredProfilesFixture.h"
+#include "support/SimTrace.h"
 #include "support/Varkelctl.h"
 
 #include "lowerdev.h"
@@ -379,20 +380,13 @@ TEST_F(SetkeyCommand, ApplyWritesTheKeyTableToTheKeyboard)
     const CtlRun run = setkey({"--apply", "5", "combo:Ctrl + A"});
     ASSERT_EQ(run.status, 0) << qPrintable(run.err) << qPrintable(run.out);
     EXPECT_TRUE(run.out.contains("apply succeeded")) << qPrintable(run.out);
-    QFile trace(dir.path() + QStringLiteral("/sim/trace.log"));
-    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
-    const QByteArray lines = trace.readAll();
-    EXPECT_TRUE(lines.contains("SET dev 1032 06")) << lines.left(400).constData();
+    EXPECT_FALSE(SentReports(dir.path() + QStringLiteral("/sim"), "06").isEmpty());
     EXPECT_EQ(stored(FirstId).keys[Key].normal.modifiers, 0x01);
 
-    // The key table report: "SET dev 1032 " and the report in hex, 8 header bytes, then 256
-    // entries of 4 bytes, most significant byte first.
-    QList<QByteArray> tables;
-    for (const QByteArray &line : lines.split('\n')) {
-        if (line.startsWith("SET dev 1032 0604c8"))
-            tables << QByteArray::fromHex(line.mid(13));
-    }
-    ASSERT_EQ(tables.size(), 1) << lines.left(400).constData();
+    // The key table report: 8 header bytes, then 256 entries of 4 bytes, most significant byte
+    // first.
+    const QList<QByteArray> tables = SentReports(dir.path() + QStringLiteral("/sim"), "0604c8");
+    ASSERT_EQ(tables.size(), 1) << testing::PrintToString(ReadSimTrace(dir.path() + QStringLiteral("/sim")));
     const QByteArray &table = tables[0];
     ASSERT_EQ(table.size(), 1032);
     const auto hex = [&table](qsizetype from, qsizetype size) { return table.mid(from, size).toHex().toStdString(); };

@@ -8,6 +8,7 @@
 #include "base/Folders.h"
 #include "base/Log.h"
 #include "support/FakeTray.h"
+#include "support/SimTrace.h"
 #include "ui/main/CVarkelDlg.h"
 
 #include <QCoreApplication>
@@ -57,19 +58,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     // The reports the simulated keyboard was sent whose bytes start with prefix (hex), decoded.
-    QList<QByteArray> sent(const char *prefix) const
-    {
-        QFile file(dir.path() + "/sim/trace.log");
-        QList<QByteArray> reports;
-        if (!file.open(QIODevice::ReadOnly))
-            return reports;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const QList<QByteArray> f = line.split(' ');
-            if (f.size() >= 4 && f[0] == "SET" && f[3].startsWith(prefix))
-                reports << QByteArray::fromHex(f[3]);
-        }
-        return reports;
-    }
+    QList<QByteArray> sent(const char *prefix) const { return SentReports(dir.path() + "/sim", prefix); }
 
     QTemporaryDir dir;
     std::unique_ptr<FakeTray> tray;

@@ -79,31 +79,19 @@ protected:
 
     QStringList traceSteps() const
     {
-        QFile file(dir.path() + "/sim/trace.log");
         QStringList steps;
-        if (!file.open(QIODevice::ReadOnly))
-            return steps;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const QList<QByteArray> f = line.split(' ');
-            if (f.size() < 4)
-                continue;
-            if (f[0] == "SET" && f[3].startsWith("0604c8"))
+        for (const QByteArray &report : sent("06")) {
+            if (report.startsWith(QByteArray::fromHex("0604c8")))
                 steps << "key table";
-            else if (f[0] == "SET" && f[3].startsWith("0603"))
+            else if (report.startsWith(QByteArray::fromHex("0603")))
                 steps << "config write";
         }
         return steps;
     }
     QByteArray sentConfig() const
     {
-        QFile file(dir.path() + "/sim/trace.log");
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QByteArray last;
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (line.startsWith("SET dev 1032 0603"))
-                last = QByteArray::fromHex(line.split(' ')[3]).mid(8, 136);
-        return last;
+        const QList<QByteArray> configs = sent("0603");
+        return configs.isEmpty() ? QByteArray() : configs.last().mid(8, 136);
     }
     void storeProfiles(int count, int currentIndex = 0)
     {

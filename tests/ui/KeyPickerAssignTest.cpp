@@ -119,11 +119,7 @@ TEST_F(KeyPickerAssign, WithApplyNowTheKeyTableCarriesThePickedCombination)
     }));
     QByteArray table;
     ASSERT_TRUE(WaitFor([&] {
-        QFile trace(dir.path() + "/sim/trace.log");
-        if (trace.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : trace.readAll().split('\n'))
-                if (line.startsWith("SET dev 1032 0604c8"))
-                    table = QByteArray::fromHex(line.split(' ').value(3));
+        table = sent("0604c8").value(0);
         return !table.isEmpty();
     }));
     ASSERT_EQ(table.size(), 1032);
