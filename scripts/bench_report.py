@@ -61,29 +61,22 @@ AIMS = [
          why="1.10× leaves about 20 ms beyond the waits, and starting varkelctl alone (process, Qt, "
              "the program files and the data folder) takes about that here: `varkelctl profiles` on "
              "the same kind of data takes 21 ms"),
-    dict(figure="Main window start-up to first paint, empty data folder (median)",
-         aim="≤ 2.5× the minimal Qt 6 program", kind="ratio",
-         bench="bench_startup:BM_FirstPaint_MainWindow/0", yardstick="bench_startup:BM_FirstPaint_Minimal",
-         yardname="minimal", limit=2.5,
-         why="what the minimal program lacks: decoding the window-sized main picture before the first "
-             "paint (about 13 ms here; its mask is decoded beside it), some sixty small skin pictures "
-             "(7 ms of them for the hidden gesture page), loading and relocating the program's own "
-             "libraries (a tenth of the profile's samples), and fresh pages, which cost about 10 µs "
-             "each on this virtual machine"),
-    dict(figure="Main window start-up to first paint, 2000 macros (median)",
-         aim="≤ 2.5× the minimal Qt 6 program", kind="ratio",
-         bench="bench_startup:BM_FirstPaint_MainWindow/2000", yardstick="bench_startup:BM_FirstPaint_Minimal",
-         yardname="minimal", limit=2.5,
-         why="as without macros, and the macro folder read (mostly system calls) runs beside the "
-             "skin load, both sharing the two cores"),
-    dict(figure="Main window peak RSS, empty data folder",
-         aim="≤ 1.8× the minimal Qt 6 program", kind="ratio", counter="peak_rss_MiB",
-         bench="bench_startup:BM_FirstPaint_MainWindow/0", yardstick="bench_startup:BM_FirstPaint_Minimal",
-         yardname="minimal", limit=1.8),
-    dict(figure="Main window peak RSS, 2000 macros",
-         aim="≤ 1.8× the minimal Qt 6 program", kind="ratio", counter="peak_rss_MiB",
-         bench="bench_startup:BM_FirstPaint_MainWindow/2000", yardstick="bench_startup:BM_FirstPaint_Minimal",
-         yardname="minimal", limit=1.8),
+    dict(figure="Program start under X, exec to the window mapped, empty data folder (median of rounds)",
+         aim="≤ 2.0× the minimal Qt 6 program", kind="own", bench="bench_window_start:BM_StartRatio/empty",
+         counter="start_ratio", limit=2.0, shown="program_ms", yard="minimal_ms",
+         against="for the minimal program", spread=True),
+    dict(figure="Program start under X, exec to the window mapped, 2000 macros in 40 folders (median of rounds)",
+         aim="≤ 2.0× the minimal Qt 6 program", kind="own", bench="bench_window_start:BM_StartRatio/macros2000",
+         counter="start_ratio", limit=2.0, shown="program_ms", yard="minimal_ms",
+         against="for the minimal program", spread=True),
+    dict(figure="Program peak RSS at its window's map, empty data folder",
+         aim="≤ 1.6× the minimal Qt 6 program", kind="own", bench="bench_window_start:BM_StartRatio/empty",
+         counter="rss_ratio", limit=1.6, shown="program_MiB", yard="minimal_MiB",
+         against="for the minimal program", spread=True),
+    dict(figure="Program peak RSS at its window's map, 2000 macros in 40 folders",
+         aim="≤ 1.6× the minimal Qt 6 program", kind="own", bench="bench_window_start:BM_StartRatio/macros2000",
+         counter="rss_ratio", limit=1.6, shown="program_MiB", yard="minimal_MiB",
+         against="for the minimal program", spread=True),
     dict(figure="Main window start-up to first paint without the keyboard, empty data folder (median)",
          aim="≤ 1.05× the start-up with the keyboard (its ratio to the minimal program at most 1.05× as high)",
          kind="ratio", bench="bench_startup:BM_FirstPaint_NoKeyboard",
@@ -224,7 +217,11 @@ def load_results(results_dir, programs):
         runs.setdefault("__context__", []).append((program, data.get("context", {})))
         for entry in data.get("benchmarks", []):
             if entry.get("error_occurred"):
-                failures.append((program, f"{entry.get('name')}: {entry.get('error_message', 'error')}"))
+                # A repeated benchmark reports its error once for each repetition: named once.
+                failure = (program, f"{bench_key(program, entry).split(':', 1)[1]}: "
+                                    f"{entry.get('error_message', 'error')}")
+                if failure not in failures:
+                    failures.append(failure)
                 continue
             runs.setdefault(bench_key(program, entry), []).append(entry)
     return runs, failures
@@ -251,6 +248,16 @@ def cpu_value(runs, key):
     if not entries:
         return None
     return statistics.median(float(e["cpu_time"]) * UNIT_SECONDS[e.get("time_unit", "ns")] for e in entries)
+
+
+def spread_text(runs, key, counter):
+    """" (rounds 1.9–2.6×, middle half 2.0–2.2×)" from the single runs of a repeated benchmark."""
+    values = sorted(float(e[counter]) for e in runs.get(key, [])
+                    if e.get("run_type", "iteration") == "iteration" and counter in e)
+    if len(values) < 4:
+        return ""
+    q1, _, q3 = statistics.quantiles(values, n=4)
+    return f" (rounds {values[0]:.2f}–{values[-1]:.2f}×, middle half {q1:.2f}–{q3:.2f}×)"
 
 
 def fmt_time(seconds):
@@ -297,8 +304,11 @@ def judge(aim, runs):
         shown = value(runs, aim["bench"], aim["shown"])
         yard = value(runs, aim["bench"], aim["yard"])
         against = aim.get("against", "of waits")
+        ratio_text = f"{r:.2f}×"
+        if aim.get("spread"):
+            ratio_text += spread_text(runs, aim["bench"], counter)
         return (f"{fmt_value(shown, aim['shown'])} against {fmt_value(yard, aim['yard'])} {against}",
-                f"{r:.2f}×", r > aim["limit"])
+                ratio_text, r > aim["limit"])
     v = value(runs, aim["bench"], counter)
     y = value(runs, aim["yardstick"], counter)
     if v is None or y is None or y == 0:
@@ -404,7 +414,8 @@ def machine_facts(build_dir, results_dir, runs, brief):
         ("Build type", cache.get("CMAKE_BUILD_TYPE", "unknown") or "none"),
         ("Commit", commit_text),
         ("Date", datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")),
-        ("Platform", "Qt offscreen (QT_QPA_PLATFORM=offscreen)"),
+        ("Platform", "Qt offscreen (QT_QPA_PLATFORM=offscreen); the program start under X "
+                     "(bench_window_start: the display given, else Xvfb)"),
     ]
     if loads:
         facts.append(("Load average (1 min) as each benchmark program started",
@@ -442,6 +453,11 @@ def main():
     missed = []
     for aim in AIMS:
         measured, ratio, miss = judge(aim, runs)
+        if miss is None:
+            program, name = aim["bench"].split(":", 1)
+            reasons = [m for p, m in failures if p == program and m.startswith(name + ": ")]
+            if reasons:
+                measured = "not measured: " + reasons[0].split(": ", 1)[-1]
         if miss:
             ratio = f"**{ratio} missed**"
             missed.append(aim)
