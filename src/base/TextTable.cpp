@@ -116,6 +116,8 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"movedeep", "\"%1\" would lie deeper than six folder levels."},
     {"nametaken", "\"%1\" is there already. Move it as \"%2\"?"},
     {"notimported", "%1 entries were not imported:\n%2"},
+    {"cut", "Cut"},
+    {"pastehere", "Paste here"},
 };
 
 std::array<QString, TextCount> texts;

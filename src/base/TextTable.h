@@ -106,6 +106,8 @@ enum class Tx : int {
     move_too_deep,     // a move past the deepest folder level: %1 the item
     name_taken_offer,  // a move meets its name in the target: %1 the name, %2 a free one
     not_imported,      // after a folder import: %1 how many entries were left out, %2 them with reasons
+    cut,               // macro editor menu: takes the item to move it
+    paste_here,        // macro editor menu: moves the item taken into this folder
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

@@ -909,7 +909,9 @@ TEST_F(MacroEditor, MenusOfferWhatTheirFlagWordsSay)
         std::vector<uint32_t> ids;
     };
     for (const Case &c : {Case{CMacroDlg::TopMenuWithFolders, {1, 2, 16, 256, 512}}, Case{CMacroDlg::TopMenu, {1, 16}},
-                          Case{CMacroDlg::MacroMenu, {8, 32, 4}}, Case{CMacroDlg::FolderMenu, {1, 2, 32, 4, 16, 256, 512}},
+                          Case{CMacroDlg::MacroMenu, {8, 32, 4, 2048}}, Case{CMacroDlg::FolderMenu, {1, 2, 32, 4, 16, 256, 512}},
+                          Case{CMacroDlg::FolderMenu | CMacroDlg::CutId | CMacroDlg::PasteId,
+                               {1, 2, 32, 4, 16, 256, 512, 4096, 8192}},
                           Case{CMacroDlg::EventMenu, {64, 1024}}})
         EXPECT_EQ(ids(CMacroDlg::ContextMenuEntries(c.flags)), c.ids) << c.flags;
     EXPECT_EQ(CMacroDlg::ContextMenuEntries(CMacroDlg::EventMenu).front().text, Text(Tc::macro_msg7));
@@ -1120,3 +1122,37 @@ TEST_F(DelayPromptScreens, EditingADelay)
 }
 
 }  // namespace
+
+// Ctrl+D duplicates the macro (its keys stay on the original); a cut item is moved by a paste into
+// the folder then selected, keeping its id, and opens there.
+TEST_F(MacroEditor, DuplicateAndCutPasteWorkFromTheMenuAndTheKeyboard)
+{
+    writeMacro(QStringLiteral("Jump.mck"), 0xA1);
+    writeMacro(QStringLiteral("Games/Deep.mck"), 0xA2);
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Jump"));
+    QTest::keyClick(&dlg.MacroTreeCtrl(), Qt::Key_D, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents();
+    const StMacro copy = readMacro(QStringLiteral("Jump (2).mck"));
+    EXPECT_NE(copy.MacroId, 0xA1u);
+    EXPECT_EQ(readMacro(QStringLiteral("Jump.mck")).MacroId, 0xA1u);
+    ASSERT_NE(treeItem(QStringLiteral("Jump (2)")), nullptr);
+    EXPECT_TRUE(treeItem(QStringLiteral("Jump (2)"))->isSelected());
+
+    select(QStringLiteral("Jump"));
+    menu(CMacroDlg::CutId);
+    select(QStringLiteral("Games"));
+    QTest::keyClick(&dlg.MacroTreeCtrl(), Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(readMacro(QStringLiteral("Games/Jump.mck")).MacroId, 0xA1u);
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("Jump.mck"))));
+    QTreeWidgetItem *moved = treeItem(QStringLiteral("Jump"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->parent(), treeItem(QStringLiteral("Games")));
+    EXPECT_TRUE(script.messages.isEmpty()) << qPrintable(script.messages.join('\n'));
+
+    // Nothing is taken any more: a second paste does nothing.
+    select(QStringLiteral("Games"));
+    menu(CMacroDlg::PasteId);
+    EXPECT_EQ(treeItem(QStringLiteral("Jump"))->parent(), treeItem(QStringLiteral("Games")));
+}

@@ -416,8 +416,32 @@ bool CMacroDlg::RecordKey(int code, int upFlag)
     return m_recorder.RecordKey(code, upFlag, m_autoDelay.IsLatched());
 }
 
+// Ctrl+D duplicates the selected macro; with folders, Ctrl+X cuts the selected item and Ctrl+V
+// moves it into the folder selected (or the top level).
+uint32_t CMacroDlg::shortcutCommand(const QKeyEvent &event) const
+{
+    if (event.type() != QEvent::KeyPress || event.modifiers() != Qt::ControlModifier)
+        return 0;
+    const MacroTreeItem *selected = m_tree.item(m_tree.selected);
+    const bool folders = m_macroDir != 0;
+    switch (event.key()) {
+    case Qt::Key_D:
+        return selected && selected->kind == MacroItemKind::Macro ? DuplicateId : 0;
+    case Qt::Key_X:
+        return folders && selected ? CutId : 0;
+    case Qt::Key_V:
+        return folders && m_tree.holds(m_cutItem) && m_cutItem != TopLevel ? PasteId : 0;
+    default:
+        return 0;
+    }
+}
+
 bool CMacroDlg::idleKeyEvent(QKeyEvent *event)
 {
+    if (const uint32_t command = shortcutCommand(*event)) {
+        menuCommand(command, 0);
+        return true;
+    }
     if (IsSwallowedKey(event))
         return true;
     if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down)
@@ -460,10 +484,12 @@ void CMacroDlg::contextMenu(uintptr_t control, QTreeWidgetItem *item)
     if (control != MacroTreeId)
         return;
     m_macroTree.setFocus(Qt::MouseFocusReason);
+    // With folders an item can be cut and pasted into another folder or the top level.
+    const uint32_t paste = m_macroDir != 0 && m_tree.holds(m_cutItem) && m_cutItem != TopLevel ? PasteId : 0;
     if (!item) {
         m_tree.selected = NoItem;
         closeMacro();
-        const uint32_t flags = m_macroDir != 0 ? TopMenuWithFolders : TopMenu;
+        const uint32_t flags = m_macroDir != 0 ? TopMenuWithFolders | paste : TopMenu;
         ShowMenu(this, flags, ContextMenuEntries(flags), ContextMenuWidth, at);
         return;
     }
@@ -473,7 +499,8 @@ void CMacroDlg::contextMenu(uintptr_t control, QTreeWidgetItem *item)
         return;
     m_tree.selected = id;
     openSelected();
-    const uint32_t flags = clicked->kind == MacroItemKind::Macro ? MacroMenu : FolderMenu;
+    const uint32_t cut = m_macroDir != 0 ? CutId : 0;
+    const uint32_t flags = clicked->kind == MacroItemKind::Macro ? MacroMenu | cut : FolderMenu | cut | paste;
     ShowMenu(this, flags, ContextMenuEntries(flags), ContextMenuWidth, at);
 }
 
@@ -502,7 +529,12 @@ void CMacroDlg::menuCommand(uint32_t id, uint32_t flags)
     case RenameId:
     case ImportFolderId:
     case ExportFolderId:
+    case DuplicateId:
+    case PasteId:
         libraryCommand(id);
+        return;
+    case CutId:
+        m_cutItem = m_tree.selected;
         return;
     default:
         return;
@@ -541,6 +573,12 @@ void CMacroDlg::libraryCommand(uint32_t id)
     case ExportFolderId:
         library.ExportFolder();
         break;
+    case DuplicateId:
+        made = library.Duplicate();
+        break;
+    case PasteId:
+        pasteCutItem();
+        break;
     default:
         return;
     }
@@ -554,6 +592,18 @@ void CMacroDlg::libraryCommand(uint32_t id)
     } else if (m_tree.selected != before || !m_tree.holds(before)) {
         openSelected();
     }
+}
+
+// Moves the item cut into the folder selected (the top level when none is), keeping its ids.
+void CMacroDlg::pasteCutItem()
+{
+    const MacroTreeItem *target = m_tree.item(m_tree.selected);
+    const MacroItemId folder = target && target->kind == MacroItemKind::Folder ? m_tree.selected : TopLevel;
+    if (!m_tree.holds(m_cutItem) || m_cutItem == TopLevel)
+        return;
+    m_tree.selected = m_cutItem;
+    if (m_library->Move(folder))
+        m_cutItem = NoItem;
 }
 
 void CMacroDlg::deleteKey(uintptr_t control)

@@ -128,6 +128,8 @@ private:
     void contextMenu(uintptr_t control, QTreeWidgetItem *item);
     void menuCommand(uint32_t id, uint32_t flags);
     void libraryCommand(uint32_t id);
+    void pasteCutItem();
+    uint32_t shortcutCommand(const QKeyEvent &event) const;
     void deleteKey(uintptr_t control);
 
     MacroTree m_tree;
@@ -135,6 +137,7 @@ private:
     MacroEditorPrompts m_prompts;
     std::optional<MacroLibrary> m_library;
     std::function<bool(uint32_t)> m_deleteAllowed;
+    MacroItemId m_cutItem = NoItem;  // taken by Cut, moved by the next Paste
 
     const int m_macroDir;
     const int m_mouseKeys;

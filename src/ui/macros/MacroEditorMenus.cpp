@@ -22,6 +22,11 @@ constexpr MenuText ContextItems[] = {
     {Menus::DeleteEventId, Tc::macro_msg10}, {Menus::ImportId, Tc::macro_msg3},
     {Menus::ImportFolderId, Tc::macro_msg21}, {Menus::ExportFolderId, Tc::macro_msg22},
 };
+// Items of this program's own, after those.
+constexpr struct {
+    uint32_t id;
+    Tx text;
+} ExtraItems[] = {{Menus::DuplicateId, Tx::duplicate}, {Menus::CutId, Tx::cut}, {Menus::PasteId, Tx::paste_here}};
 
 uint32_t InsertIdOf(uint16_t action)
 {
@@ -33,6 +38,9 @@ std::vector<MacroEditorMenus::MenuEntry> MacroEditorMenus::ContextMenuEntries(ui
 {
     std::vector<MenuEntry> entries;
     for (const MenuText &item : ContextItems)
+        if (flags & item.id)
+            entries.push_back({item.id, Text(item.text)});
+    for (const auto &item : ExtraItems)
         if (flags & item.id)
             entries.push_back({item.id, Text(item.text)});
     return entries;

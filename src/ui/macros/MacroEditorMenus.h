@@ -22,10 +22,13 @@ struct MacroEditorMenus {
         ImportFolderId = 256,
         ExportFolderId = 512,
         DeleteEventId = 1024,
+        DuplicateId = 2048,
+        CutId = 4096,   // takes the item, to be moved by a paste
+        PasteId = 8192, // offered while an item is taken: moves it into the folder clicked
     };
     static constexpr uint32_t TopMenuWithFolders = 787;
     static constexpr uint32_t TopMenu = 17;
-    static constexpr uint32_t MacroMenu = 44;
+    static constexpr uint32_t MacroMenu = 44 | DuplicateId;
     static constexpr uint32_t FolderMenu = 823;
     static constexpr uint32_t EventMenu = 1088;
     static constexpr uint32_t InsertMenu = 0x8000;

@@ -55,8 +55,39 @@ void MacroTreeMirror::Mirror()
     m_control.viewport()->update();
 }
 
+namespace {
+// Gives the widget and the folders below it the expanded state their records keep: a widget
+// taken out of the control and put back comes back collapsed.
+void RestoreExpansion(CTreeCtrlEx &control, QTreeWidgetItem *widget)
+{
+    if (const TreeItemRecord *record = control.FindRecord(widget); record && record->kind == TreeItemRecord::Folder)
+        widget->setExpanded(record->expanded);
+    for (int n = 0; n < widget->childCount(); ++n)
+        RestoreExpansion(control, widget->child(n));
+}
+}  // namespace
+
+// Puts the widget at position among parentWidget's children (the control's top level for
+// none), taking it from wherever it was: a moved or renamed item keeps its widget.
+void MacroTreeMirror::place(QTreeWidgetItem *widget, QTreeWidgetItem *parentWidget, int position)
+{
+    QTreeWidgetItem *there = parentWidget ? parentWidget->child(position) : m_control.topLevelItem(position);
+    if (there == widget)
+        return;
+    if (QTreeWidgetItem *oldParent = widget->parent())
+        oldParent->removeChild(widget);
+    else
+        m_control.takeTopLevelItem(m_control.indexOfTopLevelItem(widget));
+    if (parentWidget)
+        parentWidget->insertChild(position, widget);
+    else
+        m_control.insertTopLevelItem(position, widget);
+    RestoreExpansion(m_control, widget);
+}
+
 void MacroTreeMirror::mirrorChildren(MacroItemId parent, QTreeWidgetItem *parentWidget)
 {
+    int position = 0;
     for (MacroItemId id : m_tree.children(parent)) {
         const MacroTreeItem *item = m_tree.item(id);
         const bool folder = item->kind == MacroItemKind::Folder;
@@ -71,6 +102,7 @@ void MacroTreeMirror::mirrorChildren(MacroItemId parent, QTreeWidgetItem *parent
         } else if (widget->text(0) != item->text) {
             m_control.SetItem(widget, std::nullopt, &item->text);
         }
+        place(widget, parentWidget, position++);
         if (!folder)
             continue;
         mirrorChildren(id, widget);

@@ -1,7 +1,8 @@
 #pragma once
 // MacroTreeMirror: keeps the editor's tree control in line with the MacroTree model. Each model
-// item has one control item; items the model loses go, items it gains are appended under their
-// parents in the model's order, and names, expanded folders and the selection follow. Expanding
+// item has one control item; items the model loses go, items it gains are added, and every item
+// stands under its parent in the model's order (a moved or renamed one keeps its control item),
+// and names, expanded folders and the selection follow. Expanding
 // or collapsing a folder in the control is written back to the model.
 #include "controls/CTreeCtrlEx.h"
 #include "macro/MacroTree.h"
@@ -23,6 +24,7 @@ public:
 
 private:
     void mirrorChildren(MacroItemId parent, QTreeWidgetItem *parentWidget);
+    void place(QTreeWidgetItem *widget, QTreeWidgetItem *parentWidget, int position);
 
     MacroTree &m_tree;
     CTreeCtrlEx &m_control;
