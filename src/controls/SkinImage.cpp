@@ -5,10 +5,12 @@
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 
+#include <QBuffer>
 #include <QCache>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMutex>
 #include <atomic>
 #include <cerrno>
@@ -38,20 +40,39 @@ std::atomic<double> fixedRatio{0};
 // A skin picture is at most a few MiB; a FIFO, a device or a huge file is not one.
 constexpr qint64 MaxPictureBytes = 32 * 1024 * 1024;
 
-QImage Decode(const QString &path)
+bool ReadPicture(const QString &path, QByteArray &bytes)
 {
-    QByteArray bytes;
     if (const FileResult read = SafeRead(path, MaxPictureBytes, bytes); !read) {
         if (read.error != ENOENT)
             WriteLog("%s", qUtf8Printable(ReadFailureText(path, read)));
-        return {};
+        return false;
     }
+    return true;
+}
+
+QImage DecodeBytes(const QByteArray &bytes)
+{
     QImage image;
     if (!image.loadFromData(bytes))
         return {};
     // In place: a window-sized copy costs more in fresh pages than the conversion itself.
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
+}
+
+QImage Decode(const QString &path)
+{
+    QByteArray bytes;
+    return ReadPicture(path, bytes) ? DecodeBytes(bytes) : QImage();
+}
+
+// The size a picture file declares, read from its header without decoding it.
+QSize DeclaredSize(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
 }
 }  // namespace
 
@@ -118,37 +139,57 @@ QImage LoadImageFile(const QString &path, qreal ratio)
     // No twin: the 1x picture, exactly as a skin without twins is read.
     const bool twin = ratio > 1 && twinFile.exists();
     const QString key = twin ? QStringLiteral("@2x:") + path : path;
-    const QMutexLocker guard(&decodedLock);
-    if (twin) {
-        const qsizetype budget = DecodedCacheKiB * qsizetype(std::ceil(ratio * ratio));
-        if (decoded.maxCost() < budget)
-            decoded.setMaxCost(budget);
+    const QDateTime twinModified = twinFile.lastModified();
+    const qint64 twinSize = twinFile.size();
+    // The lock guards the cache only: pictures decode side by side (the window's shape on a pool
+    // thread while the window picture decodes).
+    QImage base;  // the 1x picture when the cache holds it as the file is now
+    {
+        const QMutexLocker guard(&decodedLock);
+        if (twin) {
+            const qsizetype budget = DecodedCacheKiB * qsizetype(std::ceil(ratio * ratio));
+            if (decoded.maxCost() < budget)
+                decoded.setMaxCost(budget);
+        }
+        if (const DecodedImage *known = decoded.object(key); known && known->modified == modified && known->size == size
+            && (!twin || (known->twinModified == twinModified && known->twinSize == twinSize)))
+            return known->image;
+        if (const DecodedImage *known = decoded.object(path); twin && known && known->modified == modified && known->size == size)
+            base = known->image;
     }
-    if (const DecodedImage *known = decoded.object(key); known && known->modified == modified && known->size == size
-        && (!twin || (known->twinModified == twinFile.lastModified() && known->twinSize == twinFile.size())))
-        return known->image;
     QImage image;
-    if (const DecodedImage *base = decoded.object(path); base && base->modified == modified && base->size == size)
-        image = base->image;
-    else
+    if (!twin) {
         image = Decode(path);
-    // A twin without its 1x picture counts as missing.
-    if (!image.isNull() && twin) {
-        ++twinsOpened;
-        QImage sharp = Decode(twinPath);
-        if (sharp.isNull()) {
-            WriteLog("%s cannot be decoded; %s (%dx%d) is used", qUtf8Printable(twinPath), qUtf8Printable(path),
-                     image.width(), image.height());
-        } else if (sharp.size() != image.size() * 2) {
-            WriteLog("%s is %dx%d, not twice %s (%dx%d); the 1x picture is used", qUtf8Printable(twinPath),
-                     sharp.width(), sharp.height(), qUtf8Printable(path), image.width(), image.height());
-        } else {
-            sharp.setDevicePixelRatio(2);
-            image = sharp;
+    } else {
+        // The 1x picture is only measured (its header) unless the twin is refused, so that a
+        // high-resolution start decodes each picture once.
+        QByteArray bytes;
+        QSize baseSize;
+        if (!base.isNull())
+            baseSize = base.size();
+        else if (ReadPicture(path, bytes))
+            baseSize = DeclaredSize(bytes);
+        // A twin without its 1x picture counts as missing.
+        if (!baseSize.isEmpty()) {
+            ++twinsOpened;
+            QImage sharp = Decode(twinPath);
+            if (sharp.isNull()) {
+                WriteLog("%s cannot be decoded; %s (%dx%d) is used", qUtf8Printable(twinPath), qUtf8Printable(path),
+                         baseSize.width(), baseSize.height());
+            } else if (sharp.size() != baseSize * 2) {
+                WriteLog("%s is %dx%d, not twice %s (%dx%d); the 1x picture is used", qUtf8Printable(twinPath),
+                         sharp.width(), sharp.height(), qUtf8Printable(path), baseSize.width(), baseSize.height());
+            } else {
+                sharp.setDevicePixelRatio(2);
+                image = sharp;
+            }
+            if (image.isNull())
+                image = base.isNull() ? DecodeBytes(bytes) : base;
         }
     }
+    const QMutexLocker guard(&decodedLock);
     if (!image.isNull())
-        decoded.insert(key, new DecodedImage{image, modified, size, twinFile.lastModified(), twinFile.size()},
+        decoded.insert(key, new DecodedImage{image, modified, size, twinModified, twinSize},
                        qsizetype(image.sizeInBytes() / 1024) + 1);
     else
         decoded.remove(key);
@@ -171,7 +212,18 @@ QImage CropImage(const QImage &source, const QRect &rect)
                                             qRound(rect.width() * ratio), qRound(rect.height() * ratio));
     if (!source.rect().contains(pixels))
         return {};
-    QImage crop = source.copy(pixels);
+    QImage crop;
+    if (source.depth() == 32) {
+        // A read-only view into the source's pixels, which it keeps alive: window-sized pictures
+        // are cut into many panels and button backgrounds, and copying them was a good part of a
+        // high-resolution start. Painting on the crop copies it first, as on any shared image.
+        auto *kept = new QImage(source);
+        crop = QImage(kept->constBits() + pixels.y() * kept->bytesPerLine() + pixels.x() * 4, pixels.width(),
+                      pixels.height(), kept->bytesPerLine(), kept->format(),
+                      [](void *info) { delete static_cast<QImage *>(info); }, kept);
+    } else {
+        crop = source.copy(pixels);
+    }
     crop.setDevicePixelRatio(ratio);
     return crop;
 }

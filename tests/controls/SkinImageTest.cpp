@@ -188,5 +188,10 @@ TEST(SkinImage, CropsTakeLogicalRectanglesAtEveryRatio)
             EXPECT_EQ(crop.pixelColor(0, 0), *c.colour);
             EXPECT_EQ(crop.pixelColor(crop.width() - 1, crop.height() - 1), *c.colour);
         }
+        // A crop shares the source's pixels until it is painted on; then only the crop changes.
+        QImage crop = CropImage(source, QRect(0, 0, 5, 6));
+        QPainter(&crop).fillRect(QRect(0, 0, 5, 6), Qt::green);
+        EXPECT_EQ(crop.pixelColor(0, 0), QColor(Qt::green));
+        EXPECT_EQ(source.pixelColor(0, 0), QColor(Qt::red));
     }
 }

@@ -187,11 +187,15 @@ bool CVarkelDlg::goOnWithoutKeyboard(Start start, bool intoTray)
 
 bool CVarkelDlg::layout()
 {
-    // The two window-sized pictures are decoded side by side.
-    // The shape stays on 1x coordinates at every ratio, so its picture is read at 1x.
+    // The window-sized pictures and the keyboard picture (which the picture below takes from the
+    // cache) are decoded side by side. The shape stays on 1x coordinates at every ratio, so its
+    // picture is read at 1x.
     std::future<QImage> mask =
         std::async(std::launch::async, [] { return LoadSkinImage(QStringLiteral("main_mask.png"), 1.0); });
-    m_main = LoadSkinImage(QStringLiteral("main_nr.png"));
+    const qreal ratio = SkinRatio();
+    const std::future<QImage> keyboard =
+        std::async(std::launch::async, [ratio] { return LoadSkinImage(QStringLiteral("keyimg.png"), ratio); });
+    m_main = LoadSkinImage(QStringLiteral("main_nr.png"), ratio);
     if (m_main.width() <= 0) {
         ShowPrompt(QStringLiteral("Load skins failed."), QStringLiteral("Error"), PromptIcon::Error);
         return false;
@@ -212,6 +216,7 @@ bool CVarkelDlg::layout()
                           m_menus.openCommands(m_lighting->widget(), anchor, id);
                   }});
     connectButtons();
+    keyboard.wait();
     createPicture(picture);
     auto *lighting = new CLedDlg(this, m_main, m_picture);
     lighting->SetMenuChoiceHandler([this](intptr_t flags, uintptr_t itemId) { ProfileMenuChosen(flags, itemId); });
