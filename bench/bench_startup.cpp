@@ -5,7 +5,9 @@
 // then ends at once. The program child runs the start-up steps of the real program (data files,
 // menu library, skin check, data folder, single instance, main window) on the shipped program
 // folder and a simulated keyboard, with an empty data folder or one of 2000 macros, and with no
-// keyboard attached.
+// keyboard attached. The main window also starts at device pixel ratio 2 (QT_SCALE_FACTOR=2, the
+// skin's @2x twins), against the same run's 1x start; twins_opened counts the @2x files a child
+// opened, which at ratio 1 must stay 0.
 // Run it on the offscreen platform (the default here) or, with DISPLAY set, under X.
 #include "BriefRun.h"
 #include "NoTray.h"
@@ -13,6 +15,7 @@
 #include "app/SkinCheck.h"
 #include "base/Folders.h"
 #include "controls/MenuLibrary.h"
+#include "controls/SkinImage.h"
 #include "macro/MacroFile.h"
 #include "macro/MacroRecord.h"
 #include "platform/SingleInstance.h"
@@ -23,6 +26,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
@@ -40,13 +44,13 @@ int64_t monotonicNs()
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Prints "<first paint, monotonic ns> <peak RSS kB>" and ends the process without teardown:
-// only the start-up is measured.
+// Prints "<first paint, monotonic ns> <peak RSS kB> <@2x files opened>" and ends the process
+// without teardown: only the start-up is measured.
 [[noreturn]] void reportFirstPaint()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%lld %ld\n", static_cast<long long>(monotonicNs()), usage.ru_maxrss);
+    std::printf("%lld %ld %d\n", static_cast<long long>(monotonicNs()), usage.ru_maxrss, TwinFilesOpened());
     std::fflush(stdout);
     _exit(0);
 }
@@ -117,8 +121,15 @@ void fillDataFolder(const QString &home, int macroCount)
     }
 }
 
-// One child start: milliseconds from the start to the first paint, and peak RSS in kB.
-bool startChild(const char *mode, const QTemporaryDir &dir, bool keyboard, double &ms, double &rssKb)
+// What one child start reported.
+struct ChildStart {
+    double ms = 0;     // from the start to the first paint
+    double rssKb = 0;  // peak resident memory
+    int twins = 0;     // @2x files opened
+};
+
+// One child start at a scale factor (1: none set).
+bool startChild(const char *mode, const QTemporaryDir &dir, bool keyboard, int scale, ChildStart &result)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -130,6 +141,9 @@ bool startChild(const char *mode, const QTemporaryDir &dir, bool keyboard, doubl
     env.insert(QStringLiteral("XDG_DESKTOP_DIR"), dir.path());
     env.insert(QStringLiteral("LOWERDEV_SIM"), dir.path() + QStringLiteral("/sim"));
     env.insert(QStringLiteral("LOWERDEV_SIM_COUNT"), keyboard ? QStringLiteral("1") : QStringLiteral("0"));
+    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    if (scale != 1)
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
     child.setProcessEnvironment(env);
     const int64_t start = monotonicNs();
     child.start(QCoreApplication::applicationFilePath(), {});
@@ -137,27 +151,29 @@ bool startChild(const char *mode, const QTemporaryDir &dir, bool keyboard, doubl
         return false;
     long long paintedAt = 0;
     long rss = 0;
-    if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld", &paintedAt, &rss) != 2)
+    int twins = 0;
+    if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld %d", &paintedAt, &rss, &twins) != 3)
         return false;
-    ms = double(paintedAt - start) / 1e6;
-    rssKb = double(rss);
+    result = {double(paintedAt - start) / 1e6, double(rss), twins};
     return true;
 }
 
-void runStarts(benchmark::State &state, const char *mode, int macroCount, bool keyboard = true)
+void runStarts(benchmark::State &state, const char *mode, int macroCount, bool keyboard = true, int scale = 1)
 {
     QTemporaryDir dir;
     fillDataFolder(dir.path() + QStringLiteral("/home"), macroCount);
-    double rssKb = 0;
+    ChildStart last;
+    int twins = 0;
     for (auto _ : state) {
-        double ms = 0;
-        if (!startChild(mode, dir, keyboard, ms, rssKb)) {
+        if (!startChild(mode, dir, keyboard, scale, last)) {
             state.SkipWithError("the child did not report its first paint");
             return;
         }
-        state.SetIterationTime(ms / 1000.0);
+        state.SetIterationTime(last.ms / 1000.0);
+        twins = std::max(twins, last.twins);
     }
-    state.counters["peak_rss_MiB"] = rssKb / 1024.0;
+    state.counters["peak_rss_MiB"] = last.rssKb / 1024.0;
+    state.counters["twins_opened"] = twins;
 }
 
 void BM_FirstPaint_Minimal(benchmark::State &state)
@@ -168,6 +184,11 @@ void BM_FirstPaint_MainWindow(benchmark::State &state)
 {
     runStarts(state, "program", int(state.range(0)));
 }
+// The same start at device pixel ratio 2: the window draws from the skin's @2x twins.
+void BM_FirstPaint_MainWindowRatio2(benchmark::State &state)
+{
+    runStarts(state, "program", 0, true, 2);
+}
 // Without the keyboard the window still shows (the shipped Suwnd=1) with its status line.
 void BM_FirstPaint_NoKeyboard(benchmark::State &state)
 {
@@ -176,6 +197,7 @@ void BM_FirstPaint_NoKeyboard(benchmark::State &state)
 
 BENCHMARK(BM_FirstPaint_Minimal)->UseManualTime()->Iterations(1)->Repetitions(Repetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPaint_MainWindow)->Arg(0)->Arg(2000)->UseManualTime()->Iterations(1)->Repetitions(Repetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaint_MainWindowRatio2)->UseManualTime()->Iterations(1)->Repetitions(Repetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPaint_NoKeyboard)->UseManualTime()->Iterations(1)->Repetitions(Repetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
