@@ -520,9 +520,9 @@ MacroItemId MacroLibrary::ImportFolder()
     const MacroItemId folder = m_tree.add(*parent, MacroItemKind::Folder, name);
     if (folder == NoItem)
         return NoItem;
-    FolderImport import{QDir::cleanPath(*source), path, MacroTree::MaxFolderAncestors - m_tree.ancestorCount(folder),
-                        importProgress};
-    const FolderImportResult imported = ImportMacroFolder(import);
+    const FolderImport import{QDir::cleanPath(*source), path,
+                              MacroTree::MaxFolderAncestors - m_tree.ancestorCount(folder), {}};
+    const FolderImportResult imported = m_prompts.runImport ? m_prompts.runImport(import) : ImportMacroFolder(import);
     if (!imported.ok()) {
         m_tree.remove(folder);
         if (!imported.cancelled)

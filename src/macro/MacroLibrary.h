@@ -3,6 +3,7 @@
 // the macro list and the macro folder on disk in step. Each command acts on the tree's selected
 // item. What the user is asked or told goes through MacroLibraryPrompts, so that the editor
 // shows its skinned boxes, varkelctl prints and tests answer directly.
+#include "macro/MacroFolderImport.h"
 #include "macro/MacroList.h"
 #include "macro/MacroTree.h"
 #include "platform/SafeFile.h"
@@ -32,6 +33,9 @@ struct MacroLibraryPrompts {
     // A folder export's folder is there already: replace the files in it (Replace), or export
     // into newFolderName beside it (NewFolder). Unset: NewFolder, so nothing is replaced unasked.
     std::function<ExportClash(const QString &question, const QString &newFolderName)> exportClash;
+    // Runs a folder import, as the user waits for it (a progress window with Cancel); unset, it
+    // runs at once.
+    std::function<FolderImportResult(const FolderImport &import)> runImport;
 };
 
 class MacroLibrary {
@@ -63,10 +67,9 @@ public:
     bool ExportFolder();
     QString exportedTo;
     // Brings a folder the user chooses into the selected folder (or the top level) with new
-    // ids (ImportMacroFolder) and loads it; entries left out are listed to the user. Nothing
-    // changes after a cancel (importProgress answered false) or a failure, which is told.
+    // ids (ImportMacroFolder, through runImport) and loads it; entries left out are listed to
+    // the user. Nothing changes after a cancel or a failure, which is told.
     MacroItemId ImportFolder();
-    std::function<bool(int done, int total)> importProgress;
     // Copies the selected macro under a new id and the next free "name (2)" into into (NoItem:
     // beside it), written at once and selected. Keys keep the original.
     MacroItemId Duplicate(MacroItemId into = NoItem);

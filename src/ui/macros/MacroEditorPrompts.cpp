@@ -4,6 +4,7 @@
 #include "controls/CMsgDlg.h"
 #include "controls/FileDialogs.h"
 #include "ui/macros/DelayPrompt.h"
+#include "ui/macros/FolderImportProgress.h"
 
 namespace {
 const QString MacroFileFilter = QStringLiteral("mck (*.mck)");
@@ -27,6 +28,7 @@ MacroEditorPrompts SkinnedMacroPrompts(QWidget *owner)
     };
     library.chooseImportFile = [owner] { return AskOpenFile(owner, MacroFileFilter, MacroSuffix); };
     library.chooseFolder = [owner] { return AskFolder(owner); };
+    library.runImport = [owner](const FolderImport &import) { return RunFolderImportWithProgress(owner, import); };
     library.exportClash = [owner](const QString &question, const QString &newFolderName) {
         switch (AskChoice(owner, question, Text(Tx::replace), newFolderName, Text(Tc::cancel))) {
         case CMsgDlg::ResultOk:
