@@ -187,14 +187,25 @@ bool CVarkelDlg::goOnWithoutKeyboard(Start start, bool intoTray)
 
 bool CVarkelDlg::layout()
 {
-    // The window-sized pictures and the keyboard picture (which the picture below takes from the
-    // cache) are decoded side by side. The shape stays on 1x coordinates at every ratio, so its
-    // picture is read at 1x.
+    // While the window picture decodes here, the shape decodes on one thread and the pictures of
+    // the window's controls on another, into the cache the controls then take them from (a name
+    // left out here is only decoded later). The shape stays on 1x coordinates at every ratio, so
+    // its picture is read at 1x.
     std::future<QImage> mask =
         std::async(std::launch::async, [] { return LoadSkinImage(QStringLiteral("main_mask.png"), 1.0); });
     const qreal ratio = SkinRatio();
-    const std::future<QImage> keyboard =
-        std::async(std::launch::async, [ratio] { return LoadSkinImage(QStringLiteral("keyimg.png"), ratio); });
+    QStringList controls = {QStringLiteral("keyimg.png"),   QStringLiteral("btn_nr.png"),   QStringLiteral("btn_ov.png"),
+                            QStringLiteral("button_nr.png"), QStringLiteral("button_dn.png"), QStringLiteral("min_nr.png"),
+                            QStringLiteral("min_ov.png"),   QStringLiteral("exit_nr.png"),  QStringLiteral("exit_ov.png"),
+                            QStringLiteral("check_nr.png"), QStringLiteral("check_dn.png"), QStringLiteral("combo_nr.png"),
+                            QStringLiteral("combo_ov.png"), QStringLiteral("slider.png"),   QStringLiteral("dpi_bar.png")};
+    if (Options().Gest != 0)
+        controls << QStringLiteral("kb_nr.png") << QStringLiteral("kb_dn.png") << QStringLiteral("guest_nr.png")
+                 << QStringLiteral("guest_dn.png");
+    const std::future<void> early = std::async(std::launch::async, [ratio, controls] {
+        for (const QString &name : controls)
+            LoadSkinImage(name, ratio);
+    });
     m_main = LoadSkinImage(QStringLiteral("main_nr.png"), ratio);
     if (m_main.width() <= 0) {
         ShowPrompt(QStringLiteral("Load skins failed."), QStringLiteral("Error"), PromptIcon::Error);
@@ -208,6 +219,7 @@ bool CVarkelDlg::layout()
     const AppOptions &options = Options();
     const QRect picture(options.rcKB.left, options.rcKB.top, options.rcKB.right - options.rcKB.left,
                         options.rcKB.bottom - options.rcKB.top);
+    early.wait();
     m_buttons.create(this, m_main, m_font, picture, options.Gest != 0);
     m_row.create(this, m_buttons.profiles, CurrentProfileRect, m_font,
                  {[this](uint32_t id) { chooseProfile(id); },
@@ -216,7 +228,6 @@ bool CVarkelDlg::layout()
                           m_menus.openCommands(m_lighting->widget(), anchor, id);
                   }});
     connectButtons();
-    keyboard.wait();
     createPicture(picture);
     auto *lighting = new CLedDlg(this, m_main, m_picture);
     lighting->SetMenuChoiceHandler([this](intptr_t flags, uintptr_t itemId) { ProfileMenuChosen(flags, itemId); });
