@@ -13,6 +13,7 @@
 #include "support/SkinnedMenus.h"
 #include "ui/keys/CKBColorDlg.h"
 #include "ui/keys/CKeyFunPickDlg.h"
+#include "ui/keys/KeyLabels.h"
 #include "ui/macros/CMacroDlg.h"
 #include "ui/main/CVarkelDlg.h"
 #include "ui/main/WindowShape.h"
@@ -171,6 +172,34 @@ TEST(WindowShapeRatio, ATwinWindowPictureGivesThe1xShape)
     ASSERT_EQ(expected.boundingRect(), QRect(0, 0, 12, 6));
     ASSERT_FALSE(expected.contains(QPoint(2, 1)));
     EXPECT_EQ(ShapeRegion(ShapeSource(QImage(), picture(2))), expected);
+}
+
+// A key's label is drawn at the ratio of the device it is painted on, also when it was painted
+// at another ratio before (a window moved between screens): at 2 it is not the 1x label enlarged.
+TEST(KeyLabelRatio, ALabelIsDrawnAtTheRatioItIsShownAt)
+{
+    const QRect key(0, 0, 40, 30);
+    auto painted = [&](const KeyLabels &labels, qreal ratio) {
+        QImage image(key.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        labels.Paint(painter, KeyLayer::Normal, 0, key);
+        painter.end();
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    KeyLabels fresh, moved;
+    fresh.SetLabel(KeyLayer::Normal, 0, QStringLiteral("Ctrl+C"));
+    moved.SetLabel(KeyLayer::Normal, 0, QStringLiteral("Ctrl+C"));
+    const QImage once = painted(moved, 1);
+    const QImage sharp = painted(fresh, 2);
+    EXPECT_EQ(painted(moved, 2), sharp);
+    const QImage enlarged = once.scaled(sharp.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    int differing = 0;
+    for (int y = 0; y < sharp.height(); ++y)
+        for (int x = 0; x < sharp.width(); ++x)
+            differing += Far(sharp.pixel(x, y), enlarged.pixel(x, y));
+    EXPECT_GE(differing, 20);
 }
 
 // Screenshots at the run's ratio above 1 (the 1x ones are the other screen tests'): the main

@@ -125,15 +125,17 @@ std::optional<QString> KeyLabels::Label(KeyLayer layer, int key) const
 }
 
 // Lays the label out for rect and draws it once into an image of the key's inner area (inside
-// its outline): the shade over the printed legend and the text or dot. A repaint copies it.
-void KeyLabels::prepare(const Entry &e, const QRect &rect) const
+// its outline) at the device pixel ratio it is shown at, so that its text is as sharp as the
+// window's: the shade over the printed legend and the text or dot. A repaint copies it.
+void KeyLabels::prepare(const Entry &e, const QRect &rect, qreal ratio) const
 {
-    if (e.laidFor == rect && !rect.isNull())
+    if (e.laidFor == rect && !rect.isNull() && e.image.devicePixelRatio() == ratio)
         return;
     e.laidFor = rect;
     e.layout = LayOut(*e.text, rect);
     const QRect inner = rect.adjusted(1, 1, -1, -1);
-    e.image = QImage(inner.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    e.image = QImage(inner.size().expandedTo(QSize(1, 1)) * ratio, QImage::Format_ARGB32_Premultiplied);
+    e.image.setDevicePixelRatio(ratio);
     e.image.fill(Shade);
     QPainter painter(&e.image);
     painter.translate(-inner.topLeft());
@@ -160,7 +162,7 @@ const KeyLabels::Layout *KeyLabels::LaidOut(KeyLayer layer, int key, const QRect
     const Entry *e = entry(layer, key);
     if (!e)
         return nullptr;
-    prepare(*e, rect);
+    prepare(*e, rect, e->image.isNull() ? 1.0 : e->image.devicePixelRatio());
     return &e->layout;
 }
 
@@ -169,6 +171,6 @@ void KeyLabels::Paint(QPainter &painter, KeyLayer layer, int key, const QRect &r
     const Entry *e = entry(layer, key);
     if (!e)
         return;
-    prepare(*e, rect);
+    prepare(*e, rect, painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
     painter.drawImage(rect.topLeft() + QPoint(1, 1), e->image);
 }

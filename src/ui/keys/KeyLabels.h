@@ -59,10 +59,10 @@ private:
         std::optional<QString> text;
         mutable QRect laidFor;  // the rectangle the layout was made for; empty: none yet
         mutable Layout layout;
-        mutable QImage image;   // the label drawn over the key's inner area
+        mutable QImage image;   // the label drawn over the key's inner area, at the screen's ratio
     };
     const Entry *entry(KeyLayer layer, int key) const;
-    void prepare(const Entry &entry, const QRect &rect) const;
+    void prepare(const Entry &entry, const QRect &rect, qreal ratio) const;
 
     std::array<std::array<Entry, MaxKeys>, 2> m_entries;
 };
