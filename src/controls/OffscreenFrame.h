@@ -24,6 +24,8 @@ QImage OffscreenFrame(QSize size, qreal ratio, const QColor &fill, Draw draw)
     frame.fill(fill);
     {
         QPainter painter(&frame);
+        // At 150 % the @2x pictures are scaled down: smoothly, or thin strokes break up.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::floor(ratio));
         draw(painter);
     }
     return frame;
