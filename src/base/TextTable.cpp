@@ -118,6 +118,10 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"notimported", "%1 entries were not imported:\n%2"},
     {"cut", "Cut"},
     {"pastehere", "Paste here"},
+    {"bytesused", "%1 / %2 bytes"},
+    {"bytesfull", "Full: %1 / %2 bytes"},
+    {"unpaired", "%1 key events have no press or no release to go with them"},
+    {"addreleases", "Add missing releases"},
 };
 
 std::array<QString, TextCount> texts;

@@ -108,6 +108,10 @@ enum class Tx : int {
     not_imported,      // after a folder import: %1 how many entries were left out, %2 them with reasons
     cut,               // macro editor menu: takes the item to move it
     paste_here,        // macro editor menu: moves the item taken into this folder
+    bytes_used,        // macro size meter: %1 bytes used of %2
+    bytes_full,        // macro size meter when the keyboard's buffer is full: %1 of %2
+    unpaired_events,   // macro size meter tooltip: %1 key events without their press or release
+    add_releases,      // event list menu: releases for the keys left down
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

@@ -157,6 +157,47 @@ int MacroEventList::EncodeEvents(StMacro &macro) const
     return stored;
 }
 
+namespace {
+// The presses still down at the end (indices, in press order) and the releases with no press.
+void pairKeys(const std::vector<EventItem> &items, std::vector<int> &down, std::vector<int> &lonely)
+{
+    for (int n = 0; n < int(items.size()); ++n) {
+        const EventItem &item = items[size_t(n)];
+        if (item.type == DelayItem)
+            continue;
+        const auto held = std::find_if(down.begin(), down.end(),
+                                       [&](int index) { return items[size_t(index)].value == item.value; });
+        if (item.type == PressItem && held == down.end())
+            down.push_back(n);
+        else if (item.type == ReleaseItem && held != down.end())
+            down.erase(held);
+        else if (item.type == ReleaseItem)
+            lonely.push_back(n);
+    }
+}
+}  // namespace
+
+std::vector<int> MacroEventList::UnpairedItems() const
+{
+    std::vector<int> down, lonely;
+    pairKeys(m_items, down, lonely);
+    down.insert(down.end(), lonely.begin(), lonely.end());
+    std::sort(down.begin(), down.end());
+    return down;
+}
+
+ListChange MacroEventList::AddMissingReleases()
+{
+    std::vector<int> down, lonely;
+    pairKeys(m_items, down, lonely);
+    if (down.empty())
+        return ListChange::Unchanged;
+    std::vector<EventItem> releases;
+    for (auto held = down.rbegin(); held != down.rend(); ++held)
+        releases.push_back(KeyItem(m_items[size_t(*held)].value, false));
+    return insertItems(Count(), std::move(releases));
+}
+
 int MacroEventList::DeviceSize() const
 {
     return deviceSizeOf(m_items);

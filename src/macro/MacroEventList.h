@@ -87,6 +87,13 @@ public:
     // less reservedBytes (room kept for items still to come).
     bool AppendRecorded(uint32_t delay, int code, bool release, int reservedBytes = 0);
 
+    // The key items without a partner: a press whose key is not released after it, a release
+    // whose key was not pressed before it (a key pressed twice counts once until released).
+    std::vector<int> UnpairedItems() const;
+    // Appends a release for every key still down at the end, the last pressed first; Full,
+    // changing nothing, when they do not fit, Unchanged when no key is down.
+    ListChange AddMissingReleases();
+
 private:
     bool contains(int index) const { return index >= 0 && index < Count(); }
     ListChange insertItems(int position, std::vector<EventItem> items);

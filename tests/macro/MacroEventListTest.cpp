@@ -2,9 +2,13 @@
 // editing within the keyboard's 256 bytes.
 #include "EventListFixture.h"
 
+#include "apply/HdMacro.h"
 #include "config/AppOptions.h"
 #include "macro/MacroLimits.h"
+#include "macro/MacroRecord.h"
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 static bool operator==(const MacroEvent &a, const MacroEvent &b)
@@ -363,3 +367,63 @@ TEST_F(MacroEventListTest, Delete)
 }
 
 }  // namespace
+
+// Key events without a partner, and the releases that complete them.
+TEST(MacroEventListPairs, UnpairedEventsAreFoundAndMissingReleasesAppended)
+{
+    const auto press = [](uint32_t code) { return KeyItem(code, true); };
+    const auto release = [](uint32_t code) { return KeyItem(code, false); };
+    const struct {
+        const char *label;
+        std::vector<EventItem> items;
+        std::vector<int> unpaired;
+        std::vector<EventItem> completed;  // after AddMissingReleases
+    } cases[] = {
+        {"paired", {press(0x41), DelayItemOf(30), release(0x41)}, {}, {press(0x41), DelayItemOf(30), release(0x41)}},
+        {"left down, the last first",
+         {press(0xA0), press(0x53), release(0x53), press(0x41)},
+         {0, 3},
+         {press(0xA0), press(0x53), release(0x53), press(0x41), release(0x41), release(0xA0)}},
+        {"a release alone", {release(0x41), press(0x42), release(0x42)}, {0}, {release(0x41), press(0x42), release(0x42)}},
+        {"pressed twice", {press(0x41), press(0x41), release(0x41)}, {}, {press(0x41), press(0x41), release(0x41)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        MacroEventList list;
+        for (const EventItem &item : c.items)
+            ASSERT_EQ(item.type == DelayItem ? list.InsertDelay(-1, int(item.value))
+                                             : list.InsertKey(-1, item.type == PressItem, CapturedKey{0, uint8_t(item.value)}),
+                      ListChange::Changed);
+        EXPECT_EQ(list.UnpairedItems(), c.unpaired);
+        const size_t down = size_t(std::count_if(c.unpaired.begin(), c.unpaired.end(),
+                                                 [&](int n) { return c.items[size_t(n)].type == PressItem; }));
+        EXPECT_EQ(list.AddMissingReleases(), down ? ListChange::Changed : ListChange::Unchanged);
+        EXPECT_EQ(list.Items(), c.completed);
+        EXPECT_TRUE(list.UnpairedItems().size() <= c.unpaired.size() - down);
+    }
+}
+
+// The size the editor shows follows what the keyboard gets: the encoder's bytes (play count and
+// items) plus the two the size rule keeps spare, for lists of every shape (long and short
+// delays, runs of delays), so a macro the meter shows as fitting always fits.
+TEST(MacroEventListPairs, TheDeviceSizeIsWhatTheEncoderWrites)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        MacroEventList list;
+        const int items = int(random() % 60);
+        for (int n = 0; n < items; ++n) {
+            switch (random() % 4) {
+            case 0: list.InsertDelay(-1, int(random() % 400) + 1); break;
+            case 1: list.InsertDelay(-1, int(random() % 100) + 1); break;
+            default: list.InsertKey(-1, random() % 2 == 0, CapturedKey{0, uint8_t(0x41 + random() % 20)}); break;
+            }
+        }
+        list.NormaliseEvents();
+        StMacro macro = NewMacroRecord(QStringLiteral("m"));
+        list.EncodeEvents(macro);
+        HdMacro device{};
+        EXPECT_EQ(list.DeviceSize(), StMacro_To_HdMacro(&macro, &device) + 2);
+    }
+}

@@ -1156,3 +1156,51 @@ TEST_F(MacroEditor, DuplicateAndCutPasteWorkFromTheMenuAndTheKeyboard)
     menu(CMacroDlg::PasteId);
     EXPECT_EQ(treeItem(QStringLiteral("Jump"))->parent(), treeItem(QStringLiteral("Games")));
 }
+
+// The meter above the event list shows the open macro's size as the keyboard counts it, turns to
+// its warning colour from 90 % and says Full at 256; a key left down offers its release.
+TEST_F(MacroEditorScreens, TheSizeMeterFollowsTheEventsAndOffersMissingReleases)
+{
+    const auto fill = [](int keys, bool leaveDown) {
+        return [keys, leaveDown](StMacro &m) {
+            MacroEventList list;
+            for (int n = 0; n < keys; ++n) {
+                list.InsertKey(-1, true, CapturedKey{0, uint8_t(0x41 + n % 20)});
+                if (!leaveDown || n + 1 < keys)
+                    list.InsertKey(-1, false, CapturedKey{0, uint8_t(0x41 + n % 20)});
+            }
+            list.EncodeEvents(m);
+        };
+    };
+    writeMacro(QStringLiteral("Small.mck"), 0xB1, fill(3, true));
+    writeMacro(QStringLiteral("Large.mck"), 0xB2, fill(58, false));  // 4 + 116 * 2 = 236 bytes
+    writeMacro(QStringLiteral("Full.mck"), 0xB3, fill(63, false));   // 4 + 126 * 2 = 256 bytes
+    CMacroDlg &dlg = open();
+    const struct {
+        const char *macro;
+        int bytes;
+        MacroSizeMeter::Level level;
+        Tx text;
+    } cases[] = {
+        {"Small", 4 + 5 * 2, MacroSizeMeter::Level::Normal, Tx::bytes_used},
+        {"Large", 236, MacroSizeMeter::Level::Warning, Tx::bytes_used},
+        {"Full", 256, MacroSizeMeter::Level::Full, Tx::bytes_full},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.macro);
+        select(QString::fromUtf8(c.macro));
+        EXPECT_EQ(dlg.SizeMeter().Bytes(), c.bytes);
+        EXPECT_EQ(dlg.SizeMeter().CurrentLevel(), c.level);
+        EXPECT_EQ(dlg.SizeMeter().ShownText(), Text(c.text).arg(c.bytes).arg(256));
+        SaveScreen(dlg, QStringLiteral("macro-meter-%1.png").arg(QString::fromUtf8(c.macro).toLower()));
+    }
+
+    // The small macro leaves its last key down: the meter says so, and the menu adds the release.
+    select(QStringLiteral("Small"));
+    EXPECT_EQ(dlg.SizeMeter().Unpaired(), 1);
+    EXPECT_EQ(dlg.SizeMeter().toolTip(), Text(Tx::unpaired_events).arg(1));
+    menu(CMacroDlg::AddReleasesId);
+    EXPECT_EQ(dlg.SizeMeter().Unpaired(), 0);
+    EXPECT_EQ(dlg.SizeMeter().Bytes(), 4 + 6 * 2);
+    EXPECT_EQ(readMacro(QStringLiteral("Small.mck")).Events[5].KeyAction, 0);  // saved: the release is there
+}

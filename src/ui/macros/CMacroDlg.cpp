@@ -34,6 +34,8 @@ const QString WindowCaption = QStringLiteral("MacroTopWindow");
 const QString BackgroundFile = QStringLiteral("macro_nr.png");
 constexpr uint32_t MacroIdMask = 0xFFFFFF;
 constexpr int ListOpacity = 200;  // of the lists' background and selected-row colours
+constexpr int MeterHeight = 14;
+constexpr int MeterGap = 2;
 
 // A rectangle given by its left and top and its right and bottom edges (both exclusive).
 QRect Edges(int left, int top, int right, int bottom)
@@ -154,7 +156,9 @@ void CMacroDlg::createButtons()
 void CMacroDlg::createLists()
 {
     const AppOptions &options = Options();
-    const QRect treeRect = RectOf(options.rcMacroList), listRect = RectOf(options.rcKeyList);
+    // The event list gives the bottom of its place to the size meter.
+    const QRect treeRect = RectOf(options.rcMacroList), listArea = RectOf(options.rcKeyList);
+    const QRect listRect = listArea.adjusted(0, 0, 0, -(MeterHeight + MeterGap));
     m_macroTree.Create(this, MacroTreeId, nullptr, SkinPath(QStringLiteral("open.png")),
                        SkinPath(QStringLiteral("close.png")), treeRect);
     m_eventList.Create(this, EventListId, nullptr, QString(), QString(), listRect);
@@ -170,6 +174,8 @@ void CMacroDlg::createLists()
         list->SetSelectedRowColor(ColorFromRef(options.LstBox_item_clr, ListOpacity));
     }
     m_mirror.Connect(this);
+    m_meter.setGeometry(listArea.left(), listArea.bottom() + 1 - MeterHeight, listArea.width(), MeterHeight);
+    m_eventEditor.SetMeter(&m_meter);
 }
 
 // ---- the library and its mirror ----
@@ -477,8 +483,12 @@ void CMacroDlg::contextMenu(uintptr_t control, QTreeWidgetItem *item)
     const QPoint at = QCursor::pos() + QPoint(2, 0);
     if (control == EventListId) {
         m_eventList.setFocus(Qt::MouseFocusReason);
+        const std::vector<int> unpaired = m_events.UnpairedItems();
+        const bool keysLeftDown = std::any_of(unpaired.begin(), unpaired.end(),
+                                              [this](int n) { return m_events.Items()[size_t(n)].type == PressItem; });
+        const uint32_t flags = EventMenu | (keysLeftDown ? AddReleasesId : 0);
         if (item && m_eventList.FindRecord(item))
-            ShowMenu(this, EventMenu, ContextMenuEntries(EventMenu), ContextMenuWidth, at);
+            ShowMenu(this, flags, ContextMenuEntries(flags), ContextMenuWidth, at);
         return;
     }
     if (control != MacroTreeId)
@@ -520,6 +530,9 @@ void CMacroDlg::menuCommand(uint32_t id, uint32_t flags)
         return;
     case DeleteEventId:
         m_eventEditor.DeleteSelected();
+        return;
+    case AddReleasesId:
+        m_eventEditor.AddMissingReleases();
         return;
     case NewMacroId:
     case NewFolderId:

@@ -18,6 +18,7 @@
 #include "ui/macros/MacroEventEditor.h"
 #include "ui/macros/MacroLoopOptions.h"
 #include "ui/macros/MacroRecordingBridge.h"
+#include "ui/macros/MacroSizeMeter.h"
 #include "ui/macros/MacroTreeMirror.h"
 
 #include <QDialog>
@@ -81,6 +82,7 @@ public:
     CPngBtn &CloseButton() { return m_close; }
     CTreeCtrlEx &MacroTreeCtrl() { return m_macroTree; }
     CTreeCtrlEx &EventListCtrl() { return m_eventList; }
+    MacroSizeMeter &SizeMeter() { return m_meter; }
     QLineEdit *LoopEdit() const { return m_loop.Edit(); }
 
     struct PaintedText {
@@ -148,6 +150,7 @@ private:
     CTreeCtrlEx m_macroTree, m_eventList;
     MacroTreeMirror m_mirror{m_tree, m_macroTree};
     MacroEventEditor m_eventEditor{m_events, m_eventList, m_prompts};
+    MacroSizeMeter m_meter{this};
     MacroRecordingBridge m_recorder{m_events};
     MacroLoopOptions m_loop{m_radioA, m_radioB};
 };

@@ -26,7 +26,10 @@ constexpr MenuText ContextItems[] = {
 constexpr struct {
     uint32_t id;
     Tx text;
-} ExtraItems[] = {{Menus::DuplicateId, Tx::duplicate}, {Menus::CutId, Tx::cut}, {Menus::PasteId, Tx::paste_here}};
+} ExtraItems[] = {{Menus::DuplicateId, Tx::duplicate},
+                  {Menus::CutId, Tx::cut},
+                  {Menus::PasteId, Tx::paste_here},
+                  {Menus::AddReleasesId, Tx::add_releases}};
 
 uint32_t InsertIdOf(uint16_t action)
 {

@@ -25,6 +25,7 @@ struct MacroEditorMenus {
         DuplicateId = 2048,
         CutId = 4096,   // takes the item, to be moved by a paste
         PasteId = 8192, // offered while an item is taken: moves it into the folder clicked
+        AddReleasesId = 16384, // offered while keys are left down at the end of the events
     };
     static constexpr uint32_t TopMenuWithFolders = 787;
     static constexpr uint32_t TopMenu = 17;

@@ -39,12 +39,21 @@ void MacroEventEditor::MirrorAppended(int from)
     if (from > 0 && m_control.topLevelItemCount() > 0)
         m_control.scrollToItem(m_control.topLevelItem(m_control.topLevelItemCount() - 1));
     m_control.viewport()->update();
+    if (m_meter)
+        m_meter->ShowSize(m_events);
 }
 
 void MacroEventEditor::Clear()
 {
     m_events.Clear();
     Mirror(-1);
+    if (m_meter)
+        m_meter->Clear();
+}
+
+void MacroEventEditor::AddMissingReleases()
+{
+    afterChange(m_events.AddMissingReleases(), m_events.Count());
 }
 
 int MacroEventEditor::Selected() const

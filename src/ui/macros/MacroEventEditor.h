@@ -7,6 +7,7 @@
 #include "controls/CTreeCtrlEx.h"
 #include "macro/MacroEventList.h"
 #include "ui/macros/MacroEditorPrompts.h"
+#include "ui/macros/MacroSizeMeter.h"
 
 #include <QImage>
 #include <functional>
@@ -18,6 +19,8 @@ public:
     // The item pictures of the skin (release, press, delay).
     void LoadImages();
     void SetChangedHandler(std::function<void()> changed) { m_changed = std::move(changed); }
+    // The meter that shows the events' size; it follows every change.
+    void SetMeter(MacroSizeMeter *meter) { m_meter = meter; }
 
     // Rebuilds the control from the events, selecting the item at select (none when negative).
     void Mirror(int select);
@@ -34,6 +37,8 @@ public:
     // Edits the selected item: a delay through a number, a key through a key capture.
     void EditSelected();
     void DeleteSelected();
+    // Appends releases for the keys left down at the end.
+    void AddMissingReleases();
 
 private:
     void afterChange(ListChange change, int select);
@@ -42,5 +47,6 @@ private:
     CTreeCtrlEx &m_control;
     const MacroEditorPrompts &m_prompts;
     std::function<void()> m_changed;
+    MacroSizeMeter *m_meter = nullptr;
     QImage m_upImage, m_downImage, m_delayImage;
 };
