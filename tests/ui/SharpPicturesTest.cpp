@@ -18,6 +18,8 @@
 #include "ui/main/CVarkelDlg.h"
 #include "ui/main/WindowShape.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QPainter>
 #include <QTest>
 #include <algorithm>
@@ -152,6 +154,56 @@ TEST_F(SharpPictures, TheShapeIsTheOneOfThe1xMask)
     EXPECT_EQ(dlg.size(), mask.size());
     EXPECT_EQ(dlg.mask(), ShapeRegion(ShapeSource(mask, QImage())));
     EXPECT_EQ(dlg.mask().boundingRect(), dlg.rect());
+}
+
+// Skins made from the shipped one in a program folder of the test's own: one without any twin
+// (as every skin before twins), and one whose window picture's twin has the wrong size. Either
+// gives the 1x window picture at every ratio, the same window and shape, and the second one line
+// in the log naming the twin and both sizes.
+TEST_F(SharpPictures, SkinsWithoutSoundTwinsKeepTheirWindow)
+{
+    const QString shipped = QStringLiteral(VARKEL_PROGRAM_DIR "/");
+    const QImage mask(shipped + "skins/main_mask.png");
+    ASSERT_FALSE(mask.isNull());
+    for (const bool wrongSize : {false, true}) {
+        SCOPED_TRACE(wrongSize ? "wrong-size twin" : "1x-only skin");
+        const QString folder = dir.path() + (wrongSize ? "/wrong/" : "/plain/");
+        ASSERT_TRUE(QDir().mkpath(folder + "skins/Gest"));
+        for (const char *file : {"cfg.ini", "Led.ini", "text.xml", "appico.ico"})
+            ASSERT_TRUE(QFile::copy(shipped + file, folder + file)) << file;
+        for (const char *library : {"liblowerdev.so", "libmenuex.so"})
+            ASSERT_TRUE(QFile::link(shipped + library, folder + library)) << library;
+        for (QDirIterator it(shipped + "skins", QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString from = it.next();
+            const QString name = QDir(shipped + "skins").relativeFilePath(from);
+            if (!name.contains(QLatin1String("@2x")))
+                ASSERT_TRUE(QFile::copy(from, folder + "skins/" + name)) << qPrintable(name);
+        }
+        if (wrongSize) {
+            QImage twin(QSize(100, 60), QImage::Format_ARGB32);
+            twin.fill(Qt::green);
+            ASSERT_TRUE(twin.save(folder + "skins/main_nr@2x.png"));
+        }
+        ASSERT_TRUE(LoadProgramFiles(folder));
+        SetupLog(2, dir.path() + "/Log.txt");  // the loaded cfg.ini set the level
+        CVarkelDlg &dlg = shown();
+        EXPECT_EQ(dlg.MainImage().devicePixelRatio(), 1);
+        EXPECT_EQ(dlg.size(), mask.size());
+        EXPECT_EQ(dlg.mask(), ShapeRegion(ShapeSource(mask, QImage())));
+        // The grab shows the 1x window picture, never the green twin.
+        const QImage shot = dlg.grab().toImage();
+        const QPoint inside = QPoint(dlg.width() / 2, 66) * dlg.devicePixelRatioF();
+        EXPECT_NE(shot.pixelColor(inside), QColor(Qt::green));
+        const QString logged = log();
+        if (wrongSize && dlg.devicePixelRatioF() > 1) {
+            EXPECT_EQ(logged.count(QStringLiteral("main_nr@2x.png is 100x60, not twice")), 1) << qPrintable(logged);
+            EXPECT_TRUE(logged.contains(QStringLiteral("(980x640)"))) << qPrintable(logged);
+        } else {
+            EXPECT_FALSE(logged.contains(QStringLiteral("@2x"))) << qPrintable(logged);
+        }
+        dialog.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A skin without a mask takes the shape from the window picture; its @2x twin gives the same,
