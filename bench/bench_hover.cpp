@@ -1,6 +1,7 @@
 // The keyboard picture's hover path: from a mouse-move event over a new key to the repainted
 // frame (hit test, the two changed keys marked dirty, the paint of that region into the
-// window's backing store), against a repaint of the whole picture. Offscreen platform.
+// window's backing store), against a repaint of the whole picture. Offscreen platform; with
+// QT_SCALE_FACTOR=2 the same paths run at device pixel ratio 2 (frames of four times the pixels).
 #include "CountingPicture.h"
 #include "config/KeyLayout.h"
 #include "ui/keys/CKBColorDlg.h"
