@@ -230,9 +230,12 @@ const Measurements &measure()
         const QString fullHome = dir.path() + QStringLiteral("/macros");
         QDir().mkpath(emptyHome);
         fillDataHome(fullHome, 40, 50);
+        // VARKEL_BENCH_PROGRAM names another build of the program to time (it needs the program
+        // folder beside it), for comparing two builds run against run.
+        const char *program = std::getenv("VARKEL_BENCH_PROGRAM");
+        program = program && *program ? program : VARKEL_PROGRAM;
         const std::array<std::pair<const char *, QString>, CaseCount> cases = {
-            std::pair{VARKEL_MINIMAL_WINDOW, emptyHome}, std::pair{VARKEL_PROGRAM, emptyHome},
-            std::pair{VARKEL_PROGRAM, fullHome}};
+            std::pair{VARKEL_MINIMAL_WINDOW, emptyHome}, std::pair{program, emptyHome}, std::pair{program, fullHome}};
         // One round first, not counted: the files and libraries come into the page cache, and the
         // simulated keyboard makes its memory file.
         for (int round = -1; round < Rounds; ++round) {
