@@ -15,7 +15,9 @@
 #include "ui/main/TrayHost.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <cstdio>
+#include <thread>
 
 namespace {
 // The main window lives until the program is ended (exit command, close request, 1045, a
@@ -39,6 +41,10 @@ namespace {
 int Run(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The font database (fontconfig's configuration and the list of fonts) is read on another
+    // core while the start-up goes on: the window's first measured text finds it ready. Joined
+    // before the application ends.
+    const std::jthread fonts([] { QFontDatabase::families(); });
     const CommandLine line = ParseCommandLine(QApplication::arguments().mid(1));
     std::fputs(qPrintable(IgnoredArgumentsNotice(line)), stderr);
     const CVarkelDlg::Start start = line.trayStart ? CVarkelDlg::Start::InTray : CVarkelDlg::Start::Shown;

@@ -83,6 +83,14 @@ CGestDlg::CGestDlg(QWidget *parent, const QImage &mainImage, const QRect &pageRe
 
 CGestDlg::~CGestDlg() = default;
 
+void CGestDlg::DecodePictures()
+{
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        for (const char *state : {"nr", "ov", "dn"})
+            LoadSkinImage(slotImage(slot, state));
+    LoadSkinImage(QStringLiteral("combo_ov.png"));
+}
+
 void CGestDlg::createButtons()
 {
     PngButtonSetup setup;

@@ -42,6 +42,9 @@ public:
     // button, or MenuUpwardHeight pixels above its top when the menu would pass the bottom of
     // the usable screen area.
     static QPoint MenuPosition(const QRect &buttonOnScreen, const QRect &availableArea);
+    // Decodes the page's pictures into the skin cache, where building the page finds them: the
+    // main window has it done on another thread while it lays out what its first paint shows.
+    static void DecodePictures();
 
     // The page at pageRect of the main window; its background is that part of mainImage.
     // Slot images come from skins/Gest/gest<i>_{nr,ov,dn}.png; a slot whose images are missing

@@ -123,6 +123,10 @@ bool CVarkelDlg::Initialise(Start start)
     // found.
     std::future<std::vector<FolderMacro>> macros =
         std::async(std::launch::async, ReadMacroFolder, MacroFolderPath(), Options().MacroDir != 0);
+    // The hidden gesture page's pictures are decoded on the other core meanwhile.
+    std::future<void> gesturePictures;
+    if (Options().Gest != 0)
+        gesturePictures = std::async(std::launch::async, CGestDlg::DecodePictures);
     const int trayMode = Options().TrayIcon;
     const bool trayWanted = trayMode == 1 || trayMode == 3;
     // A tray start (at login) counts on the notification area, which may come after the program.
