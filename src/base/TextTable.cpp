@@ -122,6 +122,8 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"bytesfull", "Full: %1 / %2 bytes"},
     {"unpaired", "%1 key events have no press or no release to go with them"},
     {"addreleases", "Add missing releases"},
+    {"filter", "Filter"},
+    {"filtercount", "%1 of %2"},
 };
 
 std::array<QString, TextCount> texts;

@@ -112,6 +112,8 @@ enum class Tx : int {
     bytes_full,        // macro size meter when the keyboard's buffer is full: %1 of %2
     unpaired_events,   // macro size meter tooltip: %1 key events without their press or release
     add_releases,      // event list menu: releases for the keys left down
+    filter,            // macro editor: the empty filter field's hint
+    filter_count,      // macro editor: %1 macros match of %2
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

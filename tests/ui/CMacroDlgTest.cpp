@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <QTimer>
 #include <QToolTip>
 #include <cstring>
@@ -1203,4 +1204,37 @@ TEST_F(MacroEditorScreens, TheSizeMeterFollowsTheEventsAndOffersMissingReleases)
     EXPECT_EQ(dlg.SizeMeter().Unpaired(), 0);
     EXPECT_EQ(dlg.SizeMeter().Bytes(), 4 + 6 * 2);
     EXPECT_EQ(readMacro(QStringLiteral("Small.mck")).Events[5].KeyAction, 0);  // saved: the release is there
+}
+
+// The filter narrows the tree to matching macros, opening their folders without changing which
+// folders the user opened; Escape empties it and the tree comes back as it was.
+TEST_F(MacroEditorScreens, TheFilterShowsMatchingMacrosInOpenedFoldersAndEscapeClearsIt)
+{
+    writeMacro(QStringLiteral("Jump.mck"), 0xC1);
+    writeMacro(QStringLiteral("Walk.mck"), 0xC2);
+    writeMacro(QStringLiteral("Games/Double jump.mck"), 0xC3);
+    writeMacro(QStringLiteral("Games/Crouch.mck"), 0xC4);
+    writeMacro(QStringLiteral("Office/Paste.mck"), 0xC5);
+    CMacroDlg &dlg = open();
+    QLineEdit *field = dlg.Filter().Field();
+    ASSERT_NE(field, nullptr);
+    const auto visible = [&] {
+        QStringList shown;
+        for (QTreeWidgetItemIterator it(&dlg.MacroTreeCtrl()); *it; ++it)
+            if (!(*it)->isHidden() && (!(*it)->parent() || (*it)->parent()->isExpanded()))
+                shown << (*it)->text(0);
+        return shown;
+    };
+    const QStringList whole = visible();
+
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("JUMP"));
+    EXPECT_EQ(visible(), (QStringList{"Games", "Double jump", "Jump"}));
+    EXPECT_EQ(dlg.Filter().CountText(), Text(Tx::filter_count).arg(2).arg(5));
+    SaveScreen(dlg, QStringLiteral("macro-filter.png"));
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(dlg.Filter().CountText().isEmpty());
+    EXPECT_EQ(visible(), whole);  // the folders are closed again, as they were
 }

@@ -36,6 +36,8 @@ constexpr uint32_t MacroIdMask = 0xFFFFFF;
 constexpr int ListOpacity = 200;  // of the lists' background and selected-row colours
 constexpr int MeterHeight = 14;
 constexpr int MeterGap = 2;
+constexpr int FilterHeight = 18;
+constexpr int FilterGap = 2;
 
 // A rectangle given by its left and top and its right and bottom edges (both exclusive).
 QRect Edges(int left, int top, int right, int bottom)
@@ -156,8 +158,10 @@ void CMacroDlg::createButtons()
 void CMacroDlg::createLists()
 {
     const AppOptions &options = Options();
-    // The event list gives the bottom of its place to the size meter.
-    const QRect treeRect = RectOf(options.rcMacroList), listArea = RectOf(options.rcKeyList);
+    // The tree gives the top of its place to the filter field, the event list the bottom of its
+    // place to the size meter.
+    const QRect treeArea = RectOf(options.rcMacroList), listArea = RectOf(options.rcKeyList);
+    const QRect treeRect = treeArea.adjusted(0, FilterHeight + FilterGap, 0, 0);
     const QRect listRect = listArea.adjusted(0, 0, 0, -(MeterHeight + MeterGap));
     m_macroTree.Create(this, MacroTreeId, nullptr, SkinPath(QStringLiteral("open.png")),
                        SkinPath(QStringLiteral("close.png")), treeRect);
@@ -175,6 +179,7 @@ void CMacroDlg::createLists()
     }
     m_mirror.Connect(this);
     m_meter.setGeometry(listArea.left(), listArea.bottom() + 1 - MeterHeight, listArea.width(), MeterHeight);
+    m_filter.Create(this, QRect(treeArea.topLeft(), QSize(treeArea.width(), FilterHeight)), m_font);
     m_eventEditor.SetMeter(&m_meter);
 }
 
@@ -469,6 +474,11 @@ bool CMacroDlg::eventFilter(QObject *watched, QEvent *event)
     if (!target || (target != this && !isAncestorOf(target)))
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
+    if (!IsRecording() && target == m_filter.Field() && key->key() == Qt::Key_Escape) {
+        if (type == QEvent::KeyPress)
+            m_filter.Field()->clear();  // Escape empties the filter and never closes the editor
+        return true;
+    }
     return IsRecording() ? m_recorder.KeyEvent(key, m_autoDelay.IsLatched()) : idleKeyEvent(key);
 }
 

@@ -19,6 +19,7 @@
 #include "ui/macros/MacroLoopOptions.h"
 #include "ui/macros/MacroRecordingBridge.h"
 #include "ui/macros/MacroSizeMeter.h"
+#include "ui/macros/MacroTreeFilter.h"
 #include "ui/macros/MacroTreeMirror.h"
 
 #include <QDialog>
@@ -83,6 +84,7 @@ public:
     CTreeCtrlEx &MacroTreeCtrl() { return m_macroTree; }
     CTreeCtrlEx &EventListCtrl() { return m_eventList; }
     MacroSizeMeter &SizeMeter() { return m_meter; }
+    MacroTreeFilter &Filter() { return m_filter; }
     QLineEdit *LoopEdit() const { return m_loop.Edit(); }
 
     struct PaintedText {
@@ -110,7 +112,11 @@ private:
 
     // The library and its mirror.
     void loadTree();
-    void mirrorTree() { m_mirror.Mirror(); }
+    void mirrorTree()
+    {
+        m_mirror.Mirror();
+        m_filter.Apply();
+    }
     void onListItemClick(uintptr_t control, QTreeWidgetItem *item);
     void openSelected();
     void moveSelection(CTreeCtrlEx &list, bool down);
@@ -151,6 +157,7 @@ private:
     MacroTreeMirror m_mirror{m_tree, m_macroTree};
     MacroEventEditor m_eventEditor{m_events, m_eventList, m_prompts};
     MacroSizeMeter m_meter{this};
+    MacroTreeFilter m_filter{m_tree, m_mirror, m_macroTree};
     MacroRecordingBridge m_recorder{m_events};
     MacroLoopOptions m_loop{m_radioA, m_radioB};
 };
