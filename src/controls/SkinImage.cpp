@@ -35,7 +35,6 @@ constexpr qsizetype DecodedCacheKiB = 32 * 1024;
 QMutex decodedLock;
 QCache<QString, DecodedImage> decoded(DecodedCacheKiB);
 std::atomic<int> twinsOpened{0};
-std::atomic<double> fixedRatio{0};
 
 // A skin picture is at most a few MiB; a FIFO, a device or a huge file is not one.
 constexpr qint64 MaxPictureBytes = 32 * 1024 * 1024;
@@ -83,14 +82,7 @@ QString SkinPath(const QString &name)
 
 qreal SkinRatio()
 {
-    if (const double fixed = fixedRatio.load(); fixed > 0)
-        return fixed;
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? qGuiApp->devicePixelRatio() : 1.0;
-}
-
-void SetSkinRatio(qreal ratio)
-{
-    fixedRatio = ratio > 0 ? ratio : 0;
 }
 
 QImage LoadSkinImage(const QString &name)

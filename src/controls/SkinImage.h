@@ -20,8 +20,6 @@ QString SkinPath(const QString &name);
 // The ratio pictures are loaded for by default: the highest device pixel ratio of the screens, so
 // that a window moved between screens stays sharp on each; 1 without a GUI application.
 qreal SkinRatio();
-// Tests: a fixed ratio in place of the screens' (0 follows the screens again).
-void SetSkinRatio(qreal ratio);
 // The skin file decoded as ARGB32 premultiplied; null when missing or undecodable.
 QImage LoadSkinImage(const QString &name);
 QImage LoadSkinImage(const QString &name, qreal ratio);
