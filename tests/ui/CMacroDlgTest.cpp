@@ -19,6 +19,7 @@
 #include "macro/MacroRecord.h"
 #include "platform/WindowRegistry.h"
 #include "support/FolderState.h"
+#include "support/FileSizeLimit.h"
 #include "support/Screens.h"
 #include "ui/macros/CMacroDlg.h"
 #include "ui/macros/DelayPrompt.h"
@@ -861,6 +862,35 @@ TEST_F(MacroEditor, ClosingWhileRecordingSavesTheRecording)
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(dlg.IsRecording());
+    EXPECT_EQ(+readMacro(QStringLiteral("Kept.mck")).Events[0].KeyCode, 0x42);
+}
+
+// A recording that cannot be saved when it stops (a full disk) says so, naming the file and the
+// reason, keeps the macro marked unsaved, and is written by the next save once there is room.
+TEST_F(MacroEditor, ARecordingThatCannotBeSavedAtStopSaysWhyAndIsSavedLater)
+{
+    writeMacro(QStringLiteral("Kept.mck"), 0xA1);
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Kept"));
+    click(dlg.RecordButton());
+    key(&dlg, QEvent::KeyPress, Qt::Key_B, 48 + 8);
+    key(&dlg, QEvent::KeyRelease, Qt::Key_B, 48 + 8);
+    script.messages.clear();
+    {
+        const FileSizeLimit full(100);  // no macro file fits, as on a full disk
+        ASSERT_TRUE(full.set());
+        click(dlg.RecordButton());
+    }
+    ASSERT_FALSE(dlg.IsRecording());
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages.front().startsWith(QStringLiteral("Kept.mck"))) << qPrintable(script.messages.front());
+    EXPECT_TRUE(script.messages.front().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << qPrintable(script.messages.front());
+    EXPECT_EQ(+readMacro(QStringLiteral("Kept.mck")).Events[0].KeyCode, 0);  // the old file, whole
+    ASSERT_NE(MacroList::instance().find(0xA1), nullptr);
+    EXPECT_NE(MacroList::instance().find(0xA1)->MacroFlags & MacroFlagsDirty, 0u);
+
+    dlg.close();  // closing saves what is unsaved
     EXPECT_EQ(+readMacro(QStringLiteral("Kept.mck")).Events[0].KeyCode, 0x42);
 }
 
