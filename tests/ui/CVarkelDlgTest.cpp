@@ -15,6 +15,8 @@
 #include "controls/CMsgDlg.h"
 #include "controls/CProgressDlg.h"
 #include "controls/QtUserPrompt.h"
+#include "macro/MacroFile.h"
+#include "macro/MacroFolder.h"
 #include "macro/MacroList.h"
 #include "macro/MacroRecord.h"
 #include "platform/WindowRegistry.h"
@@ -49,6 +51,7 @@
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -405,6 +408,76 @@ TEST_F(MainDialogTest, TheChosenViewStaysAcrossProfiles)
     EXPECT_EQ(dlg.Picture()->ViewState(), CKBColorDlg::ViewFunctions);
     dlg.RefreshViews();
     EXPECT_EQ(dlg.Picture()->ViewState(), CKBColorDlg::ViewFunctions);
+}
+
+// The macro folder is read beside the start. A window whose profile names no macro shows
+// without waiting for it; the macros still reach the list by themselves, and always before an
+// input event is handled. A profile that names a macro has them, and its labels, at once.
+class MacroFolderAtStartTest : public MainDialogTest {
+protected:
+    void writeMacros(int count)
+    {
+        ASSERT_TRUE(QDir().mkpath(MacroFolderPath()));
+        for (int n = 0; n < count; ++n) {
+            StMacro macro = NewMacroRecord(QStringLiteral("Zq%1").arg(n));
+            macro.MacroId = 0x7300 + uint32_t(n);
+            macro.MacroFlags = MacroFlagsDirty;
+            ASSERT_EQ(WriteMacroFile(MacroFolderPath() + QStringLiteral("/m%1.mck").arg(n), macro),
+                      MacroFileWrite::Written);
+        }
+    }
+};
+
+TEST_F(MacroFolderAtStartTest, TheMacrosReachTheListOnceRead)
+{
+    writeMacros(40);
+    open();
+    EXPECT_TRUE(WaitFor([] { return MacroList::instance().count() == 40; }));
+    EXPECT_NE(MacroList::instance().find(0x7300 + 39), nullptr);
+}
+
+TEST_F(MacroFolderAtStartTest, AnInputEventFindsEveryMacroInTheList)
+{
+    writeMacros(300);
+    CVarkelDlg &dlg = open();
+    dlg.show();
+    uint32_t seen = 0;
+    // What a handler of the press would find: the filter that records it runs after the window's.
+    struct Recorder : QObject {
+        uint32_t *seen;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress)
+                *seen = MacroList::instance().count();
+            return false;
+        }
+    } recorder;
+    recorder.seen = &seen;
+    dlg.installEventFilter(&recorder);
+    QTest::mousePress(&dlg, Qt::LeftButton, {}, QPoint(5, 600));
+    QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(5, 600));
+    EXPECT_EQ(seen, 300u);
+}
+
+TEST_F(MacroFolderAtStartTest, AProfileNamingAMacroStartsWithItsNameOnTheKey)
+{
+    writeMacros(3);
+    {
+        CVarkelDlg &dlg = open();
+        ASSERT_TRUE(WaitFor([] { return MacroList::instance().count() == 3; }));
+        KeyFunc macro{};
+        macro.funid = 0x05000000;
+        macro.macroId = 0x7301;
+        dlg.AssignKey(7, macro);
+        ASSERT_TRUE(dlg.Apply());
+        ASSERT_TRUE(WaitFor([] { return ApplyWorkerIdle(); }));
+        dialog.reset();
+    }
+    CVarkelDlg &dlg = open();
+    EXPECT_EQ(MacroList::instance().count(), 3u);  // no event handed out since the start
+    const std::optional<QString> label = dlg.Picture()->Labels().Label(KeyLayer::Normal, 7);
+    ASSERT_TRUE(label.has_value());
+    EXPECT_TRUE(label->contains(QStringLiteral("Zq1"))) << qPrintable(*label);
 }
 
 TEST_F(MainDialogTest, AThirtyThirdMacroIsRefused)

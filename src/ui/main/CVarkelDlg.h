@@ -7,6 +7,7 @@
 #include "config/KeyInfo.h"
 #include "controls/CPngBtn.h"
 #include "device/CUSBDriver.h"
+#include "macro/MacroFolder.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/WindowRegistry.h"
 #include "settings/UnappliedEdits.h"
@@ -26,6 +27,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -73,6 +75,12 @@ public:
     bool Initialise(Start start = Start::Shown);
     // The teardown, once the application loop has returned.
     void Teardown();
+    // The macro folder is read on another thread from the start of Initialise. The window shows
+    // without waiting for it unless the current profile names a macro; this puts the macros
+    // read into the macro list, after waiting for the read when it still runs. It runs by itself
+    // once the read is done, and before anything that might need the macros: input, timers,
+    // queued calls, socket notices and window messages. Nothing once they are in the list.
+    void TakeMacroFolder();
 
     void LoadProfiles();
     void SelectProfile(uint32_t id);
@@ -169,6 +177,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void waitForMacroFolder();
     bool layout();
     void connectButtons();
     void createPicture(const QRect &rect);
@@ -222,6 +231,9 @@ private:
     bool m_workerStarted = false;
     QTimer m_timer;
     QTimer m_reloadRetry;
+    std::future<std::vector<FolderMacro>> m_macroRead;  // valid while the macros are not in the list
+    QTimer m_macroPoll;                                 // takes them once the read is done
+    std::unique_ptr<QObject> m_macroGate;               // takes them before anything else runs
     DeviceMonitor *m_monitor = nullptr;  // a child object
     ProfileCommandHooks m_profileHooks;
     MacroEditor m_macroEditor;
