@@ -771,10 +771,7 @@ QString CVarkelDlg::CurrentProfileText() const
 void CVarkelDlg::paintEvent(QPaintEvent *)
 {
     const QImage frame = OffscreenFrame(size(), devicePixelRatioF(), Qt::transparent, [this](QPainter &painter) { Render(painter); });
-    // The frame is the whole window: copied, not blended over what was there.
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, frame);
+    QPainter(this).drawImage(0, 0, frame);
 }
 
 void CVarkelDlg::mousePressEvent(QMouseEvent *event)
