@@ -124,6 +124,8 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"addreleases", "Add missing releases"},
     {"filter", "Filter"},
     {"filtercount", "%1 of %2"},
+    {"undo", "Undo"},
+    {"redo", "Redo"},
 };
 
 std::array<QString, TextCount> texts;

@@ -114,6 +114,8 @@ enum class Tx : int {
     add_releases,      // event list menu: releases for the keys left down
     filter,            // macro editor: the empty filter field's hint
     filter_count,      // macro editor: %1 macros match of %2
+    undo,              // macro editor menu
+    redo,              // macro editor menu
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

@@ -1268,3 +1268,27 @@ TEST_F(MacroEditorScreens, TheFilterShowsMatchingMacrosInOpenedFoldersAndEscapeC
     EXPECT_TRUE(dlg.Filter().CountText().isEmpty());
     EXPECT_EQ(visible(), whole);  // the folders are closed again, as they were
 }
+
+// A recording is one step: Ctrl+Z takes it back whole, Ctrl+Shift+Z brings it again, and each
+// step is saved.
+TEST_F(MacroEditor, UndoAndRedoTakeARecordingBackWholeAndSaveEachStep)
+{
+    writeMacro(QStringLiteral("Kept.mck"), 0xA1);
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Kept"));
+    click(dlg.AutoDelayBox());  // no delays
+    click(dlg.RecordButton());
+    for (const auto &[typed, scan] : {std::pair{Qt::Key_B, 48 + 8}, std::pair{Qt::Key_C, 46 + 8}}) {
+        key(&dlg, QEvent::KeyPress, typed, scan);
+        key(&dlg, QEvent::KeyRelease, typed, scan);
+    }
+    click(dlg.RecordButton());
+    ASSERT_EQ(events(), QStringList({"1:42", "0:42", "1:43", "0:43"}));
+
+    QTest::keyClick(&dlg.MacroTreeCtrl(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(events().isEmpty());
+    EXPECT_EQ(+readMacro(QStringLiteral("Kept.mck")).Events[0].KeyCode, 0);
+    QTest::keyClick(&dlg.MacroTreeCtrl(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(events(), QStringList({"1:42", "0:42", "1:43", "0:43"}));
+    EXPECT_EQ(+readMacro(QStringLiteral("Kept.mck")).Events[2].KeyCode, 0x43);
+}

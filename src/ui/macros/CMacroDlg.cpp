@@ -279,6 +279,7 @@ void CMacroDlg::saveCurrent(uint32_t bits)
     StMacro *macro = CurrentMacro();
     if (!macro)
         return;
+    const StMacro before = *macro;
     macro->MacroFlags |= bits;
     int cut = 0;  // joined delays cut to the longest a delay may be
     if (bits & MacroFlagUnsaved) {
@@ -292,6 +293,7 @@ void CMacroDlg::saveCurrent(uint32_t bits)
         if (m_events.Items() != before)
             m_eventEditor.Mirror(std::min(m_eventEditor.Selected(), m_events.Count() - 1));
     }
+    m_history.Changed(before, *macro);
     m_library->Flush_Dirty_Macro(m_tree.selected);
     if (cut > 0)
         m_prompts.library.message(Text(Tx::delays_cut).arg(cut).arg(MacroMaxDelay));
@@ -431,8 +433,17 @@ bool CMacroDlg::RecordKey(int code, int upFlag)
 // moves it into the folder selected (or the top level).
 uint32_t CMacroDlg::shortcutCommand(const QKeyEvent &event) const
 {
-    if (event.type() != QEvent::KeyPress || event.modifiers() != Qt::ControlModifier)
+    if (event.type() != QEvent::KeyPress)
         return 0;
+    // Ctrl+Z undoes the open macro's last change; Ctrl+Shift+Z and Ctrl+Y redo it.
+    if (event.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && event.key() == Qt::Key_Z)
+        return RedoId;
+    if (event.modifiers() != Qt::ControlModifier)
+        return 0;
+    if (event.key() == Qt::Key_Z)
+        return UndoId;
+    if (event.key() == Qt::Key_Y)
+        return RedoId;
     const MacroTreeItem *selected = m_tree.item(m_tree.selected);
     const bool folders = m_macroDir != 0;
     switch (event.key()) {
@@ -496,7 +507,7 @@ void CMacroDlg::contextMenu(uintptr_t control, QTreeWidgetItem *item)
         const std::vector<int> unpaired = m_events.UnpairedItems();
         const bool keysLeftDown = std::any_of(unpaired.begin(), unpaired.end(),
                                               [this](int n) { return m_events.Items()[size_t(n)].type == PressItem; });
-        const uint32_t flags = EventMenu | (keysLeftDown ? AddReleasesId : 0);
+        const uint32_t flags = EventMenu | (keysLeftDown ? AddReleasesId : 0) | undoMenuItems();
         if (item && m_eventList.FindRecord(item))
             ShowMenu(this, flags, ContextMenuEntries(flags), ContextMenuWidth, at);
         return;
@@ -543,6 +554,10 @@ void CMacroDlg::menuCommand(uint32_t id, uint32_t flags)
         return;
     case AddReleasesId:
         m_eventEditor.AddMissingReleases();
+        return;
+    case UndoId:
+    case RedoId:
+        undoChange(id == RedoId);
         return;
     case NewMacroId:
     case NewFolderId:
@@ -615,6 +630,24 @@ void CMacroDlg::libraryCommand(uint32_t id)
     } else if (m_tree.selected != before || !m_tree.holds(before)) {
         openSelected();
     }
+}
+
+void CMacroDlg::undoChange(bool redo)
+{
+    StMacro *macro = CurrentMacro();
+    if (!macro || !(redo ? m_history.Redo(*macro) : m_history.Undo(*macro)))
+        return;
+    showMacro(*macro, true);
+    macro->MacroFlags |= MacroFlagsDirty;
+    m_library->Flush_Dirty_Macro(m_tree.selected);
+}
+
+uint32_t CMacroDlg::undoMenuItems()
+{
+    const StMacro *macro = CurrentMacro();
+    if (!macro)
+        return 0;
+    return (m_history.CanUndo(macro->MacroId) ? UndoId : 0) | (m_history.CanRedo(macro->MacroId) ? RedoId : 0);
 }
 
 // Moves the item cut into the folder selected (the top level when none is), keeping its ids.

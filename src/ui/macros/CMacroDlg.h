@@ -13,6 +13,7 @@
 #include "macro/MacroLibrary.h"
 #include "macro/MacroRecorder.h"
 #include "macro/MacroTree.h"
+#include "macro/MacroUndoHistory.h"
 #include "ui/macros/MacroEditorMenus.h"
 #include "ui/macros/MacroEditorPrompts.h"
 #include "ui/macros/MacroEventEditor.h"
@@ -137,6 +138,9 @@ private:
     void menuCommand(uint32_t id, uint32_t flags);
     void libraryCommand(uint32_t id);
     void pasteCutItem();
+    // Undoes (or redoes) the open macro's last change, shown and saved.
+    void undoChange(bool redo);
+    uint32_t undoMenuItems();
     uint32_t shortcutCommand(const QKeyEvent &event) const;
     void deleteKey(uintptr_t control);
 
@@ -158,6 +162,7 @@ private:
     MacroEventEditor m_eventEditor{m_events, m_eventList, m_prompts};
     MacroSizeMeter m_meter{this};
     MacroTreeFilter m_filter{m_tree, m_mirror, m_macroTree};
+    MacroUndoHistory m_history;
     MacroRecordingBridge m_recorder{m_events};
     MacroLoopOptions m_loop{m_radioA, m_radioB};
 };

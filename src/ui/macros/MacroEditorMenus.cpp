@@ -29,7 +29,9 @@ constexpr struct {
 } ExtraItems[] = {{Menus::DuplicateId, Tx::duplicate},
                   {Menus::CutId, Tx::cut},
                   {Menus::PasteId, Tx::paste_here},
-                  {Menus::AddReleasesId, Tx::add_releases}};
+                  {Menus::AddReleasesId, Tx::add_releases},
+                  {Menus::UndoId, Tx::undo},
+                  {Menus::RedoId, Tx::redo}};
 
 uint32_t InsertIdOf(uint16_t action)
 {

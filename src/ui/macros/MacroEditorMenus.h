@@ -26,6 +26,8 @@ struct MacroEditorMenus {
         CutId = 4096,   // takes the item, to be moved by a paste
         PasteId = 8192, // offered while an item is taken: moves it into the folder clicked
         AddReleasesId = 16384, // offered while keys are left down at the end of the events
+        UndoId = 32768,        // offered while the open macro has a change to undo
+        RedoId = 65536,        // offered while it has one to redo
     };
     static constexpr uint32_t TopMenuWithFolders = 787;
     static constexpr uint32_t TopMenu = 17;
