@@ -126,6 +126,8 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"filtercount", "%1 of %2"},
     {"undo", "Undo"},
     {"redo", "Redo"},
+    {"notloaded", "%1 macro files not loaded"},
+    {"notloadedlist", "These files in the macro folder were not loaded:\n%1"},
 };
 
 std::array<QString, TextCount> texts;

@@ -116,6 +116,8 @@ enum class Tx : int {
     filter_count,      // macro editor: %1 macros match of %2
     undo,              // macro editor menu
     redo,              // macro editor menu
+    not_loaded,        // macro editor note: %1 macro files the library left out
+    not_loaded_list,   // the note's box: %1 the files, each with its reason
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

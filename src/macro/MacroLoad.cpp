@@ -5,6 +5,7 @@
 #include "macro/MacroRecord.h"
 #include "platform/FileOps.h"
 
+#include <QDir>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,16 @@ bool LoadMacroFolder(const QString &folder, const MacroLoadContext &context)
                                                          records.back()->MacroId)
                                      : NoItem);
     };
+    if (context.skipped) {
+        const QDir root(folder);
+        visit.skipped = [&](const QFileInfo &entry, const char *reason) {
+            const bool macroFile = entry.fileName().endsWith(QLatin1String(".mck"), Qt::CaseInsensitive);
+            const bool tooDeep = QByteArrayView(reason) == "folder refused by the tree";
+            if (macroFile || tooDeep)
+                context.skipped->append(root.relativeFilePath(entry.filePath()) + QStringLiteral(": ")
+                                        + QString::fromUtf8(reason));
+        };
+    }
     WalkMacroFolder(folder, context.withFolders, visit);
 
     if (!context.reassignIds)

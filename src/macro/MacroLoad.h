@@ -5,6 +5,7 @@
 #include "macro/MacroTree.h"
 
 #include <QString>
+#include <QStringList>
 
 struct MacroLoadContext {
     MacroTree *tree = nullptr;         // none: only the list is filled
@@ -13,6 +14,9 @@ struct MacroLoadContext {
     bool withFolders = false;          // sub-folders are macro folders (MacroDir)
     bool addToList = false;            // add every macro whose id the list does not hold yet
     MacroList *list = &MacroList::instance();
+    // Gets "path below the folder: reason" for each macro file (and each folder too deep for
+    // the tree) the walk left out; other files (pictures) are not listed.
+    QStringList *skipped = nullptr;
 };
 
 // Walks the folder: each sub-folder becomes a folder item (its picture is the PNG inside it that

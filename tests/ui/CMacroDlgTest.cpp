@@ -1292,3 +1292,25 @@ TEST_F(MacroEditor, UndoAndRedoTakeARecordingBackWholeAndSaveEachStep)
     EXPECT_EQ(events(), QStringList({"1:42", "0:42", "1:43", "0:43"}));
     EXPECT_EQ(+readMacro(QStringLiteral("Kept.mck")).Events[2].KeyCode, 0x43);
 }
+
+// Macro files the library leaves out are not left unsaid: a note at the foot counts them and a
+// click lists each with its reason; other files (pictures) are not counted.
+TEST_F(MacroEditor, FilesLeftOutAreCountedAndListedWithTheirReasons)
+{
+    writeMacro(QStringLiteral("Good.mck"), 0xD1);
+    {
+        QFile bad(at(QStringLiteral("bad.mck")));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("short");
+        QFile picture(at(QStringLiteral("picture.png")));
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    }
+    CMacroDlg &dlg = open();
+    ASSERT_TRUE(dlg.SkippedNote().isVisible());
+    EXPECT_EQ(dlg.SkippedNote().Skipped(), QStringList{QStringLiteral("bad.mck: shorter than a macro record")});
+    EXPECT_TRUE(dlg.SkippedNote().text().contains(Text(Tx::not_loaded).arg(1)));
+    script.messages.clear();
+    QTest::mouseClick(&dlg.SkippedNote(), Qt::LeftButton);
+    EXPECT_EQ(script.messages, QStringList{dlg.SkippedNote().ListText()});
+    EXPECT_TRUE(script.messages.value(0).contains(QStringLiteral("bad.mck: shorter than a macro record")));
+}

@@ -180,6 +180,10 @@ void CMacroDlg::createLists()
     m_mirror.Connect(this);
     m_meter.setGeometry(listArea.left(), listArea.bottom() + 1 - MeterHeight, listArea.width(), MeterHeight);
     m_filter.Create(this, QRect(treeArea.topLeft(), QSize(treeArea.width(), FilterHeight)), m_font);
+    // The note of files left out stands at the foot, right of the hint under the lists.
+    m_skippedNote.setFont(m_font);
+    m_skippedNote.setGeometry(RightOf(listArea) + 20, BottomOf(listArea) + 10, width() - RightOf(listArea) - 30, 20);
+    m_skippedNote.SetTeller([this](const QString &text) { m_prompts.library.message(text); });
     m_eventEditor.SetMeter(&m_meter);
 }
 
@@ -191,7 +195,10 @@ void CMacroDlg::loadTree()
     context.tree = &m_tree;
     context.withFolders = m_macroDir != 0;
     context.addToList = true;  // a file that arrived while the program runs
+    QStringList skipped;
+    context.skipped = &skipped;
     LoadMacroFolder(MacroFolderPath(), context);
+    m_skippedNote.ShowSkipped(skipped);
     m_tree.selected = NoItem;
     mirrorTree();
     closeMacro();

@@ -20,6 +20,7 @@
 #include "ui/macros/MacroLoopOptions.h"
 #include "ui/macros/MacroRecordingBridge.h"
 #include "ui/macros/MacroSizeMeter.h"
+#include "ui/macros/MacroSkippedNote.h"
 #include "ui/macros/MacroTreeFilter.h"
 #include "ui/macros/MacroTreeMirror.h"
 
@@ -85,6 +86,7 @@ public:
     CTreeCtrlEx &MacroTreeCtrl() { return m_macroTree; }
     CTreeCtrlEx &EventListCtrl() { return m_eventList; }
     MacroSizeMeter &SizeMeter() { return m_meter; }
+    MacroSkippedNote &SkippedNote() { return m_skippedNote; }
     MacroTreeFilter &Filter() { return m_filter; }
     QLineEdit *LoopEdit() const { return m_loop.Edit(); }
 
@@ -163,6 +165,7 @@ private:
     MacroSizeMeter m_meter{this};
     MacroTreeFilter m_filter{m_tree, m_mirror, m_macroTree};
     MacroUndoHistory m_history;
+    MacroSkippedNote m_skippedNote{this};
     MacroRecordingBridge m_recorder{m_events};
     MacroLoopOptions m_loop{m_radioA, m_radioB};
 };
