@@ -21,7 +21,6 @@
 #include "macro/MacroList.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/Paths.h"
-#include "platform/ThreadPriority.h"
 #include "settings/ImportedMacros.h"
 #include "settings/MacroUse.h"
 #include "settings/ProfileEdits.h"
@@ -53,7 +52,6 @@
 namespace {
 
 constexpr int ReloadRetryMs = 100;
-constexpr int MacroPollMs = 5;
 const QRect VersionRect(31, 614, 200, 20);  // below the restore panel
 const QRect CurrentProfileRect(30, 185, 223, 25);
 const char *const TopWindowTitles[] = {"VarkelMsgTopWindow", "KeyFunPickTopWindow", "MacroTopWindow",
@@ -121,12 +119,8 @@ bool CVarkelDlg::TrayPresent() const
 
 bool CVarkelDlg::Initialise(Start start)
 {
-    // The macro files are read while the skins load (see TakeMacroFolder), on a thread that
-    // leaves the cores to the window's own start first.
-    m_macroRead = std::async(std::launch::async, [folder = MacroFolderPath(), withSubFolders = Options().MacroDir != 0] {
-        RunThisThreadInBackground();
-        return ReadMacroFolder(folder, withSubFolders);
-    });
+    // The macro files are read while the skins load.
+    m_macroFolder.start(MacroFolderPath(), Options().MacroDir != 0);
     // The hidden gesture page's pictures are decoded on the other core meanwhile.
     std::future<void> gesturePictures;
     if (Options().Gest != 0)
@@ -159,10 +153,10 @@ bool CVarkelDlg::Initialise(Start start)
     // the macro files. Otherwise it shows first, and they come when read or when first needed.
     if (const ProfileRecord *current = store().currentProfile();
         current && !PlacesWithMissingMacros(*current, MacroList()).isEmpty()) {
-        TakeMacroFolder();
+        m_macroFolder.take();
         RefreshViews();
     } else {
-        waitForMacroFolder();
+        m_macroFolder.takeWhenReadOrNeeded();
     }
     refreshStatus();
     if (m_showAllowed)
@@ -793,88 +787,13 @@ void CVarkelDlg::keyReleaseEvent(QKeyEvent *event)
         QWidget::keyReleaseEvent(event);
 }
 
-namespace {
-// Takes the macro folder before an event that may act on the macros is delivered: input, timers
-// (but the poll's own), queued calls, socket notices and window messages. Painting and the
-// window system's showing, moving and exposing go by untouched.
-class MacroFolderGate : public QObject {
-public:
-    MacroFolderGate(CVarkelDlg &dialog, const QObject &poll) : m_dialog(dialog), m_poll(poll) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched != &m_poll && mayActOnMacros(event))
-            m_dialog.TakeMacroFolder();
-        return false;
-    }
-
-private:
-    static bool mayActOnMacros(const QEvent *event)
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::Drop:
-        case QEvent::TouchBegin:
-        case QEvent::TabletPress:
-        case QEvent::Timer:
-        case QEvent::MetaCall:
-        case QEvent::SockAct:
-        case QEvent::Close:
-        case QEvent::Quit:
-            return true;
-        default:
-            // The lighting panel's view switch, posted as the window is built, only shows
-            // labels made before.
-            return event->type() == WinMessage::eventType() &&
-                   static_cast<const WinMessage *>(event)->msg != Msg::LightingView;
-        }
-    }
-
-    CVarkelDlg &m_dialog;
-    const QObject &m_poll;
-};
-}  // namespace
-
-void CVarkelDlg::waitForMacroFolder()
-{
-    if (!m_macroRead.valid())
-        return;
-    m_macroGate = std::make_unique<MacroFolderGate>(*this, m_macroPoll);
-    QCoreApplication::instance()->installEventFilter(m_macroGate.get());
-    m_macroPoll.setInterval(MacroPollMs);
-    connect(&m_macroPoll, &QTimer::timeout, this, [this] {
-        if (m_macroRead.valid() && m_macroRead.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            TakeMacroFolder();
-    });
-    m_macroPoll.start();
-}
-
-void CVarkelDlg::TakeMacroFolder()
-{
-    if (!m_macroRead.valid())
-        return;
-    m_macroPoll.stop();
-    if (m_macroGate)
-        QCoreApplication::instance()->removeEventFilter(m_macroGate.get());
-    AddFolderMacrosToList(m_macroRead.get(), MacroList::instance());
-}
-
 void CVarkelDlg::Teardown()
 {
     if (m_tornDown)
         return;
     m_tornDown = true;
     // A read still running is waited for: its macros are cleared below with the list.
-    TakeMacroFolder();
+    m_macroFolder.take();
     m_timer.stop();
     m_reloadRetry.stop();
     m_switcher.stop();

@@ -7,13 +7,13 @@
 #include "config/KeyInfo.h"
 #include "controls/CPngBtn.h"
 #include "device/CUSBDriver.h"
-#include "macro/MacroFolder.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/WindowRegistry.h"
 #include "settings/UnappliedEdits.h"
 #include "ui/main/KeyEditor.h"
 #include "ui/main/KeyboardLink.h"
 #include "ui/main/LayerSwitch.h"
+#include "ui/main/MacroFolderAtStart.h"
 #include "ui/main/MainButtons.h"
 #include "ui/main/MainTray.h"
 #include "ui/main/ProfileRow.h"
@@ -27,7 +27,6 @@
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 
@@ -75,12 +74,10 @@ public:
     bool Initialise(Start start = Start::Shown);
     // The teardown, once the application loop has returned.
     void Teardown();
-    // The macro folder is read on another thread from the start of Initialise. The window shows
-    // without waiting for it unless the current profile names a macro; this puts the macros
-    // read into the macro list, after waiting for the read when it still runs. It runs by itself
-    // once the read is done, and before anything that might need the macros: input, timers,
-    // queued calls, socket notices and window messages. Nothing once they are in the list.
-    void TakeMacroFolder();
+    // The macros of the folder read at the start into the macro list, after waiting for the read
+    // when it still runs (see MacroFolderAtStart); the window shows without waiting for it
+    // unless the current profile names a macro.
+    void TakeMacroFolder() { m_macroFolder.take(); }
 
     void LoadProfiles();
     void SelectProfile(uint32_t id);
@@ -177,7 +174,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void waitForMacroFolder();
     bool layout();
     void connectButtons();
     void createPicture(const QRect &rect);
@@ -231,9 +227,7 @@ private:
     bool m_workerStarted = false;
     QTimer m_timer;
     QTimer m_reloadRetry;
-    std::future<std::vector<FolderMacro>> m_macroRead;  // valid while the macros are not in the list
-    QTimer m_macroPoll;                                 // takes them once the read is done
-    std::unique_ptr<QObject> m_macroGate;               // takes them before anything else runs
+    MacroFolderAtStart m_macroFolder;
     DeviceMonitor *m_monitor = nullptr;  // a child object
     ProfileCommandHooks m_profileHooks;
     MacroEditor m_macroEditor;
