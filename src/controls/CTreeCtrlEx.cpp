@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QCursor>
+#include <algorithm>
 
 namespace {
 constexpr int MaxWalkTextChars = 1024;
@@ -292,6 +293,22 @@ QTreeWidgetItem *CTreeCtrlEx::SelectedItem() const
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
+std::vector<int> CTreeCtrlEx::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (QTreeWidgetItem *item : selectedItems())
+        if (const int row = indexOfTopLevelItem(item); row >= 0)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void CTreeCtrlEx::SetMultiSelect(bool on)
+{
+    m_multiSelect = on;
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
 // ---- mouse and keyboard ----
 
 QTreeWidgetItem *CTreeCtrlEx::selectAt(const QPoint &point)
@@ -307,6 +324,22 @@ QTreeWidgetItem *CTreeCtrlEx::selectAt(const QPoint &point)
     return hit;
 }
 
+// Ctrl adds or takes away the row; Shift selects every row from the current one to it.
+void CTreeCtrlEx::extendSelection(QTreeWidgetItem *hit, bool range)
+{
+    if (!hit)
+        return;
+    if (range && currentItem()) {
+        const int from = indexOfTopLevelItem(currentItem()), to = indexOfTopLevelItem(hit);
+        for (int row = std::min(from, to); row <= std::max(from, to); ++row)
+            topLevelItem(row)->setSelected(true);
+    } else {
+        hit->setSelected(!hit->isSelected());
+        setCurrentItem(hit, 0, QItemSelectionModel::NoUpdate);
+    }
+    viewport()->update();
+}
+
 void CTreeCtrlEx::post(uint32_t message, const QTreeWidgetItem *item)
 {
     PostWinMessage(parentWidget(), message, uintptr_t(m_controlId), intptr_t(item));
@@ -318,6 +351,10 @@ void CTreeCtrlEx::mousePressEvent(QMouseEvent *event)
         return;
     const QPoint point = event->position().toPoint();
     QTreeWidgetItem *previous = SelectedItem();
+    if (m_multiSelect && (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        extendSelection(itemAt(point), event->modifiers() & Qt::ShiftModifier);
+        return;
+    }
     QTreeWidgetItem *hit = selectAt(point);
     if (hit) {
         setFocus(Qt::MouseFocusReason);

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QTreeWidget>
+#include <vector>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -70,6 +71,8 @@ public:
     bool WalkChildren(QTreeWidgetItem *item, const WalkCallback &callback, bool recursive);
 
     QTreeWidgetItem *SelectedItem() const;
+    // With several selected (SetMultiSelect): their rows, top to bottom, for a flat list.
+    std::vector<int> SelectedRows() const;
     int ControlId() const { return m_controlId; }
     uint32_t RecordCount() const { return m_records.count(); }
     QString ActiveToolTip() const { return m_toolTip; }
@@ -86,6 +89,8 @@ public:
     void SetReserveImageSpace(bool on) { m_reserveImageSpace = on; }
     void SetMouseHandling(bool on) { m_mouseHandling = on; }
     void SetNotifyOnlyOnChange(bool on) { m_notifyOnlyOnChange = on; }
+    // A flat list whose rows Ctrl-click adds or takes away and Shift-click selects up to.
+    void SetMultiSelect(bool on);
     void SetMaxFolderDepth(int depth) { m_maxFolderDepth = depth; }
 
     // Paints the visible items into any painter of the viewport's size.
@@ -109,6 +114,7 @@ private:
                                uint32_t subtype, uint32_t kind, int textOffset);
     void removeRecord(const QTreeWidgetItem *item);
     QTreeWidgetItem *selectAt(const QPoint &point);
+    void extendSelection(QTreeWidgetItem *hit, bool range);
     void post(uint32_t message, const QTreeWidgetItem *item);
     void setToolTipFor(const QTreeWidgetItem *item);
     void drawItem(QPainter &painter, QTreeWidgetItem *item) const;
@@ -135,6 +141,7 @@ private:
     bool m_reserveImageSpace = true;
     bool m_mouseHandling = true;
     bool m_notifyOnlyOnChange = true;
+    bool m_multiSelect = false;
     int m_maxFolderDepth = 5;
     QFont m_font;
     QFont m_selectedFont;

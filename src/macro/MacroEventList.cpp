@@ -8,6 +8,7 @@
 #include "macro/MacroLimits.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <iterator>
 
@@ -277,6 +278,16 @@ bool MacroEventList::Delete(int index)
         return false;
     m_items.erase(m_items.begin() + index);
     return true;
+}
+
+bool MacroEventList::DeleteItems(std::vector<int> indices)
+{
+    std::sort(indices.begin(), indices.end(), std::greater<>());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    bool deleted = false;
+    for (int index : indices)
+        deleted = Delete(index) || deleted;
+    return deleted;
 }
 
 bool MacroEventList::AppendRecorded(uint32_t delay, int code, bool release, int reservedBytes)

@@ -81,6 +81,9 @@ public:
     ListChange EditKey(int index, const CapturedKey &capture);
     // Removes the item; false when there is no such item.
     bool Delete(int index);
+    // Removes the items at the indices given (any order; those outside the list ignored) as one
+    // change; false when none was there.
+    bool DeleteItems(std::vector<int> indices);
 
     // Appends what one recorded key message adds: a delay item first when delay is non-zero,
     // then the key item. False (nothing appended) when that would take the list past 256 bytes

@@ -1314,3 +1314,32 @@ TEST_F(MacroEditor, FilesLeftOutAreCountedAndListedWithTheirReasons)
     EXPECT_EQ(script.messages, QStringList{dlg.SkippedNote().ListText()});
     EXPECT_TRUE(script.messages.value(0).contains(QStringLiteral("bad.mck: shorter than a macro record")));
 }
+
+// Ctrl and Shift clicks select several events; Delete takes them as one change, which one undo
+// brings back whole.
+TEST_F(MacroEditor, SeveralSelectedEventsAreDeletedAsOneStep)
+{
+    writeMacro(QStringLiteral("Kept.mck"), 0xA1);
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Kept"));
+    click(dlg.AutoDelayBox());  // no delays
+    click(dlg.RecordButton());
+    for (const auto &[typed, scan] : {std::pair{Qt::Key_B, 56}, std::pair{Qt::Key_C, 54}, std::pair{Qt::Key_D, 40}}) {
+        key(&dlg, QEvent::KeyPress, typed, scan);
+        key(&dlg, QEvent::KeyRelease, typed, scan);
+    }
+    click(dlg.RecordButton());
+    ASSERT_EQ(events(), QStringList({"1:42", "0:42", "1:43", "0:43", "1:44", "0:44"}));
+
+    CTreeCtrlEx &list = dlg.EventListCtrl();
+    const auto rowPoint = [&](int row) { return list.visualItemRect(list.topLevelItem(row)).center(); };
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(1));  // rows 0..1
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(4));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(list.SelectedRows(), (std::vector<int>{0, 1, 4}));
+    menu(CMacroDlg::DeleteEventId);
+    EXPECT_EQ(events(), QStringList({"1:43", "0:43", "0:44"}));
+    QTest::keyClick(&dlg.MacroTreeCtrl(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(events(), QStringList({"1:42", "0:42", "1:43", "0:43", "1:44", "0:44"}));
+}

@@ -166,6 +166,7 @@ void CMacroDlg::createLists()
     m_macroTree.Create(this, MacroTreeId, nullptr, SkinPath(QStringLiteral("open.png")),
                        SkinPath(QStringLiteral("close.png")), treeRect);
     m_eventList.Create(this, EventListId, nullptr, QString(), QString(), listRect);
+    m_eventList.SetMultiSelect(true);
     const QColor fill = ColorFromRef(options.LstBox_bkg_clr, ListOpacity);
     for (auto [list, rect] : {std::pair{&m_macroTree, treeRect}, std::pair{&m_eventList, listRect}}) {
         const QImage under = CropImage(m_background, rect);

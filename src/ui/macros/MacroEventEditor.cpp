@@ -131,6 +131,6 @@ void MacroEventEditor::EditSelected()
 
 void MacroEventEditor::DeleteSelected()
 {
-    if (m_events.Delete(Selected()))
+    if (m_events.DeleteItems(m_control.SelectedRows()))
         afterChange(ListChange::Changed, -1);
 }

@@ -36,6 +36,7 @@ public:
     void Insert(uint16_t action, const StMacro *macro);
     // Edits the selected item: a delay through a number, a key through a key capture.
     void EditSelected();
+    // Deletes every selected item (Shift and Ctrl clicks select several) as one change.
     void DeleteSelected();
     // Appends releases for the keys left down at the end.
     void AddMissingReleases();
