@@ -128,6 +128,8 @@ constexpr ExtraText ExtraTexts[ExtraTextCount] = {
     {"redo", "Redo"},
     {"notloaded", "%1 macro files not loaded"},
     {"notloadedlist", "These files in the macro folder were not loaded:\n%1"},
+    {"testplay", "Test play (on screen only)"},
+    {"stopplay", "Stop test play"},
 };
 
 std::array<QString, TextCount> texts;

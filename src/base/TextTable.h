@@ -118,6 +118,8 @@ enum class Tx : int {
     redo,              // macro editor menu
     not_loaded,        // macro editor note: %1 macro files the library left out
     not_loaded_list,   // the note's box: %1 the files, each with its reason
+    test_play,         // event list menu: plays the macro on the screen only
+    stop_play,         // event list menu: ends the test play
     Count
 };
 constexpr int ExtraTextCount = int(Tx::Count);

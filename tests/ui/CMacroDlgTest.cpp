@@ -21,6 +21,7 @@
 #include "support/FolderState.h"
 #include "support/FileSizeLimit.h"
 #include "support/Screens.h"
+#include "support/WaitFor.h"
 #include "ui/macros/CMacroDlg.h"
 #include "ui/macros/DelayPrompt.h"
 
@@ -1342,4 +1343,44 @@ TEST_F(MacroEditor, SeveralSelectedEventsAreDeletedAsOneStep)
     EXPECT_EQ(events(), QStringList({"1:43", "0:43", "0:44"}));
     QTest::keyClick(&dlg.MacroTreeCtrl(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(events(), QStringList({"1:42", "0:42", "1:43", "0:43", "1:44", "0:44"}));
+}
+
+// A test play walks through the events in time, pass after pass, and ends by itself; nothing is
+// written meanwhile.
+TEST_F(MacroEditor, ATestPlayHighlightsEachEventInTimeAndEndsAfterItsPasses)
+{
+    writeMacro(QStringLiteral("Play.mck"), 0xE1, [](StMacro &m) {
+        m.LoopCount = 2;
+        m.Events[0] = MacroEvent{0x41, 1, 100};
+        m.Events[1] = MacroEvent{0x41, 0, 100};
+        m.Events[2] = MacroEvent{0x42, 1, 100};
+    });
+    CMacroDlg &dlg = open();
+    select(QStringLiteral("Play"));
+    const QByteArray before = [&] {
+        QFile file(at(QStringLiteral("Play.mck")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    std::vector<int> rows;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QTreeWidgetItem *current = dlg.EventListCtrl().currentItem();
+        const int row = current && current->isSelected() ? dlg.EventListCtrl().indexOfTopLevelItem(current) : -1;
+        if (rows.empty() || rows.back() != row)
+            rows.push_back(row);
+    });
+    watch.start(5);
+    menu(CMacroDlg::TestPlayId);
+    ASSERT_TRUE(dlg.TestPlayer().Playing());
+    EXPECT_TRUE(WaitFor([&] { return !dlg.TestPlayer().Playing(); }, 5000));
+    QTest::qWait(30);  // the watch sees the end
+    watch.stop();
+    // Rows 0, 2 and 4 hold the key events (delays between them); two passes, then none.
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows.front(), 0);
+    EXPECT_EQ(rows.back(), -1);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), 4), 2) << testing::PrintToString(rows);
+    QFile after(at(QStringLiteral("Play.mck")));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
 }

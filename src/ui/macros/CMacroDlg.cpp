@@ -515,7 +515,8 @@ void CMacroDlg::contextMenu(uintptr_t control, QTreeWidgetItem *item)
         const std::vector<int> unpaired = m_events.UnpairedItems();
         const bool keysLeftDown = std::any_of(unpaired.begin(), unpaired.end(),
                                               [this](int n) { return m_events.Items()[size_t(n)].type == PressItem; });
-        const uint32_t flags = EventMenu | (keysLeftDown ? AddReleasesId : 0) | undoMenuItems();
+        const uint32_t flags = EventMenu | (keysLeftDown ? AddReleasesId : 0) | undoMenuItems()
+            | (m_player.Playing() ? StopPlayId : TestPlayId);
         if (item && m_eventList.FindRecord(item))
             ShowMenu(this, flags, ContextMenuEntries(flags), ContextMenuWidth, at);
         return;
@@ -566,6 +567,13 @@ void CMacroDlg::menuCommand(uint32_t id, uint32_t flags)
     case UndoId:
     case RedoId:
         undoChange(id == RedoId);
+        return;
+    case TestPlayId:
+        if (const StMacro *macro = CurrentMacro())
+            m_player.Start(*macro);
+        return;
+    case StopPlayId:
+        m_player.Stop();
         return;
     case NewMacroId:
     case NewFolderId:

@@ -21,6 +21,7 @@
 #include "ui/macros/MacroRecordingBridge.h"
 #include "ui/macros/MacroSizeMeter.h"
 #include "ui/macros/MacroSkippedNote.h"
+#include "ui/macros/MacroTestPlayer.h"
 #include "ui/macros/MacroTreeFilter.h"
 #include "ui/macros/MacroTreeMirror.h"
 
@@ -86,6 +87,7 @@ public:
     CTreeCtrlEx &MacroTreeCtrl() { return m_macroTree; }
     CTreeCtrlEx &EventListCtrl() { return m_eventList; }
     MacroSizeMeter &SizeMeter() { return m_meter; }
+    MacroTestPlayer &TestPlayer() { return m_player; }
     MacroSkippedNote &SkippedNote() { return m_skippedNote; }
     MacroTreeFilter &Filter() { return m_filter; }
     QLineEdit *LoopEdit() const { return m_loop.Edit(); }
@@ -127,7 +129,11 @@ private:
     // The open macro.
     void showMacro(const StMacro &macro, bool withEvents);
     void saveCurrent(uint32_t bits);
-    void clearEvents() { m_eventEditor.Clear(); }
+    void clearEvents()
+    {
+        m_player.Stop();
+        m_eventEditor.Clear();
+    }
     void closeMacro();
 
     // Recording.
@@ -166,6 +172,7 @@ private:
     MacroTreeFilter m_filter{m_tree, m_mirror, m_macroTree};
     MacroUndoHistory m_history;
     MacroSkippedNote m_skippedNote{this};
+    MacroTestPlayer m_player{[this](int keyEvent) { m_eventEditor.ShowPlaying(keyEvent); }};
     MacroRecordingBridge m_recorder{m_events};
     MacroLoopOptions m_loop{m_radioA, m_radioB};
 };

@@ -31,7 +31,9 @@ constexpr struct {
                   {Menus::PasteId, Tx::paste_here},
                   {Menus::AddReleasesId, Tx::add_releases},
                   {Menus::UndoId, Tx::undo},
-                  {Menus::RedoId, Tx::redo}};
+                  {Menus::RedoId, Tx::redo},
+                  {Menus::TestPlayId, Tx::test_play},
+                  {Menus::StopPlayId, Tx::stop_play}};
 
 uint32_t InsertIdOf(uint16_t action)
 {

@@ -28,6 +28,8 @@ struct MacroEditorMenus {
         AddReleasesId = 16384, // offered while keys are left down at the end of the events
         UndoId = 32768,        // offered while the open macro has a change to undo
         RedoId = 65536,        // offered while it has one to redo
+        TestPlayId = 131072,   // shows what the keyboard would play, in time, on the list
+        StopPlayId = 262144,
     };
     static constexpr uint32_t TopMenuWithFolders = 787;
     static constexpr uint32_t TopMenu = 17;

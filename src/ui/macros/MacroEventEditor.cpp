@@ -51,6 +51,21 @@ void MacroEventEditor::Clear()
         m_meter->Clear();
 }
 
+void MacroEventEditor::ShowPlaying(int keyEvent)
+{
+    int keys = -1;
+    const std::vector<EventItem> &items = m_events.Items();
+    for (int row = 0; row < int(items.size()) && keyEvent >= 0; ++row) {
+        if (items[size_t(row)].type != DelayItem && ++keys == keyEvent) {
+            m_control.setCurrentItem(m_control.topLevelItem(row));
+            m_control.scrollToItem(m_control.topLevelItem(row));
+            return;
+        }
+    }
+    m_control.clearSelection();
+    m_control.viewport()->update();
+}
+
 void MacroEventEditor::AddMissingReleases()
 {
     afterChange(m_events.AddMissingReleases(), m_events.Count());

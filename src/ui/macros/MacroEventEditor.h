@@ -40,6 +40,9 @@ public:
     void DeleteSelected();
     // Appends releases for the keys left down at the end.
     void AddMissingReleases();
+    // Selects the item of the macro's key event keyEvent (its index among the key events, as a
+    // test play tells it); -1 selects none.
+    void ShowPlaying(int keyEvent);
 
 private:
     void afterChange(ListChange change, int select);
