@@ -437,33 +437,12 @@ bool CMacroDlg::RecordKey(int code, int upFlag)
     return m_recorder.RecordKey(code, upFlag, m_autoDelay.IsLatched());
 }
 
-// Ctrl+D duplicates the selected macro; with folders, Ctrl+X cuts the selected item and Ctrl+V
-// moves it into the folder selected (or the top level).
 uint32_t CMacroDlg::shortcutCommand(const QKeyEvent &event) const
 {
-    if (event.type() != QEvent::KeyPress)
-        return 0;
-    // Ctrl+Z undoes the open macro's last change; Ctrl+Shift+Z and Ctrl+Y redo it.
-    if (event.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && event.key() == Qt::Key_Z)
-        return RedoId;
-    if (event.modifiers() != Qt::ControlModifier)
-        return 0;
-    if (event.key() == Qt::Key_Z)
-        return UndoId;
-    if (event.key() == Qt::Key_Y)
-        return RedoId;
     const MacroTreeItem *selected = m_tree.item(m_tree.selected);
-    const bool folders = m_macroDir != 0;
-    switch (event.key()) {
-    case Qt::Key_D:
-        return selected && selected->kind == MacroItemKind::Macro ? DuplicateId : 0;
-    case Qt::Key_X:
-        return folders && selected ? CutId : 0;
-    case Qt::Key_V:
-        return folders && m_tree.holds(m_cutItem) && m_cutItem != TopLevel ? PasteId : 0;
-    default:
-        return 0;
-    }
+    const bool pastePending = m_tree.holds(m_cutItem) && m_cutItem != TopLevel;
+    return ShortcutCommand(event, {selected && selected->kind == MacroItemKind::Macro, selected != nullptr,
+                                   m_macroDir != 0, pastePending});
 }
 
 bool CMacroDlg::idleKeyEvent(QKeyEvent *event)

@@ -6,6 +6,8 @@
 #include "macro/MacroEventList.h"
 #include "macro/MacroLimits.h"
 
+#include <QKeyEvent>
+
 namespace {
 constexpr int MenuItemHeight = 20;
 
@@ -62,6 +64,30 @@ std::vector<MacroEditorMenus::MenuEntry> MacroEditorMenus::InsertMenuEntries(int
         if (mouseKeys & (1 << (code - MouseCodeFirst)))
             entries.push_back({InsertIdOf(code), EventKeyText(code)});
     return entries;
+}
+
+uint32_t MacroEditorMenus::ShortcutCommand(const QKeyEvent &event, const ShortcutState &state)
+{
+    if (event.type() != QEvent::KeyPress)
+        return 0;
+    if (event.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && event.key() == Qt::Key_Z)
+        return RedoId;
+    if (event.modifiers() != Qt::ControlModifier)
+        return 0;
+    switch (event.key()) {
+    case Qt::Key_Z:
+        return UndoId;
+    case Qt::Key_Y:
+        return RedoId;
+    case Qt::Key_D:
+        return state.macroSelected ? DuplicateId : 0;
+    case Qt::Key_X:
+        return state.folders && state.anySelected ? CutId : 0;
+    case Qt::Key_V:
+        return state.folders && state.pastePending ? PasteId : 0;
+    default:
+        return 0;
+    }
 }
 
 void MacroEditorMenus::ShowMenu(QObject *owner, uint32_t flags, const std::vector<MenuEntry> &entries, int width,

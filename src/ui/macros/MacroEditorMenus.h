@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+class QKeyEvent;
 class QObject;
 
 struct MacroEditorMenus {
@@ -56,6 +57,17 @@ struct MacroEditorMenus {
     // Whether a chosen id (from a menu with that flag word) is an insert command, and its action.
     static bool IsInsertChoice(uint32_t id, uint32_t flags) { return flags == InsertMenu || (id & 0xFFFF) == InsertMark; }
     static uint16_t InsertAction(uint32_t id) { return uint16_t((id >> 16) & 0xFF); }
+
+    // What the tree's selection allows a key to do.
+    struct ShortcutState {
+        bool macroSelected = false;
+        bool anySelected = false;
+        bool folders = false;       // sub-folders are used
+        bool pastePending = false;  // an item was cut
+    };
+    // The command of a key press: Ctrl+Z undo, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+D duplicate
+    // (a macro), with folders Ctrl+X cut (an item) and Ctrl+V paste (after a cut); 0 for others.
+    static uint32_t ShortcutCommand(const QKeyEvent &event, const ShortcutState &state);
 
     // Shows the entries as a skinned menu at a screen point; the choice goes to owner.
     static void ShowMenu(QObject *owner, uint32_t flags, const std::vector<MenuEntry> &entries, int width,
