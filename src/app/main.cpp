@@ -6,6 +6,7 @@
 #include "ProgramUsage.h"
 #include "controls/MenuLibrary.h"
 #include "controls/QtUserPrompt.h"
+#include "platform/MemoryUse.h"
 #include "platform/PoolThreads.h"
 #include "platform/SafeFile.h"
 #include "ui/keys/CKeyFunPickDlg.h"
@@ -15,9 +16,7 @@
 #include "ui/main/TrayHost.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <cstdio>
-#include <thread>
 
 namespace {
 // The main window lives until the program is ended (exit command, close request, 1045, a
@@ -31,8 +30,10 @@ void RunMainDialog(QApplication &app, CVarkelDlg::Start start)
     dialog.SetMacroEditor(RunMacroEditor);
     dialog.SetProfileCommandHooks(ProgramProfileCommandHooks());
     QObject::connect(&dialog, &CVarkelDlg::programEnds, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    if (dialog.Initialise(start))
+    if (dialog.Initialise(start)) {
+        ReuseLargeBlocks();  // the start's short-lived pictures are gone (see Run)
         app.exec();
+    }
     dialog.Teardown();
 }
 }  // namespace
@@ -40,11 +41,9 @@ void RunMainDialog(QApplication &app, CVarkelDlg::Start start)
 namespace {
 int Run(int argc, char **argv)
 {
+    // The pictures decoded and dropped while the window is built give their memory back.
+    ReturnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
-    // The font database (fontconfig's configuration and the list of fonts) is read on another
-    // core while the start-up goes on: the window's first measured text finds it ready. Joined
-    // before the application ends.
-    const std::jthread fonts([] { QFontDatabase::families(); });
     const CommandLine line = ParseCommandLine(QApplication::arguments().mid(1));
     std::fputs(qPrintable(IgnoredArgumentsNotice(line)), stderr);
     const CVarkelDlg::Start start = line.trayStart ? CVarkelDlg::Start::InTray : CVarkelDlg::Start::Shown;
