@@ -3,14 +3,18 @@
 // socket beside it, both named after the instance name and the user id (reachable by this user
 // only); a later start finds the lock taken, connects and hands over a window message for the
 // first instance's window with a given title, then exits. The lock decides who is first; the
-// socket only carries the message.
-#include <QLocalServer>
+// socket only carries the message. The socket is a plain Unix stream socket watched by the event
+// loop, so that the program links no network library for it.
+#include <QByteArray>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+
+class QSocketNotifier;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -39,12 +43,22 @@ public:
     static bool IsRunning(const QString &name);
 
 private:
-    void readConnection(class QLocalSocket *socket);
+    void acceptConnections();
+    void readConnection(int fd);
+    void closeConnection(int fd);
+    void closeServer();
+
+    struct Connection {
+        std::unique_ptr<QSocketNotifier> notifier;
+        QByteArray received;
+    };
 
     QString m_name;
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer m_server;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_listening;
+    std::map<int, Connection> m_connections;
     Handler m_handler;
     QString m_failure;
 };
