@@ -16,6 +16,7 @@ constexpr uint32_t TreeRightUp = 1426;         // 0x592
 constexpr uint32_t TreeLeftClick = 1428;       // 0x594
 constexpr uint32_t TreeDeleteKey = 1429;       // 0x595
 constexpr uint32_t LightingView = 1430;        // 0x596
+constexpr uint32_t TreeDropped = 1431;         // 0x597 an item dragged onto lParam (none: the empty space)
 constexpr uint32_t InputReport = 2027;         // 0x7EB input report, wParam four bytes
 constexpr uint32_t SliderChosen = 2048;        // 0x800
 constexpr uint32_t SliderDragging = 2049;      // 0x801

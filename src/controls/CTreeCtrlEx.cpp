@@ -6,6 +6,7 @@
 #include "controls/SkinFont.h"
 #include "controls/SkinImage.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -356,6 +357,9 @@ void CTreeCtrlEx::mousePressEvent(QMouseEvent *event)
         return;
     }
     QTreeWidgetItem *hit = selectAt(point);
+    m_dragged = m_dragMoves ? hit : nullptr;
+    m_pressPoint = point;
+    m_dragging = false;
     if (hit) {
         setFocus(Qt::MouseFocusReason);
         if (point.x() < visualItemRect(hit).left())
@@ -378,6 +382,16 @@ void CTreeCtrlEx::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CTreeCtrlEx::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        m_dragging = false;
+        QTreeWidgetItem *target = itemAt(event->position().toPoint());
+        viewport()->update();
+        if (target != m_dragged)
+            post(Msg::TreeDropped, target);
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        m_dragged = nullptr;
     if (!m_mouseHandling || event->button() != Qt::RightButton)
         return;
     QTreeWidgetItem *hit = selectAt(event->position().toPoint());
@@ -388,6 +402,17 @@ void CTreeCtrlEx::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_mouseHandling)
         return;
+    // A left drag from an item far enough becomes a move; the row under it is outlined.
+    if (m_dragged && (event->buttons() & Qt::LeftButton)) {
+        const QPoint at = event->position().toPoint();
+        if (!m_dragging && (at - m_pressPoint).manhattanLength() >= QApplication::startDragDistance())
+            m_dragging = true;
+        if (m_dragging) {
+            m_dropTarget = itemAt(at);
+            viewport()->update();
+            return;
+        }
+    }
     QTreeWidgetItem *hit = itemAt(event->position().toPoint());
     if (!hit) {
         if (m_hovered) {
@@ -510,6 +535,11 @@ void CTreeCtrlEx::drawItem(QPainter &painter, QTreeWidgetItem *item) const
         painter.fillRect(fullRow, m_selectedRowColor);
     else if (m_hoverHighlight && item == m_hovered)
         painter.fillRect(fullRow, m_hoverRowColor);
+    if (item == DropTarget()) {
+        painter.setPen(QPen(m_selectedTextColor, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(fullRow.adjusted(1, 0, -2, -1));
+    }
 
     if (folder)
         drawFitted(painter, item->isExpanded() ? &m_openImage : &m_closeImage, folderBox);

@@ -91,6 +91,11 @@ public:
     void SetNotifyOnlyOnChange(bool on) { m_notifyOnlyOnChange = on; }
     // A flat list whose rows Ctrl-click adds or takes away and Shift-click selects up to.
     void SetMultiSelect(bool on);
+    // The selected item can be dragged: released over another item (or the empty space) it
+    // posts TreeDropped with that item (none); the owner decides what a drop does.
+    void SetDragMoves(bool on) { m_dragMoves = on; }
+    // The item a drag under way would drop on, none outside a drag.
+    QTreeWidgetItem *DropTarget() const { return m_dragging ? m_dropTarget : nullptr; }
     void SetMaxFolderDepth(int depth) { m_maxFolderDepth = depth; }
 
     // Paints the visible items into any painter of the viewport's size.
@@ -142,6 +147,11 @@ private:
     bool m_mouseHandling = true;
     bool m_notifyOnlyOnChange = true;
     bool m_multiSelect = false;
+    bool m_dragMoves = false;
+    bool m_dragging = false;
+    QPoint m_pressPoint;                     // where the left button went down on an item
+    QTreeWidgetItem *m_dragged = nullptr;
+    QTreeWidgetItem *m_dropTarget = nullptr;
     int m_maxFolderDepth = 5;
     QFont m_font;
     QFont m_selectedFont;

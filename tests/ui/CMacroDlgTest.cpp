@@ -1384,3 +1384,32 @@ TEST_F(MacroEditor, ATestPlayHighlightsEachEventInTimeAndEndsAfterItsPasses)
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
 }
+
+// Dragging a macro onto a folder, or onto a macro in it, moves it there keeping its id; a drag
+// onto the empty space takes it to the top level.
+TEST_F(MacroEditor, DraggingAMacroMovesItIntoTheFolderDroppedOn)
+{
+    writeMacro(QStringLiteral("Jump.mck"), 0xF1);
+    writeMacro(QStringLiteral("Games/Deep.mck"), 0xF2);
+    CMacroDlg &dlg = open();
+    CTreeCtrlEx &tree = dlg.MacroTreeCtrl();
+    const auto drag = [&](QTreeWidgetItem *from, QPoint to) {
+        const QPoint start = tree.visualItemRect(from).center();
+        QTest::mousePress(tree.viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), tree.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &move);
+        QTest::mouseRelease(tree.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        QCoreApplication::sendPostedEvents();
+    };
+    drag(treeItem(QStringLiteral("Jump")), tree.visualItemRect(treeItem(QStringLiteral("Games"))).center());
+    EXPECT_EQ(readMacro(QStringLiteral("Games/Jump.mck")).MacroId, 0xF1u);
+    ASSERT_NE(treeItem(QStringLiteral("Jump")), nullptr);
+    EXPECT_EQ(treeItem(QStringLiteral("Jump"))->parent(), treeItem(QStringLiteral("Games")));
+
+    tree.expandAll();
+    drag(treeItem(QStringLiteral("Deep")), QPoint(5, tree.viewport()->height() - 3));
+    EXPECT_EQ(readMacro(QStringLiteral("Deep.mck")).MacroId, 0xF2u);
+    EXPECT_EQ(treeItem(QStringLiteral("Deep"))->parent(), nullptr);
+    EXPECT_TRUE(script.messages.isEmpty()) << qPrintable(script.messages.join('\n'));
+}

@@ -165,6 +165,7 @@ void CMacroDlg::createLists()
     const QRect listRect = listArea.adjusted(0, 0, 0, -(MeterHeight + MeterGap));
     m_macroTree.Create(this, MacroTreeId, nullptr, SkinPath(QStringLiteral("open.png")),
                        SkinPath(QStringLiteral("close.png")), treeRect);
+    m_macroTree.SetDragMoves(m_macroDir != 0);
     m_eventList.Create(this, EventListId, nullptr, QString(), QString(), listRect);
     m_eventList.SetMultiSelect(true);
     const QColor fill = ColorFromRef(options.LstBox_bkg_clr, ListOpacity);
@@ -645,11 +646,12 @@ uint32_t CMacroDlg::undoMenuItems()
     return (m_history.CanUndo(macro->MacroId) ? UndoId : 0) | (m_history.CanRedo(macro->MacroId) ? RedoId : 0);
 }
 
-// Moves the item cut into the folder selected (the top level when none is), keeping its ids.
+// Moves the item cut into the folder selected, or the folder of the macro selected (the top
+// level when none is), keeping its ids.
 void CMacroDlg::pasteCutItem()
 {
     const MacroTreeItem *target = m_tree.item(m_tree.selected);
-    const MacroItemId folder = target && target->kind == MacroItemKind::Folder ? m_tree.selected : TopLevel;
+    const MacroItemId folder = !target ? TopLevel : target->kind == MacroItemKind::Folder ? m_tree.selected : target->parent;
     if (!m_tree.holds(m_cutItem) || m_cutItem == TopLevel)
         return;
     m_tree.selected = m_cutItem;
@@ -704,6 +706,16 @@ bool CMacroDlg::event(QEvent *event)
     case Msg::TreeDeleteKey:
         CloseSkinnedMenu();
         deleteKey(message->wParam);
+        break;
+    case Msg::TreeDropped:
+        // The item dragged goes into the folder dropped on (the top level off any item), as a
+        // cut and paste would take it.
+        if (!IsRecording() && message->wParam == MacroTreeId) {
+            m_cutItem = m_tree.selected;
+            m_tree.selected = item ? m_mirror.ItemOf(item) : NoItem;
+            libraryCommand(PasteId);
+            m_cutItem = NoItem;
+        }
         break;
     case Msg::MenuChoice:
         CloseSkinnedMenu();
