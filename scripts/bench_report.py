@@ -29,6 +29,12 @@ MS = 1e-3
 EVERY_KEY_FILLED = ("every other frame it measures fills all 132 keys, where the yardstick's frame fills a "
                     "third of them; a frame with every key filled alone costs about twice the yardstick")
 
+STARTUP_WHY = ("what the minimal program lacks, from perf under Xvfb: decoding the skin pictures before the "
+               "window maps (zlib and libpng hold about half of the program's own samples: the window-sized "
+               "main picture and its mask, the keyboard picture and some sixty small pictures, the hidden "
+               "gesture page's among them, now decoded on the other core), laying out the skinned controls, "
+               "and loading the program's libraries")
+
 AIMS = [
     dict(figure="Data initialisation of the shipped files (options, layout, LED, Fn, gestures, texts)",
          aim="well under 5 ms", kind="abs", bench="bench_datainit:BM_DataInitialisation", limit=5 * MS),
@@ -64,19 +70,25 @@ AIMS = [
     dict(figure="Program start under X, exec to the window mapped, empty data folder (median of rounds)",
          aim="≤ 2.0× the minimal Qt 6 program", kind="own", bench="bench_window_start:BM_StartRatio/empty",
          counter="start_ratio", limit=2.0, shown="program_ms", yard="minimal_ms",
-         against="for the minimal program", spread=True),
+         against="for the minimal program", spread=True, why=STARTUP_WHY),
     dict(figure="Program start under X, exec to the window mapped, 2000 macros in 40 folders (median of rounds)",
          aim="≤ 2.0× the minimal Qt 6 program", kind="own", bench="bench_window_start:BM_StartRatio/macros2000",
          counter="start_ratio", limit=2.0, shown="program_ms", yard="minimal_ms",
-         against="for the minimal program", spread=True),
+         against="for the minimal program", spread=True,
+         why=STARTUP_WHY + "; the macro folder is read beside it at background priority, and the two cores "
+             "are shared with it and with the X server"),
     dict(figure="Program peak RSS at its window's map, empty data folder",
          aim="≤ 1.6× the minimal Qt 6 program", kind="own", bench="bench_window_start:BM_StartRatio/empty",
          counter="rss_ratio", limit=1.6, shown="program_MiB", yard="minimal_MiB",
-         against="for the minimal program", spread=True),
+         against="for the minimal program", spread=True,
+         why="the decoded pictures the window keeps (the main picture, its mask in the picture cache, the "
+             "keyboard picture: about 5.5 MiB at 1x) and the program's own libraries"),
     dict(figure="Program peak RSS at its window's map, 2000 macros in 40 folders",
          aim="≤ 1.6× the minimal Qt 6 program", kind="own", bench="bench_window_start:BM_StartRatio/macros2000",
          counter="rss_ratio", limit=1.6, shown="program_MiB", yard="minimal_MiB",
-         against="for the minimal program", spread=True),
+         against="for the minimal program", spread=True,
+         why="as without macros, and the 2000 macro records (1714 bytes each, about 3.3 MiB) when their "
+             "read is done before the map, as it mostly is"),
     dict(figure="Main window start-up to first paint without the keyboard, empty data folder (median)",
          aim="≤ 1.05× the start-up with the keyboard (its ratio to the minimal program at most 1.05× as high)",
          kind="ratio", bench="bench_startup:BM_FirstPaint_NoKeyboard",
