@@ -92,8 +92,9 @@ TEST_F(MacroLibraryTest, HostileNamesAreRefusedByEveryCommandThatMakesANameAndNo
         const bool cut = name.size() > MacroNameMax;
         const MacroItemId made = newMacroNamed(name);
         EXPECT_EQ(made != NoItem, cut);
-        if (cut && made != NoItem)
+        if (cut && made != NoItem) {
             EXPECT_EQ(tree.item(made)->text, name.left(MacroNameMax));
+        }
         EXPECT_EQ(shown, cut ? QStringList() : QStringList{InvalidNameText()});
         const int items = int(tree.below(TopLevel).size());
         const uint32_t macros = list.count();
