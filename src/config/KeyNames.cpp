@@ -69,10 +69,12 @@ QString KeyName(int code)
     for (const NamedCode &row : FixedNames)
         if (row.code == code)
             return QString::fromLatin1(row.name);
-    if (code >= 0x30 && code <= 0x39)
-        return QString(QLatin1Char(char(code)));
-    if (code >= 0x41 && code <= 0x5A)
-        return QString(QLatin1Char(char(code)));
+    // Letters and digits are named as the keyboard's layout prints them (Z and Y swap on a German
+    // one); the stored code stays the key's.
+    if ((code >= 0x30 && code <= 0x39) || (code >= 0x41 && code <= 0x5A)) {
+        const QString c = KeyCodes::characterOfVk(code);
+        return c.size() == 1 && c[0].isLetterOrNumber() ? c.toUpper() : QString(QLatin1Char(char(code)));
+    }
     if (code >= 0x60 && code <= 0x69)
         return QStringLiteral("Num %1").arg(code - 0x60);
     if (code >= 0x70 && code <= 0x7B)

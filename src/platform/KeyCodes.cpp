@@ -1,11 +1,13 @@
 #include "platform/KeyCodes.h"
 
+#include <QFile>
 #include <Qt>
 
 #include <linux/input-event-codes.h>
 
 #include <array>
 #include <mutex>
+#include <utility>
 
 #ifdef VARKEL_HAVE_XKBCOMMON
 #include <xkbcommon/xkbcommon.h>
@@ -81,18 +83,22 @@ QString usCharacter(int scan)
 }
 
 #ifdef VARKEL_HAVE_XKBCOMMON
-// The user's keymap (from the XKB_DEFAULT_* settings, else the system default), made once.
+// A keymap of a layout (and variant); empty names take the XKB_DEFAULT_* settings, else the
+// built-in default.
 struct Keymap {
     xkb_context *context = nullptr;
     xkb_keymap *keymap = nullptr;
     xkb_state *state = nullptr;
     std::mutex mutex;
 
-    Keymap()
+    Keymap(const QByteArray &layout, const QByteArray &variant)
     {
         context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        xkb_rule_names names{};
+        names.layout = layout.isEmpty() ? nullptr : layout.constData();
+        names.variant = variant.isEmpty() ? nullptr : variant.constData();
         if (context)
-            keymap = xkb_keymap_new_from_names(context, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS);
+            keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
         if (keymap)
             state = xkb_state_new(keymap);
     }
@@ -102,19 +108,50 @@ struct Keymap {
         xkb_keymap_unref(keymap);
         xkb_context_unref(context);
     }
+
+    // The character of an evdev key code with no modifier; available says whether the keymap
+    // was made at all.
+    QString character(int scan, bool *available)
+    {
+        *available = state != nullptr;
+        if (!state)
+            return {};
+        std::lock_guard lock(mutex);
+        const uint32_t c = xkb_state_key_get_utf32(state, xkb_keycode_t(scan + 8));
+        if (c < 0x20 || c == 0x7F)
+            return {};
+        return QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+    }
 };
+
+// The system's keyboard layout (/etc/default/keyboard's XKBLAYOUT and XKBVARIANT, the first of
+// each list), used when XKB_DEFAULT_LAYOUT does not say one.
+std::pair<QByteArray, QByteArray> systemLayout()
+{
+    if (!qEnvironmentVariableIsEmpty("XKB_DEFAULT_LAYOUT"))
+        return {};
+    QFile file(QStringLiteral("/etc/default/keyboard"));
+    if (file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray layout, variant;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        const QByteArray value = line.mid(equals + 1).trimmed().replace('"', "").split(',').value(0);
+        if (line.startsWith("XKBLAYOUT="))
+            layout = value;
+        else if (line.startsWith("XKBVARIANT="))
+            variant = value;
+    }
+    return {layout, variant};
+}
 
 QString layoutCharacter(int scan, bool *available)
 {
-    static Keymap map;
-    *available = map.state != nullptr;
-    if (!map.state)
-        return {};
-    std::lock_guard lock(map.mutex);
-    const uint32_t c = xkb_state_key_get_utf32(map.state, xkb_keycode_t(scan + 8));
-    if (c < 0x20 || c == 0x7F)
-        return {};
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+    static Keymap map = [] {
+        const auto [layout, variant] = systemLayout();
+        return Keymap(layout, variant);
+    }();
+    return map.character(scan, available);
 }
 #endif
 
@@ -180,6 +217,21 @@ int KeyCodes::vkOfQtKey(int qtKey, bool keypad)
         if (row.qt == qtKey)
             return row.vk;
     return 0;
+}
+
+QString KeyCodes::characterOfVkInLayout(int vk, const QString &layout)
+{
+    const int scan = scanCodeOfVk(vk);
+    if (scan == 0)
+        return {};
+#ifdef VARKEL_HAVE_XKBCOMMON
+    Keymap map(layout.toLatin1(), QByteArray());
+    bool available = false;
+    const QString c = map.character(scan, &available);
+    if (available)
+        return c;
+#endif
+    return usCharacter(scan);
 }
 
 QString KeyCodes::characterOfVk(int vk)

@@ -11,6 +11,9 @@ int scanCodeOfVk(int vk);
 int vkOfScanCode(int scanCode);
 // Virtual-key code of a Qt key (Qt::Key value and keypad flag), for key events without a scan code.
 int vkOfQtKey(int qtKey, bool keypad);
-// The character the key types with no modifier held, or an empty string.
+// The character the key types with no modifier held on the session's layout (XKB_DEFAULT_*, else
+// the system's /etc/default/keyboard, else US), or an empty string.
 QString characterOfVk(int vk);
+// The same on a named layout ("de", "fr"...), US without xkbcommon.
+QString characterOfVkInLayout(int vk, const QString &layout);
 }

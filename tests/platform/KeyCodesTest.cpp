@@ -41,3 +41,24 @@ TEST(KeyCodes, CharactersOfTheLayout)
     EXPECT_EQ(KeyCodes::characterOfVk(0x0D), QString());  // control characters are no names
     EXPECT_EQ(KeyCodes::characterOfVk(0x7B), QString());
 }
+
+// A key's character follows the layout it is read on, while its code stays the key's place:
+// on a German keyboard the key of Y types z and the key of the US minus types ß.
+TEST(KeyCodes, CharactersFollowTheLayout)
+{
+#ifndef VARKEL_HAVE_XKBCOMMON
+    GTEST_SKIP() << "built without xkbcommon: every layout reads as US";
+#endif
+    const struct {
+        int vk;
+        const char *us, *de;
+    } cases[] = {
+        {0x59, "y", "z"}, {0x5A, "z", "y"}, {0x41, "a", "a"}, {0x31, "1", "1"},
+        {0xBD, "-", "\xc3\x9f"}, {0xBA, ";", "\xc3\xb6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.vk);
+        EXPECT_EQ(KeyCodes::characterOfVkInLayout(c.vk, QStringLiteral("us")), QString::fromUtf8(c.us));
+        EXPECT_EQ(KeyCodes::characterOfVkInLayout(c.vk, QStringLiteral("de")), QString::fromUtf8(c.de));
+    }
+}
