@@ -46,8 +46,8 @@ bool LoadMacroFolder(const QString &folder, const MacroLoadContext &context)
                                                          records.back()->MacroId)
                                      : NoItem);
     };
+    const QDir root(folder);
     if (context.skipped) {
-        const QDir root(folder);
         visit.skipped = [&](const QFileInfo &entry, const char *reason) {
             const bool macroFile = entry.fileName().endsWith(QLatin1String(".mck"), Qt::CaseInsensitive);
             const bool tooDeep = QByteArrayView(reason) == "folder refused by the tree";

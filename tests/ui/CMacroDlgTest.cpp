@@ -654,7 +654,7 @@ TEST_F(MacroEditor, EditingAnItemStartsFromItsValueAndNoAnswerChangesNothing)
         EXPECT_EQ(script.delaysShown.back(), std::optional<int>(before.mid(2).toInt(nullptr, 16))) << c.name;
         EXPECT_EQ(script.asked.last(), Text(Tc::macro_msg12)) << c.name;
         EXPECT_EQ(events()[1], QString::fromLatin1(c.after)) << c.name;
-        EXPECT_EQ(readMacro(QStringLiteral("Edit.mck")).Events[0].DelayAfter, events()[1].mid(2).toUInt(nullptr, 16))
+        EXPECT_EQ(+readMacro(QStringLiteral("Edit.mck")).Events[0].DelayAfter, events()[1].mid(2).toUInt(nullptr, 16))
             << c.name;
     }
     // An inserted delay starts empty.

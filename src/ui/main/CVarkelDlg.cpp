@@ -33,6 +33,7 @@
 #include "ui/main/ApplyProgress.h"
 #include "ui/main/KeyEditor.h"
 #include "ui/main/KeyboardLink.h"
+#include "ui/main/MainPicturePreload.h"
 #include "ui/main/MainTray.h"
 #include "ui/main/ProgramIcon.h"
 #include "ui/main/TrayHost.h"
@@ -198,24 +199,12 @@ bool CVarkelDlg::goOnWithoutKeyboard(Start start, bool intoTray)
 bool CVarkelDlg::layout()
 {
     // While the window picture decodes here, the shape decodes on one thread and the pictures of
-    // the window's controls on another, into the cache the controls then take them from (a name
-    // left out here is only decoded later). The shape stays on 1x coordinates at every ratio, so
-    // its picture is read at 1x.
+    // the window's controls on another. The shape stays on 1x coordinates at every ratio, so its
+    // picture is read at 1x.
     std::future<QImage> mask =
         std::async(std::launch::async, [] { return LoadSkinImage(QStringLiteral("main_mask.png"), 1.0); });
     const qreal ratio = SkinRatio();
-    QStringList controls = {QStringLiteral("keyimg.png"),   QStringLiteral("btn_nr.png"),   QStringLiteral("btn_ov.png"),
-                            QStringLiteral("button_nr.png"), QStringLiteral("button_dn.png"), QStringLiteral("min_nr.png"),
-                            QStringLiteral("min_ov.png"),   QStringLiteral("exit_nr.png"),  QStringLiteral("exit_ov.png"),
-                            QStringLiteral("check_nr.png"), QStringLiteral("check_dn.png"), QStringLiteral("combo_nr.png"),
-                            QStringLiteral("combo_ov.png"), QStringLiteral("slider.png"),   QStringLiteral("dpi_bar.png")};
-    if (Options().Gest != 0)
-        controls << QStringLiteral("kb_nr.png") << QStringLiteral("kb_dn.png") << QStringLiteral("guest_nr.png")
-                 << QStringLiteral("guest_dn.png");
-    const std::future<void> early = std::async(std::launch::async, [ratio, controls] {
-        for (const QString &name : controls)
-            LoadSkinImage(name, ratio);
-    });
+    const std::future<void> early = PreloadMainWindowPictures(ratio, Options().Gest != 0);
     m_main = LoadSkinImage(QStringLiteral("main_nr.png"), ratio);
     if (m_main.width() <= 0) {
         ShowPrompt(QStringLiteral("Load skins failed."), QStringLiteral("Error"), PromptIcon::Error);
