@@ -19,10 +19,10 @@ StMacro macroOf(std::initializer_list<MacroEvent> events, uint16_t loopCount = 1
 TEST(MacroPlaySchedule, DelaysAreWhatTheBufferHoldsAndEventsItCannotHoldAreGone)
 {
     // A press of A with 10 ms and its release with 200 ms: the buffer keeps 200 as 2 × 100 + 3.
-    const PlaySchedule spec = MacroPlaySchedule(macroOf({{0x41, 1, 10}, {0x41, 0, 200}}, 0x0102));
-    EXPECT_EQ(spec.passes, 0x0102);
-    EXPECT_EQ(spec.events, (std::vector<PlayedEvent>{{0, 0x04, false, 0, 10}, {1, 0x04, true, 10, 203}}));
-    EXPECT_EQ(spec.passMs, 213u);
+    const PlaySchedule twice = MacroPlaySchedule(macroOf({{0x41, 1, 10}, {0x41, 0, 200}}, 0x0102));
+    EXPECT_EQ(twice.passes, 0x0102);
+    EXPECT_EQ(twice.events, (std::vector<PlayedEvent>{{0, 0x04, false, 0, 10}, {1, 0x04, true, 10, 203}}));
+    EXPECT_EQ(twice.passMs, 213u);
 
     // A delay below 3 ms plays as 3; a mouse wheel step has no usage in a macro and is left out,
     // the events after it keeping their place in the list.
