@@ -1,11 +1,14 @@
 #include "platform/KeyCodes.h"
 
-#include <QFile>
+#include "base/Log.h"
+#include "platform/SafeFile.h"
+
 #include <Qt>
 
 #include <linux/input-event-codes.h>
 
 #include <array>
+#include <cerrno>
 #include <mutex>
 #include <utility>
 
@@ -130,11 +133,16 @@ std::pair<QByteArray, QByteArray> systemLayout()
 {
     if (!qEnvironmentVariableIsEmpty("XKB_DEFAULT_LAYOUT"))
         return {};
-    QFile file(QStringLiteral("/etc/default/keyboard"));
-    if (file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly))
+    const QString path = QStringLiteral("/etc/default/keyboard");
+    QByteArray bytes;
+    if (const FileResult read = SafeRead(path, 64 * 1024, bytes); !read) {
+        // No such file is the common case (US); anything else is worth a line in the log.
+        if (read.error != ENOENT)
+            WriteLog("%s; key names follow the US layout", qUtf8Printable(ReadFailureText(path, read)));
         return {};
+    }
     QByteArray layout, variant;
-    for (const QByteArray &line : file.readAll().split('\n')) {
+    for (const QByteArray &line : bytes.split('\n')) {
         const qsizetype equals = line.indexOf('=');
         const QByteArray value = line.mid(equals + 1).trimmed().replace('"', "").split(',').value(0);
         if (line.startsWith("XKBLAYOUT="))
