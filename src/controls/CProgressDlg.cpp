@@ -70,6 +70,14 @@ void CProgressDlg::SetRange(int minimum, int maximum)
     m_pos = minimum;
 }
 
+void CProgressDlg::UseSkinLayout(const QString &caption)
+{
+    SetImagePaths(SkinPath(QStringLiteral("progress_nr.png")), SkinPath(QStringLiteral("progress_ov.png")));
+    SetBar(45, 101, 486, 123);
+    SetText(caption, QRect(15, 12, 440, 20));
+    SetRange(0, 100);
+}
+
 bool CProgressDlg::Initialise()
 {
     m_background = LoadImageFile(m_backgroundPath);

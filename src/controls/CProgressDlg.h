@@ -21,6 +21,8 @@ public:
     void SetBar(int start, int top, int end, int bottom);
     void SetText(const QString &text, const QRect &rect);
     void SetRange(int minimum, int maximum);
+    // The skin's progress window: its pictures, the bar's place, caption at the top, range 0..100.
+    void UseSkinLayout(const QString &caption);
     void SetDebugOutput(bool on) { m_debug = on; }
 
     // Shows text under the caption with a Cancel button, which ends the dialog like the close

@@ -4,7 +4,6 @@
 #include "base/Messages.h"
 #include "base/TextTable.h"
 #include "controls/CProgressDlg.h"
-#include "controls/SkinImage.h"
 
 #include <QTimer>
 #include <atomic>
@@ -30,10 +29,7 @@ FolderImportResult RunFolderImportWithProgress(QWidget *owner, FolderImport impo
         return running.get();
 
     CProgressDlg progress(owner);
-    progress.SetImagePaths(SkinPath(QStringLiteral("progress_nr.png")), SkinPath(QStringLiteral("progress_ov.png")));
-    progress.SetBar(45, 101, 486, 123);
-    progress.SetText(Text(Tc::macro_msg21), QRect(15, 12, 440, 20));
-    progress.SetRange(0, 100);
+    progress.UseSkinLayout(Text(Tc::macro_msg21));
     QTimer tick;
     tick.setInterval(TickMs);
     QObject::connect(&tick, &QTimer::timeout, &progress, [&] {

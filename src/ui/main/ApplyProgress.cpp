@@ -3,7 +3,6 @@
 #include "apply/ApplyWorker.h"
 #include "base/TextTable.h"
 #include "controls/CProgressDlg.h"
-#include "controls/SkinImage.h"
 #include "device/CUSBDriver.h"
 
 #include <QTimer>
@@ -15,10 +14,7 @@ constexpr int WaitWatchMs = 50;
 bool RunApplyProgress(QWidget *parent, CUSBDriver &driver)
 {
     CProgressDlg progress(parent);
-    progress.SetImagePaths(SkinPath(QStringLiteral("progress_nr.png")), SkinPath(QStringLiteral("progress_ov.png")));
-    progress.SetBar(45, 101, 486, 123);
-    progress.SetText(Text(Tc::msg12), QRect(15, 12, 440, 20));
-    progress.SetRange(0, 100);
+    progress.UseSkinLayout(Text(Tc::msg12));
 
     QTimer waitWatch;
     waitWatch.setInterval(WaitWatchMs);
